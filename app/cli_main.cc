@@ -1,0 +1,63 @@
+// orvanta-cli: the headless front end. Runs COMMAND ARGUMENT pairs through the dispatcher, in
+// order, in one lifetime of the tool; the working directory is the game folder. Notices go to
+// standard output, one line per line of their text.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "commands/dispatcher.h"
+#include "commands/host_services_posix.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: orvanta-cli COMMAND ARGUMENT [COMMAND ARGUMENT ...]\n"
+    "  Runs each command of the menu in the game folder (the working directory):\n"
+    "    bzwj -            open the roles file\n"
+    "    qdyx -            start the game\n"
+    "    ROLE SLOT         swap a role (p0 to p90) into a slot (0 is the one named in the game)\n"
+    "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n";
+
+// Prints each notice; remembers whether any reported something other than success.
+class CliHostServices : public orvanta::PosixHostServices {
+ public:
+  void ShowMessageBox(const std::string& text, const std::string&) override {
+    std::string shown = text;
+    for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at)) {
+      shown.replace(at, 2, "\n");
+    }
+    std::cout << shown << std::endl;
+    if (text != orvanta::kSwapDoneNotice) failed_ = true;
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || (argc - 1) % 2 != 0) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  try {
+    CliHostServices host;
+    orvanta::ToolState state;
+    for (int i = 1; i + 1 < argc; i += 2) {
+      try {
+        orvanta::DispatchPlayerCommand(host, state, argv[i], argv[i + 1]);
+      } catch (const std::exception& failure) {
+        orvanta::ShowNotice(host, orvanta::FailureNotice(failure));
+      }
+    }
+    return host.failed() ? 1 : 0;
+  } catch (const std::exception& failure) {
+    std::cout << orvanta::FailureNotice(failure) << std::endl;
+    return 1;
+  }
+}

@@ -1,0 +1,62 @@
+#include "commands/dispatcher.h"
+
+#include "commands/command_line.h"
+#include "swap/model_copy.h"
+#include "swap/name_entry.h"
+#include "swap/portrait.h"
+
+namespace orvanta {
+namespace {
+
+constexpr char kGameExecutable[] = "Meteor.exe";
+// The game is started from the working directory by an explicit relative path, so that no
+// other Meteor.exe on a search path (such as one beside the tool) is ever started instead.
+constexpr char kGameCommandLine[] = ".\\Meteor.exe";
+constexpr char kStopGameCommandLine[] = "taskkill /f /im Meteor.exe";
+constexpr char kRolesFile[] = "\\QuillterraData\\DATAS\\roles.ini";
+constexpr char kSlotPrefix[] = "p";
+
+}  // namespace
+
+void DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
+                           std::string argument) {
+  if (!host.FileExists(kGameExecutable)) {
+    ShowNotice(host, kNoGameNotice);
+    return;
+  }
+  if (command == kOpenRolesFileCommand) {
+    host.RunCommandLine(
+        "notepad.exe " + QuoteCommandLineArgument(host.ProgramFolder() + kRolesFile),
+        WindowState::kNormal);
+    return;
+  }
+  if (command == kStartGameCommand) {
+    host.RunCommandLine(kGameCommandLine, WindowState::kMinimized);
+    return;
+  }
+  SwapRole(host, state, std::move(command), std::move(argument));
+}
+
+void SwapRole(HostServices& host, ToolState& state, std::string role_key, std::string slot_number) {
+  try {
+    host.RunCommandLine(kStopGameCommandLine, WindowState::kMinimized);
+    CopyRoleModel(host, role_key, kSlotPrefix + slot_number);
+    UpdateSlotName(host, state.last_role_name, role_key, slot_number);
+    ReplacePortrait(host, role_key, slot_number);
+  } catch (const std::exception&) {
+    ShowNotice(host, kSwapStoppedNotice);
+    return;
+  }
+  ShowNotice(host, kSwapDoneNotice);
+}
+
+void ShowNotice(HostServices& host, std::string text) { host.ShowMessageBox(text, kNoticeTitle); }
+
+std::string FailureNotice(const std::exception& failure) {
+  if (const auto* operation = dynamic_cast<const OperationError*>(&failure)) {
+    return operation->what_failed() + "：" + operation->path();
+  }
+  return std::string("操作失败：") + failure.what();
+}
+
+}  // namespace orvanta

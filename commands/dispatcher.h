@@ -1,0 +1,40 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "commands/host_services.h"
+
+namespace orvanta {
+
+/// Title of every notice.
+inline constexpr char kNoticeTitle[] = "Quillterra提示您";
+inline constexpr char kSwapDoneNotice[] = "更新成功";
+inline constexpr char kSwapStoppedNotice[] = "程序已中断";
+inline constexpr char kNoGameNotice[] = "没有检测到流星安装目录\r\n请检查安装路径是否正确！";
+
+inline constexpr char kOpenRolesFileCommand[] = "bzwj";
+inline constexpr char kStartGameCommand[] = "qdyx";
+
+/// State that lives as long as the tool; the front end owns it and passes it to every command.
+struct ToolState {
+  /// The display name most recently found in the role name table; starts empty.
+  std::string last_role_name;
+};
+
+/// Runs one command of the menu. Returns after any notice has been closed. A failure to start the
+/// roles file's editor or the game is not caught here: it reaches the caller as OperationError.
+void DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
+                           std::string argument);
+
+/// The swap sequence: stops the game, copies the role's models into the slot and, for slot "0",
+/// writes its name and portrait; ends with a notice of success or of the interruption.
+void SwapRole(HostServices& host, ToolState& state, std::string role_key, std::string slot_number);
+
+void ShowNotice(HostServices& host, std::string text);
+
+/// The text a front end shows for a failure that a command did not catch itself, such as a
+/// program that could not be started: what failed and what it concerned.
+std::string FailureNotice(const std::exception& failure);
+
+}  // namespace orvanta

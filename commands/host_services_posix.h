@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "commands/host_services.h"
+
+namespace orvanta {
+
+/// Host services on Linux, behaving like the tool's own platform: backslashes and slashes both
+/// separate path parts, and each part matches an existing file or folder whatever its letter
+/// case. The message box is left to the front end.
+class PosixHostServices : public HostServices {
+ public:
+  /// Takes the program folder from the running executable.
+  PosixHostServices();
+  /// Uses the given program folder instead, for tools and tests that lay out their own data root.
+  explicit PosixHostServices(std::string program_folder);
+
+  std::string ProgramFolder() override;
+  bool FileExists(const std::string& path) override;
+  void CopyFile(const std::string& source, const std::string& destination) override;
+  void DeleteFile(const std::string& path) override;
+  void RunCommandLine(const std::string& command_line, WindowState window_state) override;
+  std::vector<TextEntry> ReadTextEntries(const std::string& path) override;
+  void WriteTextLines(const std::string& path, const std::vector<TextEntry>& entries) override;
+
+ private:
+  std::string program_folder_;
+};
+
+/// The real path for a path in the tool's form: parts split at '\' or '/', empty parts dropped,
+/// each existing part matched whatever its letter case (an exact match wins). Parts that do not
+/// exist yet are taken as written. Relative paths stay relative to the working directory.
+std::string ResolveToolPath(const std::string& path);
+
+/// The text of one line of code page 936 as UTF-8; bytes that are not valid become U+FFFD.
+std::string DecodeCodePage936(const std::string& bytes);
+/// The UTF-8 text in code page 936. Throws OperationError for text the code page cannot hold.
+std::string EncodeCodePage936(const std::string& text);
+
+/// Sends the signal to every process of this user, except this one, whose name equals `name`
+/// whatever its letter case: the kernel's short name of the process, or the last part of its
+/// first argument split at '/' or '\' (programs run under Wine show their Windows path there).
+/// Does not wait for them to end. Returns how many were signalled.
+int SignalProcessesNamed(const std::string& name, int signal_number);
+
+}  // namespace orvanta

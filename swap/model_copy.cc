@@ -1,0 +1,36 @@
+#include "swap/model_copy.h"
+
+#include <array>
+
+namespace orvanta {
+namespace {
+
+// The endings of a role's model files, in the order they are copied; a role's file and the
+// slot's file share the ending.
+constexpr std::array<const char*, 6> kModelFileEndings = {".POS", ".skc",     ".amb",
+                                                          ".bnc", "_300.skc", "_800.skc"};
+
+}  // namespace
+
+void RequirePlainFileName(const std::string& text) {
+  // The characters that file names cannot hold on the game's platform, separators among them.
+  constexpr std::string_view kForbidden = "\\/:*?\"<>|";
+  bool plain = text != "." && text != "..";
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos) {
+      plain = false;
+    }
+  }
+  if (!plain) throw OperationError("not a file name", text);
+}
+
+void CopyRoleModel(HostServices& host, std::string role_key, std::string slot) {
+  RequirePlainFileName(role_key);
+  RequirePlainFileName(slot);
+  for (const char* ending : kModelFileEndings) {
+    host.CopyFile(host.ProgramFolder() + kDataRoot + "\\ROLES\\pmodels\\" + role_key + ending,
+                  "pmodel\\" + slot + ending);
+  }
+}
+
+}  // namespace orvanta

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "commands/host_services.h"
+
+namespace orvanta {
+
+/// The data root, appended to the program folder.
+inline constexpr char kDataRoot[] = "\\QuillterraData";
+
+/// Copies the role's six model files from the data root over those of the slot, in a fixed
+/// order. Throws OperationError at the first copy that fails, or before any copy when the role
+/// key or slot is not a plain file name; files copied before a failure stay replaced.
+void CopyRoleModel(HostServices& host, std::string role_key, std::string slot);
+
+/// Throws OperationError unless the text can stand as (the start of) one file name in a folder:
+/// no separator, drive colon, NUL or other character that file names cannot hold, and no "." or
+/// ".." part.
+void RequirePlainFileName(const std::string& text);
+
+}  // namespace orvanta
