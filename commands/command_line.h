@@ -5,8 +5,8 @@
 
 namespace orvanta {
 
-/// Quotes one argument so that the Windows command-line rules give it back whole, whatever
-/// blanks, quotes or backslashes it holds.
+/// Wraps one argument in double quotes so that the Windows command-line rules give it back
+/// whole, whatever blanks, quotes or backslashes it holds.
 std::string QuoteCommandLineArgument(const std::string& argument);
 
 /// Splits a command line by the Windows rules: blanks separate, double quotes group, backslashes

@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <functional>
+#include <filesystem>
 #include <thread>
 
 #include "commands/command_line.h"
@@ -219,7 +219,8 @@ void RunTaskKill(const std::vector<std::string>& parts, const std::string& comma
 // ELF executable), through Wine otherwise.
 void RunProgramFile(std::vector<std::string> parts, const std::string& command_line) {
   parts[0] = ResolveToolPath(parts[0]);
-  if (parts[0].find('/') == std::string::npos) parts[0] = "./" + parts[0];
+  if (parts[0].front() != '/')
+    parts[0] = (std::filesystem::current_path() / parts[0]).lexically_normal();
   char head[4] = {};
   int fd = open(parts[0].c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info;

@@ -1,0 +1,179 @@
+#include "commands/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::FakeInstall;
+using testing::ListFolder;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::WriteFile;
+
+constexpr char kDone[] = "更新成功";
+constexpr char kStopped[] = "程序已中断";
+constexpr char kNoGame[] = "没有检测到流星安装目录\r\n请检查安装路径是否正确！";
+constexpr char kStopGame[] = "taskkill /f /im Meteor.exe";
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  DispatcherTest() : host_(install_.program().string()), cwd_(install_.game()) {}
+
+  void Dispatch(const std::string& command, const std::string& argument) {
+    DispatchPlayerCommand(host_, state_, command, argument);
+  }
+
+  FakeInstall install_;
+  RecordingHost host_;
+  ToolState state_;
+  ScopedWorkingDirectory cwd_;
+};
+
+TEST_F(DispatcherTest, CommandsOtherThanRoleSwaps) {
+  const std::string roles_file =
+      "notepad.exe \"" + install_.program().string() + "\\QuillterraData\\DATAS\\roles.ini\"";
+  const struct {
+    std::string command;
+    std::string argument;
+    std::vector<std::pair<std::string, WindowState>> started;
+    std::vector<std::string> notices;
+  } kCases[] = {
+      {"bzwj", "", {{roles_file, WindowState::kNormal}}, {}},
+      {"bzwj", "whatever", {{roles_file, WindowState::kNormal}}, {}},
+      {"qdyx", "", {{".\\Meteor.exe", WindowState::kMinimized}}, {}},
+      // Other letter cases and the empty command are role keys that name no role.
+      {"BZWJ", "0", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
+      {"Qdyx", "0", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
+      {" qdyx", "1", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
+      {"", "1", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
+  };
+  for (const auto& c : kCases) {
+    host_.started.clear();
+    host_.notices.clear();
+    Dispatch(c.command, c.argument);
+    EXPECT_EQ(host_.started, c.started) << c.command;
+    EXPECT_EQ(host_.notices, c.notices) << c.command;
+  }
+  EXPECT_EQ(ListFolder(install_.game() / "pmodel"), std::vector<std::string>{});
+}
+
+TEST_F(DispatcherTest, EveryCommandIsRefusedOutsideAGameFolder) {
+  std::filesystem::remove(install_.game() / "Meteor.exe");
+  std::filesystem::create_directory(install_.game() / "Meteor.exe");  // A folder does not count.
+  install_.AddRole("p25");
+  for (const char* command : {"qdyx", "bzwj", "p25", ""}) {
+    host_.notices.clear();
+    Dispatch(command, "0");
+    EXPECT_EQ(host_.notices, std::vector<std::string>{kNoGame}) << command;
+  }
+  EXPECT_EQ(host_.titles.front(), "Quillterra提示您");
+  EXPECT_TRUE(host_.started.empty());
+  EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
+}
+
+TEST_F(DispatcherTest, FindsTheGameWhateverItsLetterCase) {
+  std::filesystem::rename(install_.game() / "Meteor.exe", install_.game() / "METEOR.EXE");
+  Dispatch("qdyx", "");
+  EXPECT_EQ(host_.started.size(), 1u);
+  EXPECT_TRUE(host_.notices.empty());
+}
+
+TEST_F(DispatcherTest, SwapIntoAnotherSlotReplacesOnlyTheModels) {
+  install_.AddRole("p25", /*with_portrait=*/true);
+  install_.AddSlot("p3");
+  WriteFile(install_.game() / "mgstringtable.ini", "untouched");
+  WriteFile(install_.game() / "image/P001.JPG", "old portrait");
+
+  Dispatch("p25", "3");
+
+  EXPECT_EQ(host_.started.front().first, kStopGame);
+  EXPECT_EQ(host_.notices, std::vector<std::string>{kDone});
+  EXPECT_EQ(host_.titles, std::vector<std::string>{"Quillterra提示您"});
+  for (const char* ending : FakeInstall::kModelEndings) {
+    EXPECT_EQ(ReadFile(install_.game() / "pmodel" / (std::string("p3") + ending)),
+              std::string("p25") + ending);
+  }
+  EXPECT_EQ(ReadFile(install_.game() / "mgstringtable.ini"), "untouched");
+  EXPECT_EQ(ReadFile(install_.game() / "image/P001.JPG"), "old portrait");
+  EXPECT_TRUE(state_.last_role_name.empty());
+}
+
+TEST_F(DispatcherTest, AnEmptySlotNumberGivesTheSlotP) {
+  install_.AddRole("p25");
+  Dispatch("p25", "");
+  EXPECT_EQ(host_.notices, std::vector<std::string>{kDone});
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p_800.skc"), "p25_800.skc");
+}
+
+TEST_F(DispatcherTest, AFailureStopsTheSwapAndKeepsWhatWasDone) {
+  install_.AddRole("p12");
+  std::filesystem::remove(install_.pmodels() / "p12_800.skc");
+  install_.AddSlot("p0");
+  WriteFile(install_.game() / "mgstringtable.ini", std::string(20, '\n'));
+
+  Dispatch("p12", "0");
+
+  EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped});
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_300.skc"), "p12_300.skc");
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_800.skc"), "old p0_800.skc");
+  EXPECT_EQ(ReadFile(install_.game() / "mgstringtable.ini"), std::string(20, '\n'));
+  EXPECT_TRUE(state_.last_role_name.empty());
+}
+
+TEST_F(DispatcherTest, AGameThatCannotBeStoppedStopsTheSwapBeforeAnyCopy) {
+  install_.AddRole("p25");
+  host_.fail_to_start = true;
+  Dispatch("p25", "1");
+  EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped});
+  EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
+}
+
+TEST_F(DispatcherTest, AProgramThatCannotBeStartedReachesTheFrontEnd) {
+  host_.fail_to_start = true;
+  for (const char* command : {"bzwj", "qdyx"}) {
+    try {
+      Dispatch(command, "");
+      ADD_FAILURE() << command << " did not report the failure";
+    } catch (const std::exception& failure) {
+      EXPECT_EQ(FailureNotice(failure).rfind("无法启动程序：", 0), 0u) << FailureNotice(failure);
+    }
+  }
+  EXPECT_TRUE(host_.notices.empty());
+}
+
+TEST_F(DispatcherTest, RoleKeysAndSlotsThatAreNotFileNamesTouchNothing) {
+  // A role placed where a path outside the role library would reach it.
+  WriteFile(install_.program() / "QuillterraData/ROLES/outside.POS", "outside");
+  WriteFile(install_.program() / "secret.POS", "secret");
+  install_.AddRole("p1");
+  const struct {
+    std::string command;
+    std::string argument;
+  } kCases[] = {
+      {"..\\outside", "1"},
+      {"../outside", "1"},
+      {"..\\..\\..\\secret", "1"},
+      {"C:outside", "1"},
+      {std::string("p1\0x", 4), "1"},
+      {"p1", "\\..\\..\\p9"},
+      {"p1", "/../p9"},
+      {"p1", "1:2"},
+      {"p1", std::string("1\0", 2)},
+      {"..", "1"},
+  };
+  for (const auto& c : kCases) {
+    host_.notices.clear();
+    Dispatch(c.command, c.argument);
+    EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped}) << c.command << " " << c.argument;
+  }
+  EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
+  EXPECT_EQ(ListFolder(install_.game()),
+            (std::vector<std::string>{"Meteor.exe", "image", "pmodel"}));
+}
+
+}  // namespace
+}  // namespace orvanta

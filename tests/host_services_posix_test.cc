@@ -1,0 +1,161 @@
+#include "commands/host_services_posix.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::ListFolder;
+using testing::MakeReadOnly;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::TempFolder;
+using testing::WriteFile;
+
+class PosixFilesTest : public ::testing::Test {
+ protected:
+  PosixFilesTest() : host_(folder_.path().string()), cwd_(folder_.path()) {}
+
+  TempFolder folder_;
+  RecordingHost host_;
+  ScopedWorkingDirectory cwd_;
+};
+
+TEST_F(PosixFilesTest, PathsMatchWhateverTheLetterCase) {
+  WriteFile(folder_ / "PModel/P0.pos", "x");
+  WriteFile(folder_ / "PModel/p1.POS", "exact");
+  WriteFile(folder_ / "PModel/P1.pos", "other case");
+  const struct {
+    std::string path;
+    std::string resolved;
+  } kCases[] = {
+      {"pmodel\\p0.POS", "PModel/P0.pos"},
+      {"PMODEL/P0.POS", "PModel/P0.pos"},
+      {"pmodel\\\\p0.pos", "PModel/P0.pos"},  // A doubled separator is one.
+      {"pmodel\\p1.POS", "PModel/p1.POS"},    // An exact match wins.
+      {"pmodel\\new.POS", "PModel/new.POS"},  // A new file keeps its name as written.
+      {"missing\\p0.POS", "missing/p0.POS"},
+      {folder_.path().string() + "\\PMODEL\\p0.pos", folder_.path().string() + "/PModel/P0.pos"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ResolveToolPath(c.path), c.resolved) << c.path;
+  EXPECT_EQ(ResolveToolPath("/\\QuillterraData"), "/QuillterraData");  // Program folder at a root.
+}
+
+TEST_F(PosixFilesTest, FileExistsIsTrueForFilesOnly) {
+  WriteFile(folder_ / "Meteor.EXE", "");
+  std::filesystem::create_directories(folder_ / "image/P001.JPG");
+  EXPECT_TRUE(host_.FileExists("meteor.exe"));
+  EXPECT_FALSE(host_.FileExists("image\\P001.JPG"));
+  EXPECT_FALSE(host_.FileExists("nothing.txt"));
+}
+
+TEST_F(PosixFilesTest, CopyReplacesTheDestinationAndLeavesNothingBeside) {
+  WriteFile(folder_ / "source.bin", std::string("\0\xff model", 8));
+  WriteFile(folder_ / "slots/P0.POS", "old, and longer than the new content");
+  chmod((folder_ / "slots/P0.POS").c_str(), 0640);
+
+  host_.CopyFile("SOURCE.bin", "slots\\p0.pos");
+
+  EXPECT_EQ(ReadFile(folder_ / "slots/P0.POS"), std::string("\0\xff model", 8));
+  EXPECT_EQ(ListFolder(folder_ / "slots"), std::vector<std::string>{"P0.POS"});
+  EXPECT_EQ(std::filesystem::status(folder_ / "slots/P0.POS").permissions(),
+            static_cast<std::filesystem::perms>(0640));
+}
+
+TEST_F(PosixFilesTest, CopyFailuresLeaveTheDestinationAsItWas) {
+  WriteFile(folder_ / "source.bin", "new");
+  WriteFile(folder_ / "slots/locked.POS", "old");
+  MakeReadOnly(folder_ / "slots/locked.POS");
+  std::filesystem::create_directories(folder_ / "slots/folder.POS");
+  const struct {
+    const char* source;
+    const char* destination;
+  } kCases[] = {
+      {"missing.bin", "slots\\new.POS"},
+      {"slots", "slots\\new.POS"},  // A folder is no source.
+      {"source.bin", "nofolder\\new.POS"},
+      {"source.bin", "slots\\locked.POS"},  // Read-only by its mode bits, even for root.
+      {"source.bin", "slots\\folder.POS"},
+  };
+  for (const auto& c : kCases) {
+    try {
+      host_.CopyFile(c.source, c.destination);
+      ADD_FAILURE() << c.source << " -> " << c.destination << " did not fail";
+    } catch (const OperationError& failure) {
+      EXPECT_FALSE(failure.path().empty());
+    }
+  }
+  EXPECT_EQ(ReadFile(folder_ / "slots/locked.POS"), "old");
+  EXPECT_EQ(ListFolder(folder_ / "slots"), (std::vector<std::string>{"folder.POS", "locked.POS"}));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "nofolder"));
+}
+
+TEST_F(PosixFilesTest, DeleteRemovesAFileAndRefusesWhatItCannot) {
+  WriteFile(folder_ / "image/P001.jpg", "x");
+  WriteFile(folder_ / "locked.jpg", "x");
+  MakeReadOnly(folder_ / "locked.jpg");
+  host_.DeleteFile("IMAGE\\P001.JPG");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "image/P001.jpg"));
+  for (const char* path : {"image\\P001.JPG", "image", "locked.jpg"}) {
+    EXPECT_THROW(host_.DeleteFile(path), OperationError) << path;
+  }
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "locked.jpg"));
+}
+
+TEST_F(PosixFilesTest, TextEntriesSplitAtEveryLineEnd) {
+  const struct {
+    std::string content;
+    std::vector<std::string> texts;
+  } kCases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\nb\rc\r\n", {"a", "b", "c"}},
+      {"\n", {""}},
+      {"\r\r\n", {"", ""}},
+      {"\xc1\xf7\xd0\xc7 \x81\n",
+       {"流星 \xEF\xBF\xBD"}},  // A byte that is not GBK reads as U+FFFD.
+  };
+  for (const auto& c : kCases) {
+    WriteFile(folder_ / "table.ini", c.content);
+    std::vector<std::string> texts;
+    std::string bytes_back;
+    for (const TextEntry& entry : host_.ReadTextEntries("TABLE.INI")) {
+      texts.push_back(entry.text);
+      bytes_back += *entry.original_bytes;
+    }
+    EXPECT_EQ(texts, c.texts) << c.content;
+    std::string without_ends = c.content;
+    std::erase_if(without_ends, [](char ch) { return ch == '\r' || ch == '\n'; });
+    EXPECT_EQ(bytes_back, without_ends);
+  }
+  EXPECT_THROW(host_.ReadTextEntries("missing.ini"), OperationError);
+}
+
+TEST_F(PosixFilesTest, WrittenTextIsCodePage936WithCrLf) {
+  WriteFile(folder_ / "table.ini", "old\n");
+  host_.WriteTextLines("table.ini",
+                       {TextEntry::FromText("16 孟星魂"), TextEntry::FromText(""),
+                        TextEntry{"ignored", "\x81\x20kept"}, TextEntry::FromText("€")});
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"),
+            "16 \xc3\xcf\xd0\xc7\xbb\xea\r\n\r\n\x81\x20kept\r\n\x80\r\n");
+  // Text the code page cannot hold is refused, and the file stays as it was.
+  EXPECT_THROW(host_.WriteTextLines("table.ini", {TextEntry::FromText("emoji 😀")}), OperationError);
+  EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
+  EXPECT_EQ(ReadFile(folder_ / "table.ini").substr(0, 3), "16 ");
+}
+
+TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
+  class Host : public PosixHostServices {
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+  } host;
+  EXPECT_EQ(std::filesystem::path(host.ProgramFolder()),
+            std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+}  // namespace
+}  // namespace orvanta

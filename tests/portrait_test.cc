@@ -1,0 +1,112 @@
+#include "swap/portrait.h"
+
+#include <gtest/gtest.h>
+
+#include "commands/dispatcher.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::FakeInstall;
+using testing::MakeReadOnly;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::WriteFile;
+
+class PortraitTest : public ::testing::Test {
+ protected:
+  PortraitTest() : host_(install_.program().string()), cwd_(install_.game()) {
+    for (int i = 0; i < 21; ++i) install_.AddRole("p" + std::to_string(i), /*with_portrait=*/true);
+  }
+
+  std::filesystem::path portrait() const { return install_.game() / "image/P001.JPG"; }
+
+  FakeInstall install_;
+  RecordingHost host_;
+  ScopedWorkingDirectory cwd_;
+};
+
+TEST_F(PortraitTest, ReplacesOrRemovesThePortraitOfSlotZero) {
+  const struct {
+    const char* role;
+    const char* slot;
+    bool old_portrait;
+    std::optional<std::string> expected;  // nullopt: no portrait afterwards.
+  } kCases[] = {
+      {"p7", "0", true, "portrait of p7"},
+      {"p0", "0", true, "portrait of p0"},
+      {"p19", "0", true, "portrait of p19"},
+      {"p5", "0", false, "portrait of p5"},
+      {"p20", "0", true, std::nullopt},  // Has a bitmap file, but only p0 to p19 have portraits.
+      {"P5", "0", true, std::nullopt},
+      {"p05", "0", true, std::nullopt},
+      {"p25", "0", false, std::nullopt},
+      {"p7", "1", true, "old"},
+      {"p7", "00", true, "old"},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove(portrait());
+    if (c.old_portrait) WriteFile(portrait(), "old");
+    ReplacePortrait(host_, c.role, c.slot);
+    if (c.expected) {
+      EXPECT_EQ(ReadFile(portrait()), *c.expected) << c.role << " " << c.slot;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(portrait())) << c.role << " " << c.slot;
+    }
+  }
+}
+
+TEST_F(PortraitTest, FindsTheOldPortraitWhateverItsLetterCase) {
+  WriteFile(install_.game() / "IMAGE/p001.jpg", "old");
+  std::filesystem::remove_all(install_.game() / "image");
+  ReplacePortrait(host_, "p3", "0");
+  // The old file is gone; the new one takes the name as the tool writes it.
+  EXPECT_EQ(testing::ListFolder(install_.game() / "IMAGE"), std::vector<std::string>{"P001.JPG"});
+  EXPECT_EQ(ReadFile(install_.game() / "IMAGE/P001.JPG"), "portrait of p3");
+}
+
+TEST_F(PortraitTest, AMissingSourceIsFoundAfterTheOldPortraitIsGone) {
+  WriteFile(portrait(), "old");
+  std::filesystem::remove(install_.bitmaps() / "p4.bitmap");
+  EXPECT_THROW(ReplacePortrait(host_, "p4", "0"), OperationError);
+  EXPECT_FALSE(std::filesystem::exists(portrait()));
+}
+
+TEST_F(PortraitTest, AReadOnlyPortraitIsNotDeleted) {
+  WriteFile(portrait(), "old");
+  MakeReadOnly(portrait());
+  EXPECT_THROW(ReplacePortrait(host_, "p4", "0"), OperationError);
+  EXPECT_EQ(ReadFile(portrait()), "old");
+}
+
+TEST_F(PortraitTest, SwapIntoSlotZeroRunsEveryStep) {
+  WriteFile(install_.game() / "mgstringtable.ini", std::string(17, '\n'));
+  install_.AddSlot("p0");
+  WriteFile(portrait(), "old");
+  ToolState state;
+
+  DispatchPlayerCommand(host_, state, "p7", "0");
+
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0.POS"), "p7.POS");
+  EXPECT_EQ(state.last_role_name, "萧安 ");
+  EXPECT_EQ(ReadFile(portrait()), "portrait of p7");
+}
+
+TEST_F(PortraitTest, AMissingPortraitSourceStopsTheSwapAfterModelsAndName) {
+  WriteFile(install_.game() / "mgstringtable.ini", std::string(17, '\n'));
+  std::filesystem::remove(install_.bitmaps() / "p9.bitmap");
+  ToolState state;
+
+  DispatchPlayerCommand(host_, state, "p9", "0");
+
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_800.skc"), "p9_800.skc");
+  EXPECT_EQ(state.last_role_name, "王强");
+  EXPECT_NE(ReadFile(install_.game() / "mgstringtable.ini"), std::string(17, '\n'));
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,148 @@
+// Programs started for real: the game, the roles file's viewer and the termination of the game.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "commands/dispatcher.h"
+#include "tests/test_support.h"
+
+extern char** environ;
+
+namespace orvanta {
+namespace {
+
+using testing::FakeInstall;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedEnvironment;
+using testing::ScopedWorkingDirectory;
+using testing::TempFolder;
+using testing::WaitFor;
+using testing::WriteFile;
+
+// A script that records its working directory and arguments in `record`.
+void WriteRecordingScript(const std::filesystem::path& path, const std::filesystem::path& record) {
+  WriteFile(path, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } > '" +
+                      record.string() + ".part'\nmv '" + record.string() + ".part' '" +
+                      record.string() + "'\n");
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// Starts /bin/sleep with the given first argument and, optionally, under another file name.
+pid_t StartSleeper(const std::string& first_argument, const std::string& program = "/bin/sleep") {
+  char* argv[] = {const_cast<char*>(first_argument.c_str()), const_cast<char*>("30"), nullptr};
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  return pid;
+}
+
+// Whether the child was killed by SIGKILL; a child that was not gets killed here.
+bool WasKilled(pid_t pid) {
+  int status = 0;
+  if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  ProcessTest()
+      : host_(install_.program().string()),
+        cwd_(install_.game()),
+        path_(("PATH"), tools_.path().string() + ":/usr/bin:/bin") {
+    host_.start_for_real = true;
+  }
+
+  std::filesystem::path record() const { return tools_ / "record"; }
+
+  FakeInstall install_;
+  TempFolder tools_;
+  RecordingHost host_;
+  ScopedWorkingDirectory cwd_;
+  ScopedEnvironment path_;
+  ToolState state_;
+};
+
+TEST_F(ProcessTest, StartsTheGameOfTheGameFolderInIt) {
+  std::filesystem::remove(install_.game() / "Meteor.exe");
+  WriteRecordingScript(install_.game() / "meteor.EXE", record());
+  WriteRecordingScript(tools_ / "Meteor.exe", tools_ / "wrong");  // Another one on the PATH.
+
+  DispatchPlayerCommand(host_, state_, "qdyx", "");
+
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record()); }));
+  EXPECT_EQ(ReadFile(record()), install_.game().string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(tools_ / "wrong"));
+  EXPECT_TRUE(host_.notices.empty());
+}
+
+TEST_F(ProcessTest, StartsAGameThatIsNoNativeProgramThroughWine) {
+  WriteFile(install_.game() / "Meteor.exe", "MZ\x90 a Windows program");
+  WriteRecordingScript(tools_ / "wine", record());
+
+  DispatchPlayerCommand(host_, state_, "qdyx", "");
+
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record()); }));
+  EXPECT_EQ(ReadFile(record()),
+            install_.game().string() + "\n[" + install_.game().string() + "/Meteor.exe]\n");
+}
+
+TEST_F(ProcessTest, OpensTheRolesFileAsOneArgument) {
+  TempFolder spaced;
+  const std::filesystem::path program = spaced / "my tools 'quoted'";
+  WriteFile(program / "quillterradata/datas/Roles.INI", "p0 ...");
+  WriteRecordingScript(tools_ / "xdg-open", record());
+  RecordingHost host(program.string());
+  host.start_for_real = true;
+
+  DispatchPlayerCommand(host, state_, "bzwj", "");
+
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record()); }));
+  EXPECT_EQ(ReadFile(record()), install_.game().string() + "\n[" + program.string() +
+                                    "/quillterradata/datas/Roles.INI]\n");
+}
+
+TEST_F(ProcessTest, AProgramThatCannotBeStartedRaises) {
+  std::filesystem::remove(install_.game() / "Meteor.exe");
+  ScopedEnvironment empty_path("PATH", tools_.path().string());
+  EXPECT_THROW(host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized), OperationError);
+  EXPECT_THROW(host_.RunCommandLine("notepad.exe \"x\"", WindowState::kNormal), OperationError);
+  WriteFile(install_.game() / "Meteor.exe", "MZ");  // Not native, and no wine on the PATH.
+  EXPECT_THROW(host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized), OperationError);
+}
+
+TEST_F(ProcessTest, TaskKillEndsTheProcessesOfThatNameOnly) {
+  std::filesystem::copy_file("/bin/sleep", tools_ / "Meteor.exe");
+  const pid_t by_file_name = StartSleeper("Meteor.exe", (tools_ / "Meteor.exe").string());
+  const pid_t under_wine = StartSleeper("C:\\Games\\Meteor\\METEOR.exe");
+  const pid_t other = StartSleeper("/usr/bin/other");
+
+  host_.RunCommandLine("taskkill /f /im meteor.exe", WindowState::kMinimized);
+
+  EXPECT_TRUE(WasKilled(by_file_name));
+  EXPECT_TRUE(WasKilled(under_wine));
+  EXPECT_EQ(waitpid(other, nullptr, WNOHANG), 0);  // Still running.
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+}
+
+TEST_F(ProcessTest, ASwapEndsTheRunningGame) {
+  install_.AddRole("p30");
+  const pid_t game = StartSleeper("Meteor.exe", "/bin/sleep");
+  std::filesystem::copy_file("/bin/sleep", tools_ / "Meteor.exe");
+  const pid_t game_by_name = StartSleeper("x", (tools_ / "Meteor.exe").string());
+
+  DispatchPlayerCommand(host_, state_, "p30", "2");
+
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_TRUE(WasKilled(game));
+  EXPECT_TRUE(WasKilled(game_by_name));
+}
+
+}  // namespace
+}  // namespace orvanta
