@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Orvanta and runs every test: formatting, the core and its host services, the headless
+# front end, the window's widgets and the window end to end on a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+bash scripts/check-format.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+# The widget tests draw on Qt's offscreen platform; the end-to-end test starts its own Xvfb.
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --timeout 300
