@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+#include "commands/dispatcher.h"
+#include "commands/host_services.h"
+
+namespace orvanta {
+
+class ShockwaveFlash;
+
+/// Size of the main window's client area, in pixels.
+inline constexpr int kClientWidth = 753;
+inline constexpr int kClientHeight = 551;
+/// The caption the window takes when it loads.
+inline constexpr char kCaption[] = "Orvanta [Quillterra-用心作品] - 2018.08.02";
+/// The menu movie, appended to the program folder.
+inline constexpr char kMenuMovie[] = "\\QuillterraData\\FLASHS\\roles.swf";
+
+/// The tool's one window: a fixed-size frame around the player control, whose commands it
+/// passes to the dispatcher. It owns the state that lives as long as the tool.
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit Form1(HostServices& host, QWidget* parent = nullptr);
+
+  ShockwaveFlash* shockwave_flash1() const { return shockwave_flash1_; }
+  const ToolState& state() const { return state_; }
+
+ protected:
+  /// The first show loads the window, just before it appears.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  /// Caption, movie, then the player's size and position, in that order.
+  void Load();
+  /// Passes one command of the player to the dispatcher. A failure the dispatcher leaves to its
+  /// caller (a program that cannot be started) becomes a notice, and the window goes on.
+  void OnFSCommand(const QString& command, const QString& args);
+
+  HostServices& host_;
+  ToolState state_;
+  ShockwaveFlash* shockwave_flash1_;
+  bool loaded_ = false;
+};
+
+}  // namespace orvanta

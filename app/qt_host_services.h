@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "commands/host_services_posix.h"
+
+class QWidget;
+
+namespace orvanta {
+
+/// The Linux host services with the window's notices: a modal message box.
+class QtHostServices : public PosixHostServices {
+ public:
+  using PosixHostServices::PosixHostServices;
+
+  /// The window the boxes are centred on and modal to; none until the window exists.
+  void set_dialog_parent(QWidget* parent) { dialog_parent_ = parent; }
+
+  /// Shows a modal box with exactly this title and text, an OK button only and no icon, and
+  /// returns when the user closes it. With ORVANTA_ECHO_NOTICES=1 in the environment the text
+  /// is also printed to standard output first, one line per line, for scripts that drive the
+  /// window.
+  void ShowMessageBox(const std::string& text, const std::string& title) override;
+
+ private:
+  QWidget* dialog_parent_ = nullptr;
+};
+
+}  // namespace orvanta

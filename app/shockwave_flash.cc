@@ -1,0 +1,29 @@
+#include "app/shockwave_flash.h"
+
+#include "app/role_menu.h"
+
+namespace orvanta {
+
+ShockwaveFlash::ShockwaveFlash(const std::string& program_folder, QWidget* parent)
+    : QWidget(parent), menu_(new RoleMenu(program_folder, this)) {
+  connect(menu_, &RoleMenu::CommandChosen, this, &ShockwaveFlash::FSCommand);
+  setFocusProxy(menu_);
+}
+
+void ShockwaveFlash::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FitMenuToVisibleArea();
+}
+
+void ShockwaveFlash::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitMenuToVisibleArea();
+}
+
+void ShockwaveFlash::FitMenuToVisibleArea() {
+  QRect visible = rect();
+  if (parentWidget() != nullptr) visible &= parentWidget()->rect().translated(-pos());
+  menu_->setGeometry(visible);
+}
+
+}  // namespace orvanta
