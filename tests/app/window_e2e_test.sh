@@ -1,0 +1,130 @@
+#!/bin/sh
+# The real window on a virtual display, driven by real key presses through xdotool:
+# 1. in the demo game folder: find p25 by its key, choose slot 0, swap; the notice box is found by
+#    its title and closed with Enter; the game folder then holds the role's models and name.
+# 2. in a folder without Meteor.exe: "start the game" only brings the no-game notice.
+# Usage: window_e2e_test.sh ORVANTA MAKE_DEMO. Every wait is bounded.
+set -eu
+
+orvanta=$1
+make_demo=$2
+for tool in Xvfb xdotool iconv cmp; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() {
+  echo "FAIL: $*"
+  for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log"; cat "$log"; }; done
+  exit 1
+}
+
+# Runs the command until it succeeds, every 0.2 s, for at most $1 seconds.
+wait_until() {
+  seconds=$1
+  shift
+  tries=$((seconds * 5))
+  while [ "$tries" -gt 0 ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.2
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# The visible window whose title matches the pattern, if there is one.
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(find_window "$1")" ]; }
+has_content() { [ -s "$1" ]; }
+is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+focus() {
+  xdotool windowfocus "$1" 2>/dev/null || true
+  wait_until 10 is_focused "$1" || fail "window $1 did not take the keyboard focus"
+}
+
+# Starts the tool with the working directory $1, output in $2.
+start_tool() {
+  (cd "$1" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 "$program/orvanta") \
+    >"$2" 2>"$work/orvanta.log" &
+  app_pid=$!
+  wait_until 30 has_window '^Orvanta \[Quillterra' || fail "the window did not appear"
+  window=$(find_window '^Orvanta \[Quillterra')
+  [ "$(xdotool getwindowname "$window")" = "Orvanta [Quillterra-用心作品] - 2018.08.02" ] ||
+    fail "caption is '$(xdotool getwindowname "$window")'"
+  focus "$window"
+}
+
+# Waits for the notice box, closes it with Enter and waits for it to go.
+close_notice() {
+  wait_until 30 has_window '^Quillterra提示您$' || fail "no notice box appeared"
+  box=$(find_window '^Quillterra提示您$')
+  [ "$(xdotool getwindowname "$box")" = "Quillterra提示您" ] || fail "notice title"
+  focus "$box"
+  xdotool key Return
+  wait_until 10 sh -c "! xdotool search --onlyvisible --name '^Quillterra提示您\$'" ||
+    fail "the notice box did not close on Enter"
+}
+
+stop_tool() {
+  kill -0 "$app_pid" 2>/dev/null || fail "the tool ended by itself"
+  kill "$app_pid"
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+}
+
+# A virtual display of our own, on a free number that Xvfb picks.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_until 15 has_content "$work/display" || fail "Xvfb did not start"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+
+program="$work/program"
+game="$work/game"
+"$make_demo" "$program" "$game" || fail "the demo data could not be made"
+cp "$orvanta" "$program/orvanta"
+
+# 1. A swap into slot 0 through the menu.
+start_tool "$game" "$work/notices-swap.txt"
+xdotool type --delay 40 p25   # The filter box has the focus; p25 is chosen.
+xdotool key Return            # On to the tiles.
+xdotool key Return            # On to the slots.
+xdotool key Home              # Slot 0.
+xdotool key Return            # On to the swap button.
+xdotool key Return            # Swap.
+close_notice
+[ "$(cat "$work/notices-swap.txt")" = "更新成功" ] ||
+  fail "notice was '$(cat "$work/notices-swap.txt")'"
+models="$program/QuillterraData/ROLES/pmodels"
+for ending in .POS .skc .amb .bnc _300.skc _800.skc; do
+  cmp -s "$models/p25$ending" "$game/pmodel/p0$ending" || fail "pmodel/p0$ending was not replaced"
+  cmp -s "$models/p1$ending" "$game/pmodel/p1$ending" && fail "pmodel/p1$ending was touched"
+done
+entry=$(sed -n 17p "$game/mgstringtable.ini" | iconv -f GBK -t UTF-8 | tr -d '\r')
+[ "$entry" = "16 阿卡丽" ] || fail "entry 17 is '$entry'"
+[ ! -e "$game/image/P001.JPG" ] || fail "the portrait of slot 0 is still there"
+stop_tool
+
+# 2. No game in the working directory.
+mkdir "$work/elsewhere"
+start_tool "$work/elsewhere" "$work/notices-nogame.txt"
+xdotool key alt+g             # "Start the game".
+close_notice
+expected=$(printf '没有检测到流星安装目录\n请检查安装路径是否正确！')
+[ "$(cat "$work/notices-nogame.txt")" = "$expected" ] ||
+  fail "notice was '$(cat "$work/notices-nogame.txt")'"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "files appeared outside a game folder"
+stop_tool
+
+echo "PASS"

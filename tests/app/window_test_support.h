@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "commands/host_services.h"
+
+namespace orvanta {
+
+/// Makes the folder the working directory (the game folder) while it lives.
+class ScopedWorkingDirectory {
+ public:
+  explicit ScopedWorkingDirectory(const QString& folder) : previous_(QDir::currentPath()) {
+    QDir::setCurrent(folder);
+  }
+  ~ScopedWorkingDirectory() { QDir::setCurrent(previous_); }
+  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
+  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
+
+ private:
+  QString previous_;
+};
+
+/// Host services that only record: the game is always installed, started programs and copies
+/// are written down, and copies (and, when asked, program starts) fail.
+class RecordingHost : public HostServices {
+ public:
+  struct Copy {
+    std::string source;
+    std::string destination;
+  };
+
+  explicit RecordingHost(std::string program_folder = "/opt/orvanta")
+      : program_folder_(std::move(program_folder)) {}
+
+  std::string ProgramFolder() override { return program_folder_; }
+  bool FileExists(const std::string&) override { return true; }
+  void CopyFile(const std::string& source, const std::string& destination) override {
+    copies.push_back({source, destination});
+    throw OperationError("copy refused", source);
+  }
+  void DeleteFile(const std::string& path) override { throw OperationError("delete", path); }
+  void RunCommandLine(const std::string& command_line, WindowState) override {
+    command_lines.push_back(command_line);
+    if (fail_to_start) throw OperationError("无法启动程序", command_line);
+  }
+  void ShowMessageBox(const std::string& text, const std::string& title) override {
+    notices.push_back(text);
+    notice_titles.push_back(title);
+  }
+  std::vector<TextEntry> ReadTextEntries(const std::string& path) override {
+    throw OperationError("read", path);
+  }
+  void WriteTextLines(const std::string& path, const std::vector<TextEntry>&) override {
+    throw OperationError("write", path);
+  }
+
+  bool fail_to_start = false;
+  std::vector<Copy> copies;
+  std::vector<std::string> command_lines;
+  std::vector<std::string> notices;
+  std::vector<std::string> notice_titles;
+
+ private:
+  std::string program_folder_;
+};
+
+}  // namespace orvanta
