@@ -37,6 +37,9 @@ constexpr int kTileWidth = 88;
 constexpr int kTileHeight = 112;
 constexpr int kTilePortrait = 74;
 constexpr int kPreviewPortrait = 104;
+// Twenty slots show as four rows of five chips.
+constexpr int kSlotChipWidth = 40;
+constexpr int kSlotChipHeight = 34;
 
 enum ItemRole {
   kKeyRole = Qt::UserRole,
@@ -213,7 +216,7 @@ class SlotChipDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return QSize(42, 34);
+    return QSize(kSlotChipWidth, kSlotChipHeight);
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -328,11 +331,11 @@ RoleMenu::RoleMenu(const std::string& program_folder, QWidget* parent)
   slot_list_->setMovement(QListView::Static);
   slot_list_->setResizeMode(QListView::Adjust);
   slot_list_->setUniformItemSizes(true);
-  slot_list_->setGridSize(QSize(42, 34));
+  slot_list_->setGridSize(QSize(kSlotChipWidth, kSlotChipHeight));
   slot_list_->setSelectionMode(QAbstractItemView::SingleSelection);
   slot_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   slot_list_->setItemDelegate(new SlotChipDelegate(slot_list_));
-  slot_list_->setFixedHeight(4 * 34 + 4);
+  slot_list_->setFixedHeight(4 * kSlotChipHeight + 4);
 
   portrait_->setObjectName(QStringLiteral("rolePortrait"));
   portrait_->setFixedSize(kPreviewPortrait, kPreviewPortrait);
