@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds Orvanta, makes a demo program folder (the window beside a made-up QuillterraData) and a
+# demo game folder under demo-out/, and starts the window in the game folder.
+# Without a display it runs the window on a virtual display (Xvfb) instead, swaps role p7 into
+# slot 0 through the menu with real key presses, prints the notice and what changed in the game
+# folder, and saves screenshots to demo-out/.
+# BUILD_DIR chooses the build folder (default: build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="${BUILD_DIR:-build}"
+out="$root/demo-out"
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target orvanta orvanta-make-demo
+
+rm -rf "$out"
+"$build/app/orvanta-make-demo" "$out/program" "$out/game"
+cp "$build/app/orvanta" "$out/program/orvanta"
+echo "Demo program folder: $out/program"
+echo "Demo game folder:    $out/game"
+
+if [ -n "${DISPLAY:-}" ]; then
+  cd "$out/game"
+  exec "$out/program/orvanta"
+fi
+
+echo "No display: running the window on a virtual display."
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Runs the command until it succeeds, every 0.2 s, for at most $1 seconds.
+wait_until() {
+  local tries=$(($1 * 5))
+  shift
+  while [ "$tries" -gt 0 ]; do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.2
+    tries=$((tries - 1))
+  done
+  echo "timed out waiting for: $*" >&2
+  return 1
+}
+find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(find_window "$1")" ]; }
+is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+focus() {
+  xdotool windowfocus "$1" 2>/dev/null || true
+  wait_until 10 is_focused "$1"
+}
+fingerprint() { (cd "$out/game" && find . -type f -exec md5sum {} + | sort -k 2); }
+entry_17() { sed -n 17p "$out/game/mgstringtable.ini" | iconv -f GBK -t UTF-8 | tr -d '\r'; }
+portrait() {
+  if [ -e "$out/game/image/P001.JPG" ]; then
+    identify -format '%wx%h JPEG, ' "$out/game/image/P001.JPG" 2>/dev/null || true
+    md5sum <"$out/game/image/P001.JPG" | cut -c1-12
+  else
+    echo "(none)"
+  fi
+}
+
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+wait_until 15 test -s "$display_file"
+export DISPLAY=":$(head -n 1 "$display_file")"
+rm -f "$display_file"
+
+fingerprint >"$out/before.txt"
+entry_before=$(entry_17)
+portrait_before=$(portrait)
+
+(cd "$out/game" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 "$out/program/orvanta") \
+  >"$out/notices.txt" &
+app_pid=$!
+wait_until 30 has_window '^Orvanta \[Quillterra'
+window=$(find_window '^Orvanta \[Quillterra')
+echo "Window: \"$(xdotool getwindowname "$window")\""
+focus "$window"
+
+echo "Choosing role p7 and slot 0 in the menu, then swapping."
+xdotool key Down             # From the filter box on to the tiles, at p0.
+xdotool key Down Right Right # p7, on the second row of five.
+xdotool key Return           # On to the slots.
+xdotool key Home             # Slot 0, the one that also takes the name and portrait.
+xdotool key Return           # On to the swap button.
+sleep 0.5
+import -window "$window" "$out/menu.png"
+xdotool key Return           # Swap.
+
+wait_until 30 has_window '^Quillterra提示您$'
+box=$(find_window '^Quillterra提示您$')
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/notice.png"
+echo "Notice box \"$(xdotool getwindowname "$box")\" says:"
+sed 's/^/  /' "$out/notices.txt"
+focus "$box"
+xdotool key Return
+wait_until 10 bash -c "! xdotool search --onlyvisible --name '^Quillterra提示您\$'"
+
+echo "Changed in the game folder:"
+fingerprint >"$out/after.txt"
+{ diff "$out/before.txt" "$out/after.txt" || true; } | sed -n 's/^> [0-9a-f]* *\.\//  /p' | sort -u
+echo "Entry 17 of mgstringtable.ini (GBK): \"$entry_before\" -> \"$(entry_17)\""
+echo "Portrait image/P001.JPG: $portrait_before -> $(portrait)"
+echo "Screenshots: $out/menu.png (the menu before the swap), $out/notice.png (the notice)"
