@@ -2,8 +2,8 @@
 // beside the executable.
 
 #include <QApplication>
+#include <QMessageBox>
 #include <exception>
-#include <iostream>
 
 #include "app/form1.h"
 #include "app/qt_host_services.h"
@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     window.show();
     return QApplication::exec();
   } catch (const std::exception& failure) {
-    std::cerr << "orvanta: " << failure.what() << std::endl;
+    // Nothing the window can do without its host services: say why, then end.
+    QMessageBox::critical(nullptr, QString::fromUtf8(orvanta::kNoticeTitle),
+                          QString::fromStdString(orvanta::FailureNotice(failure)));
     return 1;
   }
 }
