@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "tests/test_support.h"
 
@@ -39,27 +42,66 @@ class CliTest : public ::testing::Test {
   FakeInstall install_;
 };
 
-TEST_F(CliTest, SwapsIntoSlotZeroAndReportsEachCommand) {
-  install_.AddRole("p3", /*with_portrait=*/true);
-  install_.AddRole("x9");
-  install_.AddSlot("p0");
+std::string Table() {
   std::string table;
   for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
-  WriteFile(install_.game() / "MGStringTable.ini", table);
+  return table;
+}
+
+// The table with entry 17 replaced by the given GBK bytes.
+std::string TableWithEntry17(const std::string& entry) {
+  const std::string table = Table();
+  const size_t start = table.find("entry 17");
+  return table.substr(0, start) + entry + "\r\n" + table.substr(table.find("entry 18"));
+}
+
+TEST_F(CliTest, SwapIntoSlotZeroRunsEveryStep) {
+  install_.AddRole("p3", /*with_portrait=*/true);
+  install_.AddSlot("p0");
+  WriteFile(install_.game() / "MGStringTable.ini", Table());
+  WriteFile(install_.game() / "image/P001.JPG", "old");
+  // A running game, as the kernel names it.
+  std::filesystem::copy_file("/bin/sleep", install_.game() / "Meteor.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  const pid_t game = fork();
+  if (game == 0) {
+    execl((install_.game() / "Meteor.exe").c_str(), "Meteor.exe", "30", nullptr);
+    _exit(127);
+  }
+  const std::filesystem::path comm = "/proc/" + std::to_string(game) + "/comm";
+  ASSERT_TRUE(testing::WaitFor([&] { return ReadFile(comm) == "Meteor.exe\n"; }));
+
+  const CliRun run = RunCli("p3 0", install_.game());
+
+  int status = 0;
+  EXPECT_EQ(waitpid(game, &status, 0), game);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(run.out, "更新成功\n");
+  EXPECT_EQ(run.status, 0);
+  for (const char* ending : FakeInstall::kModelEndings) {
+    EXPECT_EQ(ReadFile(install_.game() / "pmodel" / (std::string("p0") + ending)),
+              std::string("p3") + ending);
+  }
+  // "16 夜猫子 " in GBK, the name's own trailing blank included.
+  EXPECT_EQ(ReadFile(install_.game() / "MGStringTable.ini"),
+            TableWithEntry17("16 \xd2\xb9\xc3\xa8\xd7\xd3 "));
+  EXPECT_EQ(ReadFile(install_.game() / "image/P001.JPG"), "portrait of p3");
+}
+
+TEST_F(CliTest, TheLastNameFoundCarriesFromPairToPair) {
+  install_.AddRole("p3", /*with_portrait=*/true);
+  install_.AddRole("x9");  // Has models, but no name and no portrait.
+  WriteFile(install_.game() / "mgstringtable.ini", Table());
   WriteFile(install_.game() / "image/P001.JPG", "old");
 
-  // x9 has models but no name: the name of p3 stays the one written.
   const CliRun run = RunCli("p3 0 x9 0 nosuchrole 4", install_.game());
 
   EXPECT_EQ(run.out, "更新成功\n更新成功\n程序已中断\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0.POS"), "x9.POS");
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_800.skc"), "x9_800.skc");
-  const std::string entry_17 = "16 \xd2\xb9\xc3\xa8\xd7\xd3 \r\n";  // "16 夜猫子 " in GBK.
-  EXPECT_EQ(
-      ReadFile(install_.game() / "MGStringTable.ini"),
-      table.substr(0, table.find("entry 17")) + entry_17 + "entry 18\r\nentry 19\r\nentry 20\r\n");
-  EXPECT_FALSE(std::filesystem::exists(install_.game() / "image/P001.JPG"));  // x9 has none.
+  EXPECT_EQ(ReadFile(install_.game() / "mgstringtable.ini"),
+            TableWithEntry17("16 \xd2\xb9\xc3\xa8\xd7\xd3 "));
+  EXPECT_FALSE(std::filesystem::exists(install_.game() / "image/P001.JPG"));
   EXPECT_FALSE(std::filesystem::exists(install_.game() / "pmodel/p4.POS"));
 }
 
