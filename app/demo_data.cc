@@ -11,15 +11,14 @@
 
 #include "commands/host_services_posix.h"
 #include "data/role_names.h"
+#include "swap/model_copy.h"
+#include "swap/portrait.h"
 
 namespace orvanta {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 6> kModelEndings = {".POS", ".skc",     ".amb",
-                                                      ".bnc", "_300.skc", "_800.skc"};
-constexpr int kPortraitRoles = 20;
 constexpr int kGameSlots = 20;
 constexpr int kPortraitSize = 128;
 
@@ -114,10 +113,10 @@ void WriteDemoDataRoot(const fs::path& program_folder) {
   int role_number = 0;
   for (const RoleRow& row : kRoleNames) {
     const std::string key(row.key);
-    for (const char* ending : kModelEndings) {
+    for (const char* ending : kModelFileEndings) {
       WriteFile(models / (key + ending), DemoModelContent("role " + key, key + ending));
     }
-    if (role_number < kPortraitRoles) {
+    if (role_number < kRolesWithPortrait) {
       WriteFile(portraits / (key + ".bitmap"),
                 JpegBytes(DrawDemoPortrait(row.key, row.display_name, kPortraitSize)));
     }
@@ -137,7 +136,7 @@ void WriteDemoGameFolder(const fs::path& game_folder) {
   const fs::path models = MakeFolder(game_folder / "pmodel");
   for (int slot = 0; slot < kGameSlots; ++slot) {
     const std::string name = "p" + std::to_string(slot);
-    for (const char* ending : kModelEndings) {
+    for (const char* ending : kModelFileEndings) {
       WriteFile(models / (name + ending), DemoModelContent("game slot " + name, name + ending));
     }
   }

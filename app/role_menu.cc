@@ -23,12 +23,11 @@
 #include "commands/dispatcher.h"
 #include "commands/host_services_posix.h"
 #include "data/role_names.h"
+#include "swap/portrait.h"
 
 namespace orvanta {
 namespace {
 
-constexpr char kPortraitFolder[] = "\\QuillterraData\\ROLES\\bitmaps\\";
-constexpr char kPortraitEnding[] = ".bitmap";
 constexpr char kGameModelFolder[] = "pmodel";
 constexpr int kDefaultSlotCount = 20;
 constexpr char kNamedSlot[] = "0";
@@ -136,8 +135,7 @@ QPixmap PlaceholderPortrait(int role_number, int size) {
 
 // The role's portrait from the data root, or a null image when it has none that reads.
 QImage ReadPortrait(const std::string& program_folder, std::string_view key) {
-  const std::string path =
-      ResolveToolPath(program_folder + kPortraitFolder + std::string(key) + kPortraitEnding);
+  const std::string path = ResolveToolPath(RolePortraitPath(program_folder, key));
   QImageReader reader(QString::fromStdString(path));
   reader.setDecideFormatFromContent(true);
   return reader.read();

@@ -69,7 +69,7 @@ std::string MatchPart(const std::string& folder, const std::string& part) {
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
-// The whole content of a file, or nullopt-like failure reported by throwing.
+// The whole content of a regular file; throws OperationError(what_failed, tool_path) otherwise.
 std::string ReadWholeFile(const std::string& real_path, const std::string& tool_path,
                           const char* what_failed) {
   int fd = open(real_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -278,12 +278,11 @@ std::string EncodeCodePage936(const std::string& text) {
   return Convert(text, "UTF-8", kCodePage936, true);
 }
 
-int SignalProcessesNamed(const std::string& name, int signal_number) {
+void SignalProcessesNamed(const std::string& name, int signal_number) {
   DIR* proc = opendir("/proc");
   if (proc == nullptr) throw OperationError("无法列出进程", "/proc");
   const pid_t self = getpid();
   const uid_t user = getuid();
-  int signalled = 0;
   while (dirent* entry = readdir(proc)) {
     const std::string pid_text = entry->d_name;
     if (pid_text.empty() || !std::all_of(pid_text.begin(), pid_text.end(),
@@ -305,11 +304,10 @@ int SignalProcessesNamed(const std::string& name, int signal_number) {
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     const std::string first_argument = cmdline.substr(0, cmdline.find('\0'));
     if (EqualsIgnoringCase(comm, name) || EqualsIgnoringCase(BaseNameOf(first_argument), name)) {
-      if (kill(pid, signal_number) == 0) ++signalled;
+      kill(pid, signal_number);
     }
   }
   closedir(proc);
-  return signalled;
 }
 
 PosixHostServices::PosixHostServices() : program_folder_(ExecutableFolder()) {}

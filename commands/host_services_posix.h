@@ -42,7 +42,7 @@ std::string EncodeCodePage936(const std::string& text);
 /// Sends the signal to every process of this user, except this one, whose name equals `name`
 /// whatever its letter case: the kernel's short name of the process, or the last part of its
 /// first argument split at '/' or '\' (programs run under Wine show their Windows path there).
-/// Does not wait for them to end. Returns how many were signalled.
-int SignalProcessesNamed(const std::string& name, int signal_number);
+/// Does not wait for them to end.
+void SignalProcessesNamed(const std::string& name, int signal_number);
 
 }  // namespace orvanta

@@ -1,16 +1,6 @@
 #include "swap/model_copy.h"
 
-#include <array>
-
 namespace orvanta {
-namespace {
-
-// The endings of a role's model files, in the order they are copied; a role's file and the
-// slot's file share the ending.
-constexpr std::array<const char*, 6> kModelFileEndings = {".POS", ".skc",     ".amb",
-                                                          ".bnc", "_300.skc", "_800.skc"};
-
-}  // namespace
 
 void RequirePlainFileName(const std::string& text) {
   // The characters that file names cannot hold on the game's platform, separators among them.
