@@ -26,11 +26,13 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 echo "No display: running the window on a virtual display."
-xvfb_pid=
+# xdotool reads window titles in the locale's encoding; the notice's title is Chinese.
+export LC_ALL=C.UTF-8
+. "$root/scripts/virtual_display.sh"
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_virtual_display
 }
 trap cleanup EXIT
 
@@ -64,12 +66,12 @@ portrait() {
   fi
 }
 
-display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-wait_until 15 test -s "$display_file"
-export DISPLAY=":$(head -n 1 "$display_file")"
-rm -f "$display_file"
+if ! start_virtual_display "$out"; then
+  echo "No virtual display answered." >&2
+  cat "$out/xvfb.log" >&2
+  describe_displays >&2
+  exit 1
+fi
 
 fingerprint >"$out/before.txt"
 entry_before=$(entry_17)

@@ -5,19 +5,23 @@
 # 2. in a folder without Meteor.exe: "start the game" only brings the no-game notice.
 # Usage: window_e2e_test.sh ORVANTA MAKE_DEMO. Every wait is bounded.
 set -eu
+. "$(dirname "$0")/../../scripts/virtual_display.sh"
+
+# xdotool reads window titles in the locale's encoding; the notice's title is Chinese.
+LC_ALL=C.UTF-8
+export LC_ALL
 
 orvanta=$1
 make_demo=$2
-for tool in Xvfb xdotool iconv cmp; do
+for tool in Xvfb xdpyinfo xdotool iconv cmp; do
   command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_virtual_display
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -26,6 +30,13 @@ trap 'exit 1' INT TERM
 fail() {
   echo "FAIL: $*"
   for log in "$work"/*.log; do [ -s "$log" ] && { echo "--- $log"; cat "$log"; }; done
+  echo "--- DISPLAY=${DISPLAY:-}"
+  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    xdpyinfo >/dev/null 2>&1 && echo "Xvfb is running and answers" || echo "Xvfb runs but does not answer"
+  else
+    echo "Xvfb is not running"
+  fi
+  describe_displays
   exit 1
 }
 
@@ -45,7 +56,8 @@ wait_until() {
 # The visible window whose title matches the pattern, if there is one.
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(find_window "$1")" ]; }
-has_content() { [ -s "$1" ]; }
+# True once the window is there, or once the tool has ended and never will show it.
+window_or_exit() { has_window "$1" || ! kill -0 "$app_pid" 2>/dev/null; }
 is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 focus() {
@@ -58,7 +70,9 @@ start_tool() {
   (cd "$1" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 "$program/orvanta") \
     >"$2" 2>"$work/orvanta.log" &
   app_pid=$!
-  wait_until 30 has_window '^Orvanta \[Quillterra' || fail "the window did not appear"
+  wait_until 30 window_or_exit '^Orvanta \[Quillterra'
+  kill -0 "$app_pid" 2>/dev/null || fail "the tool ended before its window appeared"
+  has_window '^Orvanta \[Quillterra' || fail "the window did not appear"
   window=$(find_window '^Orvanta \[Quillterra')
   [ "$(xdotool getwindowname "$window")" = "Orvanta [Quillterra-用心作品] - 2018.08.02" ] ||
     fail "caption is '$(xdotool getwindowname "$window")'"
@@ -83,12 +97,14 @@ stop_tool() {
   app_pid=
 }
 
-# A virtual display of our own, on a free number that Xvfb picks.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_until 15 has_content "$work/display" || fail "Xvfb did not start"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
+# Without a display server that answers a client there is nothing to test the window on: that is
+# the machine's lack, not the tool's, so the test reports itself skipped and says why.
+if ! start_virtual_display "$work"; then
+  echo "SKIP: no virtual display answered a client"
+  cat "$work/xvfb.log"
+  describe_displays
+  exit 77
+fi
 
 program="$work/program"
 game="$work/game"
