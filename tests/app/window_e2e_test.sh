@@ -65,13 +65,25 @@ focus() {
   wait_until 10 is_focused "$1" || fail "window $1 did not take the keyboard focus"
 }
 
-# Starts the tool with the working directory $1, output in $2.
+# Starts the tool with the working directory $1, output in $2. A display that refused the tool's
+# connection while it still answers other clients gets one more try; every other early end fails.
 start_tool() {
-  (cd "$1" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 "$program/orvanta") \
-    >"$2" 2>"$work/orvanta.log" &
-  app_pid=$!
-  wait_until 30 window_or_exit '^Orvanta \[Quillterra'
-  kill -0 "$app_pid" 2>/dev/null || fail "the tool ended before its window appeared"
+  for attempt in 1 2; do
+    (cd "$1" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 "$program/orvanta") \
+      >"$2" 2>"$work/orvanta.log" &
+    app_pid=$!
+    wait_until 30 window_or_exit '^Orvanta \[Quillterra'
+    kill -0 "$app_pid" 2>/dev/null && break
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+    if [ "$attempt" = 1 ] && grep -q 'could not connect to display' "$work/orvanta.log" &&
+      xdpyinfo >/dev/null 2>&1; then
+      echo "the display refused the tool once; starting it again"
+      cat "$work/orvanta.log"
+      continue
+    fi
+    fail "the tool ended before its window appeared"
+  done
   has_window '^Orvanta \[Quillterra' || fail "the window did not appear"
   window=$(find_window '^Orvanta \[Quillterra')
   [ "$(xdotool getwindowname "$window")" = "Orvanta [Quillterra-用心作品] - 2018.08.02" ] ||
