@@ -9,18 +9,15 @@
 # describe_displays prints what the machine knows of X displays, for failure reports.
 
 xvfb_pid=
+# One screen, no network listener, and no server reset when the last client leaves.
+xvfb_options="-screen 0 1024x768x24 -nolisten tcp -noreset"
 
-# True while the display answers a client and our Xvfb is alive.
-virtual_display_answers() {
-  kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display "$1" >/dev/null 2>&1
-}
-
-# Waits up to 10 s for our Xvfb to answer on $1.
+# Waits up to 10 s for our Xvfb to answer a client on $1; gives up at once if Xvfb has ended.
 wait_for_virtual_display() {
   tries=50
   while [ "$tries" -gt 0 ]; do
-    virtual_display_answers "$1" && return 0
     kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    xdpyinfo -display "$1" >/dev/null 2>&1 && return 0
     sleep 0.2
     tries=$((tries - 1))
   done
@@ -43,7 +40,8 @@ start_virtual_display() {
   for candidate in auto 91 92 93 94 95 96 97 98 99; do
     if [ "$candidate" = auto ]; then
       : >"$number_file"
-      Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$number_file" 2>>"$log" &
+      # shellcheck disable=SC2086 # the options are separate words
+      Xvfb -displayfd 3 $xvfb_options 3>"$number_file" 2>>"$log" &
       xvfb_pid=$!
       tries=75
       while [ ! -s "$number_file" ] && [ "$tries" -gt 0 ] && kill -0 "$xvfb_pid" 2>/dev/null; do
@@ -58,7 +56,8 @@ start_virtual_display() {
     else
       [ -e "/tmp/.X$candidate-lock" ] && continue
       number=$candidate
-      Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -noreset 2>>"$log" &
+      # shellcheck disable=SC2086 # the options are separate words
+      Xvfb ":$number" $xvfb_options 2>>"$log" &
       xvfb_pid=$!
     fi
     if wait_for_virtual_display ":$number"; then
