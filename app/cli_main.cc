@@ -1,14 +1,15 @@
 // orvanta-cli: the headless front end. Runs COMMAND ARGUMENT pairs through the dispatcher, in
 // order, in one lifetime of the tool; the working directory is the game folder. Notices go to
-// standard output, one line per line of their text.
+// standard output, one line per line of their text; why a swap stopped goes to standard error.
 
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "commands/dispatcher.h"
-#include "commands/host_services_posix.h"
+#include "host/host_services.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr char kUsage[] =
     "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n";
 
 // Prints each notice; remembers whether any reported something other than success.
-class CliHostServices : public orvanta::PosixHostServices {
+class StandardOutputSink : public orvanta::NoticeSink {
  public:
   void ShowMessageBox(const std::string& text, const std::string&) override {
     std::string shown = text;
@@ -31,6 +32,7 @@ class CliHostServices : public orvanta::PosixHostServices {
     std::cout << shown << std::endl;
     if (text != orvanta::kSwapDoneNotice) failed_ = true;
   }
+  void Log(const std::string& line) override { std::cerr << line << std::endl; }
 
   bool failed() const { return failed_; }
 
@@ -45,17 +47,14 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 2;
   }
+  StandardOutputSink sink;
   try {
-    CliHostServices host;
+    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
     orvanta::ToolState state;
     for (int i = 1; i + 1 < argc; i += 2) {
-      try {
-        orvanta::DispatchPlayerCommand(host, state, argv[i], argv[i + 1]);
-      } catch (const std::exception& failure) {
-        orvanta::ShowNotice(host, orvanta::FailureNotice(failure));
-      }
+      orvanta::RunPlayerCommand(*host, state, argv[i], argv[i + 1]);
     }
-    return host.failed() ? 1 : 0;
+    return sink.failed() ? 1 : 0;
   } catch (const std::exception& failure) {
     std::cout << orvanta::FailureNotice(failure) << std::endl;
     return 1;

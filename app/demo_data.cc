@@ -9,10 +9,9 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "commands/host_services_posix.h"
+#include "data/game_layout.h"
 #include "data/role_names.h"
-#include "swap/model_copy.h"
-#include "swap/portrait.h"
+#include "host/host_services_posix.h"
 
 namespace orvanta {
 namespace {
@@ -23,7 +22,7 @@ constexpr int kGameSlots = 20;
 constexpr int kPortraitSize = 128;
 
 // The game's string table: entry 17 holds the name of slot p0.
-constexpr std::array<const char*, 20> kStringTable = {
+constexpr std::array<const char*, 20> kDemoStringTable = {
     "0 流星蝴蝶剑", "1 开始游戏", "2 继续游戏", "3 多人游戏", "4 游戏设置", "5 退出游戏", "6 确定",
     "7 取消",       "8 返回",     "9 音效",     "10 音乐",    "11 画面",    "12 控制",    "13 难度",
     "14 简单",      "15 困难",    "16 孟星魂",  "17 冷燕",    "18 铁胡子",  "19 夜猫子",
@@ -142,7 +141,7 @@ void WriteDemoGameFolder(const fs::path& game_folder) {
   }
 
   std::string table;
-  for (const char* line : kStringTable) table += EncodeCodePage936(line) + "\r\n";
+  for (const char* line : kDemoStringTable) table += EncodeCodePage936(line) + "\r\n";
   WriteFile(game_folder / "mgstringtable.ini", table);
 
   const fs::path images = MakeFolder(game_folder / "image");

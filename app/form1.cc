@@ -2,10 +2,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <exception>
 
 #include "app/app_icon.h"
 #include "app/shockwave_flash.h"
+#include "data/game_layout.h"
 
 namespace orvanta {
 
@@ -13,7 +13,7 @@ Form1::Form1(HostServices& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       host_(host),
-      shockwave_flash1_(new ShockwaveFlash(host.ProgramFolder(), this)) {
+      shockwave_flash1_(new ShockwaveFlash(host, this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setWindowIcon(AppIcon());
@@ -43,11 +43,7 @@ void Form1::Load() {
 }
 
 void Form1::OnFSCommand(const QString& command, const QString& args) {
-  try {
-    DispatchPlayerCommand(host_, state_, command.toStdString(), args.toStdString());
-  } catch (const std::exception& failure) {
-    ShowNotice(host_, FailureNotice(failure));
-  }
+  RunPlayerCommand(host_, state_, command.toStdString(), args.toStdString());
 }
 
 }  // namespace orvanta

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "commands/dispatcher.h"
-#include "commands/host_services.h"
+#include "host/host_services.h"
 
 namespace orvanta {
 
@@ -14,8 +14,6 @@ inline constexpr int kClientWidth = 753;
 inline constexpr int kClientHeight = 551;
 /// The caption the window takes when it loads.
 inline constexpr char kCaption[] = "Orvanta [Quillterra-用心作品] - 2018.08.02";
-/// The menu movie, appended to the program folder.
-inline constexpr char kMenuMovie[] = "\\QuillterraData\\FLASHS\\roles.swf";
 
 /// The tool's one window: a fixed-size frame around the player control, whose commands it
 /// passes to the dispatcher. It owns the state that lives as long as the tool.

@@ -17,20 +17,13 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 
 #include "commands/dispatcher.h"
-#include "commands/host_services_posix.h"
+#include "data/game_layout.h"
 #include "data/role_names.h"
-#include "swap/portrait.h"
 
 namespace orvanta {
 namespace {
-
-constexpr char kGameModelFolder[] = "pmodel";
-constexpr int kDefaultSlotCount = 20;
-constexpr char kNamedSlot[] = "0";
 
 constexpr int kTileWidth = 88;
 constexpr int kTileHeight = 112;
@@ -134,11 +127,15 @@ QPixmap PlaceholderPortrait(int role_number, int size) {
 }
 
 // The role's portrait from the data root, or a null image when it has none that reads.
-QImage ReadPortrait(const std::string& program_folder, std::string_view key) {
-  const std::string path = ResolveToolPath(RolePortraitPath(program_folder, key));
-  QImageReader reader(QString::fromStdString(path));
-  reader.setDecideFormatFromContent(true);
-  return reader.read();
+QImage ReadPortrait(HostServices& host, std::string_view key) {
+  std::string bytes;
+  try {
+    bytes = host.ReadFile(RolePortraitPath(host.ProgramFolder(), key));
+  } catch (const OperationError&) {
+    return QImage();
+  }
+  return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                          static_cast<int>(bytes.size()));
 }
 
 QPainterPath RoundedRect(const QRectF& rect, qreal radius) {
@@ -252,13 +249,18 @@ bool IsSlotModelName(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> ListGameSlots(const std::string& pmodel_folder) {
+std::vector<std::string> ListGameSlots(HostServices& host) {
   std::vector<std::string> slot_numbers;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(pmodel_folder, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (IsSlotModelName(name)) slot_numbers.push_back(name.substr(1, name.size() - 5));
+  std::vector<FolderEntry> entries;
+  try {
+    entries = host.ListFolder(kGameModelFolder);
+  } catch (const OperationError&) {
+    // No slot files to go by: the default slots below.
+  }
+  for (const FolderEntry& entry : entries) {
+    if (!entry.is_folder && IsSlotModelName(entry.name)) {
+      slot_numbers.push_back(entry.name.substr(1, entry.name.size() - 5));
+    }
   }
   // Numeric order; among numbers written with leading zeros, the shorter text first.
   auto value = [](const std::string& digits) {
@@ -288,7 +290,7 @@ bool RoleMatchesFilter(const QString& key, const QString& name, const QString& f
   return wanted.at(0).isDigit() && key.mid(1).startsWith(wanted);
 }
 
-RoleMenu::RoleMenu(const std::string& program_folder, QWidget* parent)
+RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
     : QWidget(parent),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),
@@ -413,8 +415,8 @@ RoleMenu::RoleMenu(const std::string& program_folder, QWidget* parent)
   layout->addLayout(body, 1);
   layout->addLayout(footer);
 
-  AddRoleTiles(program_folder);
-  AddSlotChips();
+  AddRoleTiles(host);
+  AddSlotChips(host);
 
   setFocusProxy(filter_);
   setTabOrder(filter_, role_grid_);
@@ -445,12 +447,12 @@ RoleMenu::RoleMenu(const std::string& program_folder, QWidget* parent)
   ApplyFilter(QString());
 }
 
-void RoleMenu::AddRoleTiles(const std::string& program_folder) {
+void RoleMenu::AddRoleTiles(HostServices& host) {
   int role_number = 0;
   for (const RoleRow& row : kRoleNames) {
     const QString key = QString::fromUtf8(row.key.data(), row.key.size());
     const QString name = QString::fromUtf8(row.display_name.data(), row.display_name.size());
-    const QImage image = ReadPortrait(program_folder, row.key);
+    const QImage image = ReadPortrait(host, row.key);
     auto* item = new QListWidgetItem(name.trimmed(), role_grid_);
     item->setData(kKeyRole, key);
     item->setData(kNameRole, name);
@@ -465,8 +467,8 @@ void RoleMenu::AddRoleTiles(const std::string& program_folder) {
   }
 }
 
-void RoleMenu::AddSlotChips() {
-  for (const std::string& slot : ListGameSlots(ResolveToolPath(kGameModelFolder))) {
+void RoleMenu::AddSlotChips(HostServices& host) {
+  for (const std::string& slot : ListGameSlots(host)) {
     const QString number = QString::fromStdString(slot);
     const bool named = slot == kNamedSlot;
     auto* item = new QListWidgetItem(named ? number + QStringLiteral("★") : number, slot_list_);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_services.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -14,9 +16,9 @@ class QPushButton;
 namespace orvanta {
 
 /// The slot numbers of the game's character slots: the numbers of the files named
-/// "p<number>.POS" (any letter case) in the folder, as written in the names, in numeric order;
-/// "0" to "19" when the folder holds none or cannot be read.
-std::vector<std::string> ListGameSlots(const std::string& pmodel_folder);
+/// "p<number>.POS" (any letter case) in the game's model folder, as written in the names, in
+/// numeric order; "0" to "19" when the folder holds none or cannot be read.
+std::vector<std::string> ListGameSlots(HostServices& host);
 
 /// True when the filter finds the role: a part of its display name, or the start of its key
 /// with or without the "p" ("p2" and "2" find p2 and p20 to p29), letter case ignored. Blanks
@@ -29,9 +31,9 @@ class RoleMenu : public QWidget {
   Q_OBJECT
 
  public:
-  /// Portraits come from the data root below `program_folder` (the tool's form), each read and
-  /// scaled once; the slots come from the game folder, the working directory.
-  explicit RoleMenu(const std::string& program_folder, QWidget* parent = nullptr);
+  /// Portraits come from the data root, each read and scaled once; the slots come from the game
+  /// folder, the working directory. Both are read through the host services.
+  explicit RoleMenu(HostServices& host, QWidget* parent = nullptr);
 
  signals:
   /// One command of the menu: a role key with a slot number, "bzwj" or "qdyx".
@@ -42,8 +44,8 @@ class RoleMenu : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void AddRoleTiles(const std::string& program_folder);
-  void AddSlotChips();
+  void AddRoleTiles(HostServices& host);
+  void AddSlotChips(HostServices& host);
   void ApplyFilter(const QString& filter);
   void ShowChoice();
   void SendSwap();

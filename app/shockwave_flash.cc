@@ -4,8 +4,8 @@
 
 namespace orvanta {
 
-ShockwaveFlash::ShockwaveFlash(const std::string& program_folder, QWidget* parent)
-    : QWidget(parent), menu_(new RoleMenu(program_folder, this)) {
+ShockwaveFlash::ShockwaveFlash(HostServices& host, QWidget* parent)
+    : QWidget(parent), menu_(new RoleMenu(host, this)) {
   connect(menu_, &RoleMenu::CommandChosen, this, &ShockwaveFlash::FSCommand);
   setFocusProxy(menu_);
 }

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <string>
 
+#include "host/host_services.h"
+
 namespace orvanta {
 
 class RoleMenu;
@@ -16,9 +18,9 @@ class ShockwaveFlash : public QWidget {
   Q_PROPERTY(QString Movie READ Movie WRITE SetMovie)
 
  public:
-  /// The menu reads its portraits from the data root below `program_folder` (the tool's form)
-  /// and its slots from the working directory.
-  explicit ShockwaveFlash(const std::string& program_folder, QWidget* parent = nullptr);
+  /// The menu reads its portraits from the data root and its slots from the game folder
+  /// through the host services.
+  explicit ShockwaveFlash(HostServices& host, QWidget* parent = nullptr);
 
   QString Movie() const { return movie_; }
   /// Only recorded: the menu shows whether or not the file exists.

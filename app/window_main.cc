@@ -4,18 +4,20 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
+#include <memory>
 
 #include "app/form1.h"
-#include "app/qt_host_services.h"
+#include "app/message_box_sink.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvanta"));
   QApplication::setDesktopFileName(QStringLiteral("orvanta"));
   try {
-    orvanta::QtHostServices host;
-    orvanta::Form1 window(host);
-    host.set_dialog_parent(&window);
+    orvanta::MessageBoxSink sink;
+    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
+    orvanta::Form1 window(*host);
+    sink.set_dialog_parent(&window);
     window.show();
     return QApplication::exec();
   } catch (const std::exception& failure) {

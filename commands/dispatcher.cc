@@ -1,6 +1,7 @@
 #include "commands/dispatcher.h"
 
-#include "commands/command_line.h"
+#include "data/game_layout.h"
+#include "host/command_line.h"
 #include "swap/model_copy.h"
 #include "swap/name_entry.h"
 #include "swap/portrait.h"
@@ -8,13 +9,10 @@
 namespace orvanta {
 namespace {
 
-constexpr char kGameExecutable[] = "Meteor.exe";
 // The game is started from the working directory by an explicit relative path, so that no
 // other Meteor.exe on a search path (such as one beside the tool) is ever started instead.
 constexpr char kGameCommandLine[] = ".\\Meteor.exe";
 constexpr char kStopGameCommandLine[] = "taskkill /f /im Meteor.exe";
-constexpr char kRolesFile[] = "\\QuillterraData\\DATAS\\roles.ini";
-constexpr char kSlotPrefix[] = "p";
 
 }  // namespace
 
@@ -43,11 +41,22 @@ void SwapRole(HostServices& host, ToolState& state, std::string role_key, std::s
     CopyRoleModel(host, role_key, kSlotPrefix + slot_number);
     UpdateSlotName(host, state.last_role_name, role_key, slot_number);
     ReplacePortrait(host, role_key, slot_number);
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
+    // The notice stays the short one the player knows; the reason goes to the log.
+    host.Log(FailureNotice(failure));
     ShowNotice(host, kSwapStoppedNotice);
     return;
   }
   ShowNotice(host, kSwapDoneNotice);
+}
+
+void RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,
+                      const std::string& argument) {
+  try {
+    DispatchPlayerCommand(host, state, command, argument);
+  } catch (const std::exception& failure) {
+    ShowNotice(host, FailureNotice(failure));
+  }
 }
 
 void ShowNotice(HostServices& host, std::string text) { host.ShowMessageBox(text, kNoticeTitle); }

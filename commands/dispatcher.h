@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "commands/host_services.h"
+#include "host/host_services.h"
 
 namespace orvanta {
 
@@ -30,6 +30,11 @@ void DispatchPlayerCommand(HostServices& host, ToolState& state, std::string com
 /// The swap sequence: stops the game, copies the role's models into the slot and, for slot "0",
 /// writes its name and portrait; ends with a notice of success or of the interruption.
 void SwapRole(HostServices& host, ToolState& state, std::string role_key, std::string slot_number);
+
+/// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller
+/// (a program that cannot be started) shown as a notice, so the front end goes on.
+void RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,
+                      const std::string& argument);
 
 void ShowNotice(HostServices& host, std::string text);
 

@@ -1,5 +1,9 @@
 #include "swap/model_copy.h"
 
+#include <string_view>
+
+#include "data/game_layout.h"
+
 namespace orvanta {
 
 void RequirePlainFileName(const std::string& text) {
@@ -18,8 +22,8 @@ void CopyRoleModel(HostServices& host, std::string role_key, std::string slot) {
   RequirePlainFileName(role_key);
   RequirePlainFileName(slot);
   for (const char* ending : kModelFileEndings) {
-    host.CopyFile(host.ProgramFolder() + kDataRoot + "\\ROLES\\pmodels\\" + role_key + ending,
-                  "pmodel\\" + slot + ending);
+    host.CopyFile(RoleModelPath(host.ProgramFolder(), role_key, ending),
+                  SlotModelPath(slot, ending));
   }
 }
 

@@ -1,19 +1,10 @@
 #pragma once
 
-#include <array>
 #include <string>
 
-#include "commands/host_services.h"
+#include "host/host_services.h"
 
 namespace orvanta {
-
-/// The data root, appended to the program folder.
-inline constexpr char kDataRoot[] = "\\QuillterraData";
-
-/// The endings of a role's six model files, in the order they are copied; a role's file and the
-/// slot's file share the ending.
-inline constexpr std::array<const char*, 6> kModelFileEndings = {".POS", ".skc",     ".amb",
-                                                                 ".bnc", "_300.skc", "_800.skc"};
 
 /// Copies the role's six model files from the data root over those of the slot, in a fixed
 /// order. Throws OperationError at the first copy that fails, or before any copy when the role

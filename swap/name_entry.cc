@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "data/game_layout.h"
 #include "data/role_names.h"
 
 namespace orvanta {
 namespace {
 
-constexpr char kStringTable[] = "mgstringtable.ini";
 // Entry 17 (numbered from 1) holds the name of the character in slot p0.
 constexpr size_t kNameEntryIndex = 16;
 constexpr char kNameEntryPrefix[] = "16 ";
@@ -16,7 +16,7 @@ constexpr char kNameEntryPrefix[] = "16 ";
 
 void UpdateSlotName(HostServices& host, std::string& last_role_name, std::string role_key,
                     std::string slot_number) {
-  if (slot_number != "0") return;
+  if (slot_number != kNamedSlot) return;
   LookupRoleName(role_key, last_role_name);
   RewriteNameEntry(host, last_role_name);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "commands/host_services.h"
+#include "host/host_services.h"
 
 namespace orvanta {
 

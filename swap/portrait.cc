@@ -1,25 +1,14 @@
 #include "swap/portrait.h"
 
-#include "swap/model_copy.h"
+#include "data/game_layout.h"
 
 namespace orvanta {
-namespace {
-
-constexpr char kSlotPortrait[] = "image\\P001.JPG";
-
-}  // namespace
-
-std::string RolePortraitPath(const std::string& program_folder, std::string_view role_key) {
-  return program_folder + kDataRoot + "\\ROLES\\bitmaps\\" + std::string(role_key) + ".bitmap";
-}
 
 void ReplacePortrait(HostServices& host, std::string role_key, std::string slot_number) {
-  if (slot_number != "0") return;
+  if (slot_number != kNamedSlot) return;
   if (host.FileExists(kSlotPortrait)) host.DeleteFile(kSlotPortrait);
-  for (int i = 0; i < kRolesWithPortrait; ++i) {
-    if (role_key == "p" + std::to_string(i)) {
-      host.CopyFile(RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
-    }
+  if (RoleHasPortrait(role_key)) {
+    host.CopyFile(RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
   }
 }
 

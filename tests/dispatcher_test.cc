@@ -118,6 +118,9 @@ TEST_F(DispatcherTest, AFailureStopsTheSwapAndKeepsWhatWasDone) {
   Dispatch("p12", "0");
 
   EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped});
+  // The notice stays short; why the swap stopped goes to the front end's log.
+  ASSERT_EQ(host_.log.size(), 1u);
+  EXPECT_NE(host_.log[0].find("p12_800.skc"), std::string::npos) << host_.log[0];
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_300.skc"), "p12_300.skc");
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_800.skc"), "old p0_800.skc");
   EXPECT_EQ(ReadFile(install_.game() / "mgstringtable.ini"), std::string(20, '\n'));
@@ -143,6 +146,10 @@ TEST_F(DispatcherTest, AProgramThatCannotBeStartedReachesTheFrontEnd) {
     }
   }
   EXPECT_TRUE(host_.notices.empty());
+  // A front end runs commands through RunPlayerCommand, which shows that failure as a notice.
+  RunPlayerCommand(host_, state_, "qdyx", "");
+  ASSERT_EQ(host_.notices.size(), 1u);
+  EXPECT_EQ(host_.notices[0].rfind("无法启动程序：", 0), 0u) << host_.notices[0];
 }
 
 TEST_F(DispatcherTest, RoleKeysAndSlotsThatAreNotFileNamesTouchNothing) {

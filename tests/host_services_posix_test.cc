@@ -1,6 +1,8 @@
-#include "commands/host_services_posix.h"
+#include "host/host_services_posix.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/test_support.h"
 
@@ -149,11 +151,39 @@ TEST_F(PosixFilesTest, WrittenTextIsCodePage936WithCrLf) {
   EXPECT_EQ(ReadFile(folder_ / "table.ini").substr(0, 3), "16 ");
 }
 
+TEST_F(PosixFilesTest, FoldersAreListedMadeAndFilesReadAndWrittenWhole) {
+  WriteFile(folder_ / "Image/P001.jpg", "old");
+  std::filesystem::create_directories(folder_ / "Image/sub");
+  std::vector<std::string> listed;
+  for (const FolderEntry& entry : host_.ListFolder("IMAGE")) {
+    listed.push_back(entry.name + (entry.is_folder ? "/" : "") + std::to_string(entry.size));
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"P001.jpg3", "sub/0"}));
+  EXPECT_THROW(host_.ListFolder("image\\P001.JPG"), OperationError);
+  EXPECT_THROW(host_.ListFolder("missing"), OperationError);
+
+  EXPECT_EQ(host_.ReadFile("image\\p001.JPG"), "old");
+  host_.WriteFile("image\\p001.JPG", std::string("new\0bytes", 9));
+  EXPECT_EQ(ReadFile(folder_ / "Image/P001.jpg"), std::string("new\0bytes", 9));
+  EXPECT_EQ(ListFolder(folder_ / "Image"), (std::vector<std::string>{"P001.jpg", "sub"}));
+  EXPECT_THROW(host_.ReadFile("image"), OperationError);
+  EXPECT_THROW(host_.ReadFile("missing"), OperationError);
+  MakeReadOnly(folder_ / "Image/P001.jpg");
+  EXPECT_THROW(host_.WriteFile("image\\P001.JPG", "x"), OperationError);
+
+  host_.CreateFolder("IMAGE\\sub\\deeper\\deepest");  // Existing parts matched, new ones made.
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "Image/sub/deeper/deepest"));
+  host_.CreateFolder("image\\sub");  // Already there.
+  EXPECT_THROW(host_.CreateFolder("image\\P001.JPG\\x"), OperationError);
+}
+
 TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
-  class Host : public PosixHostServices {
+  class Sink : public NoticeSink {
     void ShowMessageBox(const std::string&, const std::string&) override {}
-  } host;
-  EXPECT_EQ(std::filesystem::path(host.ProgramFolder()),
+    void Log(const std::string&) override {}
+  } sink;
+  EXPECT_EQ(std::filesystem::path(CreatePlatformHost(sink)->ProgramFolder()),
             std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 

@@ -7,13 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "commands/host_services_posix.h"
+#include "host/host_services.h"
 
 namespace orvanta::testing {
 
@@ -110,28 +111,53 @@ class FakeInstall {
   TempFolder root_;
 };
 
-/// The real Linux host services, but notices are only recorded, and so are started programs
-/// unless `start_for_real` is set.
-class RecordingHost : public PosixHostServices {
+/// The platform's real host services, with notices and log lines recorded instead of shown, and
+/// started programs recorded; they start for real only when `start_for_real` is set.
+class RecordingHost : public HostServices, public NoticeSink {
  public:
   explicit RecordingHost(std::string program_folder)
-      : PosixHostServices(std::move(program_folder)) {}
+      : inner_(CreatePlatformHost(*this, std::move(program_folder))) {}
 
+  std::string ProgramFolder() override { return inner_->ProgramFolder(); }
+  bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
+  void CopyFile(const std::string& source, const std::string& destination) override {
+    inner_->CopyFile(source, destination);
+  }
+  void DeleteFile(const std::string& path) override { inner_->DeleteFile(path); }
+  void RunCommandLine(const std::string& command_line, WindowState window_state) override {
+    started.emplace_back(command_line, window_state);
+    if (fail_to_start) throw OperationError("无法启动程序", command_line);
+    if (start_for_real) inner_->RunCommandLine(command_line, window_state);
+  }
   void ShowMessageBox(const std::string& text, const std::string& title) override {
     notices.push_back(text);
     titles.push_back(title);
   }
-  void RunCommandLine(const std::string& command_line, WindowState window_state) override {
-    started.emplace_back(command_line, window_state);
-    if (fail_to_start) throw OperationError("无法启动程序", command_line);
-    if (start_for_real) PosixHostServices::RunCommandLine(command_line, window_state);
+  void Log(const std::string& line) override { log.push_back(line); }
+  std::vector<TextEntry> ReadTextEntries(const std::string& path) override {
+    return inner_->ReadTextEntries(path);
   }
+  void WriteTextLines(const std::string& path, const std::vector<TextEntry>& entries) override {
+    inner_->WriteTextLines(path, entries);
+  }
+  std::vector<FolderEntry> ListFolder(const std::string& path) override {
+    return inner_->ListFolder(path);
+  }
+  std::string ReadFile(const std::string& path) override { return inner_->ReadFile(path); }
+  void WriteFile(const std::string& path, const std::string& bytes) override {
+    inner_->WriteFile(path, bytes);
+  }
+  void CreateFolder(const std::string& path) override { inner_->CreateFolder(path); }
 
   std::vector<std::string> notices;
   std::vector<std::string> titles;
+  std::vector<std::string> log;
   std::vector<std::pair<std::string, WindowState>> started;
   bool fail_to_start = false;
   bool start_for_real = false;
+
+ private:
+  std::unique_ptr<HostServices> inner_;
 };
 
 /// Sets an environment variable until the end of the scope.

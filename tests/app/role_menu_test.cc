@@ -19,8 +19,9 @@
 #include "app/demo_data.h"
 #include "app/form1.h"
 #include "app/shockwave_flash.h"
-#include "commands/host_services_posix.h"
+#include "host/host_services_posix.h"
 #include "tests/app/window_test_support.h"
+#include "tests/test_support.h"
 
 namespace orvanta {
 namespace {
@@ -47,10 +48,11 @@ class RoleMenuTest : public ::testing::Test {
     ASSERT_TRUE(program_folder_.isValid() && game_folder_.isValid());
     WriteDemoDataRoot(program_folder_.path().toStdString());
     working_directory_ = std::make_unique<ScopedWorkingDirectory>(game_folder_.path());
+    host_ = std::make_unique<testing::RecordingHost>(program_folder_.path().toStdString());
   }
 
   void ShowPlayer() {
-    player_ = std::make_unique<ShockwaveFlash>(program_folder_.path().toStdString());
+    player_ = std::make_unique<ShockwaveFlash>(*host_);
     player_->resize(753, 551);
     player_->show();
     player_->activateWindow();
@@ -68,6 +70,7 @@ class RoleMenuTest : public ::testing::Test {
   QTemporaryDir program_folder_;
   QTemporaryDir game_folder_;
   std::unique_ptr<ScopedWorkingDirectory> working_directory_;
+  std::unique_ptr<testing::RecordingHost> host_;
   std::unique_ptr<ShockwaveFlash> player_;
   std::unique_ptr<QSignalSpy> spy_;
 };
@@ -160,17 +163,18 @@ TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
 }
 
 TEST(ListGameSlotsTest, NumbersOfTheSlotModelFiles) {
-  QTemporaryDir folder;
-  for (const char* name : {"p10.POS", "p2.pos", "P02.POS", "p0.POS", "p1.bnc", "p1x.POS"}) {
-    Touch(folder.filePath(QLatin1String(name)));
-  }
-  EXPECT_EQ(ListGameSlots(folder.path().toStdString()),
-            (std::vector<std::string>{"0", "2", "02", "10"}));
+  QTemporaryDir game;
+  ScopedWorkingDirectory working_directory(game.path());
+  testing::RecordingHost host("/opt/orvanta");
   std::vector<std::string> default_slots;
   for (int i = 0; i < 20; ++i) default_slots.push_back(std::to_string(i));
-  EXPECT_EQ(ListGameSlots(folder.filePath("missing").toStdString()), default_slots);
-  QTemporaryDir empty;
-  EXPECT_EQ(ListGameSlots(empty.path().toStdString()), default_slots);
+  EXPECT_EQ(ListGameSlots(host), default_slots);  // No model folder.
+  ASSERT_TRUE(QDir(game.path()).mkdir(QStringLiteral("PMODEL")));
+  EXPECT_EQ(ListGameSlots(host), default_slots);  // An empty one.
+  for (const char* name : {"p10.POS", "p2.pos", "P02.POS", "p0.POS", "p1.bnc", "p1x.POS"}) {
+    Touch(game.filePath(QStringLiteral("PMODEL/") + QLatin1String(name)));
+  }
+  EXPECT_EQ(ListGameSlots(host), (std::vector<std::string>{"0", "2", "02", "10"}));
 }
 
 TEST(RoleMatchesFilterTest, FindsByNameOrKey) {
@@ -195,16 +199,6 @@ TEST(RoleMatchesFilterTest, FindsByNameOrKey) {
   }
 }
 
-// The real host services with the notices written down instead of shown.
-class NoticeRecordingHost : public PosixHostServices {
- public:
-  using PosixHostServices::PosixHostServices;
-  void ShowMessageBox(const std::string& text, const std::string&) override {
-    notices.push_back(text);
-  }
-  std::vector<std::string> notices;
-};
-
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -218,7 +212,7 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   WriteDemoDataRoot(program);
   WriteDemoGameFolder(game);
   ScopedWorkingDirectory working_directory(game_folder.path());
-  NoticeRecordingHost host(program.string());
+  testing::RecordingHost host(program.string());
   Form1 form(host);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

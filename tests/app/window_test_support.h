@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/host_services.h"
+#include "host/host_services.h"
 
 namespace orvanta {
 
@@ -53,15 +53,25 @@ class RecordingHost : public HostServices {
   std::vector<TextEntry> ReadTextEntries(const std::string& path) override {
     throw OperationError("read", path);
   }
+  void Log(const std::string& line) override { log.push_back(line); }
   void WriteTextLines(const std::string& path, const std::vector<TextEntry>&) override {
     throw OperationError("write", path);
   }
+  std::vector<FolderEntry> ListFolder(const std::string& path) override {
+    throw OperationError("list", path);
+  }
+  std::string ReadFile(const std::string& path) override { throw OperationError("read", path); }
+  void WriteFile(const std::string& path, const std::string&) override {
+    throw OperationError("write", path);
+  }
+  void CreateFolder(const std::string& path) override { throw OperationError("mkdir", path); }
 
   bool fail_to_start = false;
   std::vector<Copy> copies;
   std::vector<std::string> command_lines;
   std::vector<std::string> notices;
   std::vector<std::string> notice_titles;
+  std::vector<std::string> log;
 
  private:
   std::string program_folder_;

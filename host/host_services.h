@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,12 +37,33 @@ struct TextEntry {
   static TextEntry FromText(std::string text) { return TextEntry{std::move(text), std::nullopt}; }
 };
 
+/// One entry of a folder listing.
+struct FolderEntry {
+  /// The name as the file system spells it.
+  std::string name;
+  bool is_folder = false;
+  /// Size in bytes; 0 for a folder.
+  std::uint64_t size = 0;
+};
+
 /// Window state requested for a started program.
 enum class WindowState { kNormal = 1, kMinimized = 2 };
 
+/// Where a front end shows what the tool says: its notices (a modal box, standard output, a
+/// recording in tests) and its log lines (standard error).
+class NoticeSink {
+ public:
+  virtual ~NoticeSink() = default;
+  /// Modal box with an OK button only and no icon; returns when it is closed.
+  virtual void ShowMessageBox(const std::string& text, const std::string& title) = 0;
+  /// One line of the front end's log, for what the notices leave out (why a swap stopped).
+  virtual void Log(const std::string& line) = 0;
+};
+
 /// The platform operations that the tool's logic uses. Paths are in the tool's own form: parts
 /// separated by backslashes, relative ones resolved against the working directory (the game
-/// folder). Every operation reports failure by throwing OperationError.
+/// folder), names matched whatever their letter case. Every operation reports failure by
+/// throwing OperationError.
 class HostServices {
  public:
   virtual ~HostServices() = default;
@@ -49,17 +72,39 @@ class HostServices {
   virtual std::string ProgramFolder() = 0;
   /// True when the path names an existing file; a folder does not count.
   virtual bool FileExists(const std::string& path) = 0;
-  /// Replaces the destination with a copy of the source in one step.
+  /// Replaces the destination with a copy of the source in one step. Throws when the source is
+  /// not a file, the destination's folder is missing, or the destination is a folder, read-only
+  /// or held open.
   virtual void CopyFile(const std::string& source, const std::string& destination) = 0;
+  /// Throws when the path is not a file or is read-only.
   virtual void DeleteFile(const std::string& path) = 0;
   /// Starts the command line without waiting for it.
   virtual void RunCommandLine(const std::string& command_line, WindowState window_state) = 0;
   /// Modal box with an OK button only and no icon; returns when it is closed.
   virtual void ShowMessageBox(const std::string& text, const std::string& title) = 0;
-  /// Reads a text file in code page 936, one entry per line.
+  /// One line of the front end's log.
+  virtual void Log(const std::string& line) = 0;
+  /// Reads a text file in code page 936, one entry per line (CR LF, LF or CR end a line).
   virtual std::vector<TextEntry> ReadTextEntries(const std::string& path) = 0;
   /// Replaces the file in one step with the entries in code page 936, each followed by CR LF.
+  /// Throws for a text the code page cannot hold, leaving the file as it was.
   virtual void WriteTextLines(const std::string& path, const std::vector<TextEntry>& entries) = 0;
+  /// The entries of a folder, "." and ".." left out, in no particular order. Throws when the
+  /// path is not a folder.
+  virtual std::vector<FolderEntry> ListFolder(const std::string& path) = 0;
+  /// The bytes of a file. Throws when the path is not a file or cannot be read.
+  virtual std::string ReadFile(const std::string& path) = 0;
+  /// Replaces (or creates) the file with the bytes in one step, as CopyFile does.
+  virtual void WriteFile(const std::string& path, const std::string& bytes) = 0;
+  /// Creates the folder and any missing folder above it; nothing happens when it exists.
+  /// Throws when a file stands where a folder should be or the folder cannot be made.
+  virtual void CreateFolder(const std::string& path) = 0;
 };
+
+/// The host services of the platform the tool was built for. Notices and log lines go to the
+/// sink, which must outlive the host. Without a program folder, the folder of the running
+/// executable is taken; tools and tests that lay out their own data root pass one.
+std::unique_ptr<HostServices> CreatePlatformHost(
+    NoticeSink& sink, std::optional<std::string> program_folder = std::nullopt);
 
 }  // namespace orvanta

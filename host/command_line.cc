@@ -1,4 +1,4 @@
-#include "commands/command_line.h"
+#include "host/command_line.h"
 
 namespace orvanta {
 namespace {

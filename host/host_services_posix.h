@@ -3,29 +3,33 @@
 #include <string>
 #include <vector>
 
-#include "commands/host_services.h"
+#include "host/host_services.h"
 
 namespace orvanta {
 
 /// Host services on Linux, behaving like the tool's own platform: backslashes and slashes both
 /// separate path parts, and each part matches an existing file or folder whatever its letter
-/// case. The message box is left to the front end.
-class PosixHostServices : public HostServices {
+/// case. Notices and log lines go to the front end's sink.
+class PosixHostServices final : public HostServices {
  public:
-  /// Takes the program folder from the running executable.
-  PosixHostServices();
-  /// Uses the given program folder instead, for tools and tests that lay out their own data root.
-  explicit PosixHostServices(std::string program_folder);
+  PosixHostServices(NoticeSink& sink, std::string program_folder);
 
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;
   void CopyFile(const std::string& source, const std::string& destination) override;
   void DeleteFile(const std::string& path) override;
   void RunCommandLine(const std::string& command_line, WindowState window_state) override;
+  void ShowMessageBox(const std::string& text, const std::string& title) override;
+  void Log(const std::string& line) override;
   std::vector<TextEntry> ReadTextEntries(const std::string& path) override;
   void WriteTextLines(const std::string& path, const std::vector<TextEntry>& entries) override;
+  std::vector<FolderEntry> ListFolder(const std::string& path) override;
+  std::string ReadFile(const std::string& path) override;
+  void WriteFile(const std::string& path, const std::string& bytes) override;
+  void CreateFolder(const std::string& path) override;
 
  private:
+  NoticeSink& sink_;
   std::string program_folder_;
 };
 
@@ -33,6 +37,9 @@ class PosixHostServices : public HostServices {
 /// each existing part matched whatever its letter case (an exact match wins). Parts that do not
 /// exist yet are taken as written. Relative paths stay relative to the working directory.
 std::string ResolveToolPath(const std::string& path);
+
+/// The folder of the running executable.
+std::string ExecutableFolder();
 
 /// The text of one line of code page 936 as UTF-8; bytes that are not valid become U+FFFD.
 std::string DecodeCodePage936(const std::string& bytes);
@@ -44,5 +51,8 @@ std::string EncodeCodePage936(const std::string& text);
 /// first argument split at '/' or '\' (programs run under Wine show their Windows path there).
 /// Does not wait for them to end.
 void SignalProcessesNamed(const std::string& name, int signal_number);
+
+/// Starts a command line the way the tool's own platform would (see RunCommandLine).
+void RunPosixCommandLine(const std::string& command_line);
 
 }  // namespace orvanta

@@ -1,4 +1,4 @@
-#include "app/qt_host_services.h"
+#include "app/message_box_sink.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -7,7 +7,7 @@
 
 namespace orvanta {
 
-void QtHostServices::ShowMessageBox(const std::string& text, const std::string& title) {
+void MessageBoxSink::ShowMessageBox(const std::string& text, const std::string& title) {
   // Notice texts separate their lines with CR LF; the label draws a line per LF.
   QString shown = QString::fromStdString(text);
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -20,5 +20,7 @@ void QtHostServices::ShowMessageBox(const std::string& text, const std::string& 
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
+
+void MessageBoxSink::Log(const std::string& line) { std::cerr << line << std::endl; }
 
 }  // namespace orvanta

@@ -2,17 +2,15 @@
 
 #include <string>
 
-#include "commands/host_services_posix.h"
+#include "host/host_services.h"
 
 class QWidget;
 
 namespace orvanta {
 
-/// The Linux host services with the window's notices: a modal message box.
-class QtHostServices : public PosixHostServices {
+/// The window's notices: modal message boxes. Log lines go to standard error.
+class MessageBoxSink : public NoticeSink {
  public:
-  using PosixHostServices::PosixHostServices;
-
   /// The window the boxes are centred on and modal to; none until the window exists.
   void set_dialog_parent(QWidget* parent) { dialog_parent_ = parent; }
 
@@ -21,6 +19,7 @@ class QtHostServices : public PosixHostServices {
   /// is also printed to standard output first, one line per line, for scripts that drive the
   /// window.
   void ShowMessageBox(const std::string& text, const std::string& title) override;
+  void Log(const std::string& line) override;
 
  private:
   QWidget* dialog_parent_ = nullptr;

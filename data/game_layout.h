@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace orvanta {
+
+// Where things lie, in the tool's path form. Data paths are the program folder followed by one
+// of the data root's paths; game paths are relative to the game folder (the working directory).
+
+/// The data root and what it holds, each appended to the program folder.
+inline constexpr char kDataRoot[] = "\\QuillterraData";
+inline constexpr char kRoleModelFolder[] = "\\QuillterraData\\ROLES\\pmodels";
+inline constexpr char kRolePortraitFolder[] = "\\QuillterraData\\ROLES\\bitmaps";
+inline constexpr char kRolesFile[] = "\\QuillterraData\\DATAS\\roles.ini";
+inline constexpr char kMenuMovie[] = "\\QuillterraData\\FLASHS\\roles.swf";
+
+/// The game's program, whose presence marks a game folder.
+inline constexpr char kGameExecutable[] = "Meteor.exe";
+/// The game's folder of slot model files.
+inline constexpr char kGameModelFolder[] = "pmodel";
+/// The game's string table and the portrait of the named slot.
+inline constexpr char kStringTable[] = "mgstringtable.ini";
+inline constexpr char kSlotPortrait[] = "image\\P001.JPG";
+
+/// A slot number becomes a slot (the name of its model files) behind this prefix.
+inline constexpr char kSlotPrefix[] = "p";
+/// The one slot whose name and portrait change with its models.
+inline constexpr char kNamedSlot[] = "0";
+/// The slots 0 to 19 that a game without slot files is taken to have.
+inline constexpr int kDefaultSlotCount = 20;
+
+/// The endings of a role's six model files, in the order they are copied; a role's file and the
+/// slot's file share the ending.
+inline constexpr std::array<const char*, 6> kModelFileEndings = {".POS", ".skc",     ".amb",
+                                                                 ".bnc", "_300.skc", "_800.skc"};
+
+/// Only the roles p0 to p(kRolesWithPortrait - 1) have a portrait.
+inline constexpr int kRolesWithPortrait = 20;
+
+/// True for the role keys "p0" to "p19" exactly: the roles whose portrait the swap copies.
+bool RoleHasPortrait(std::string_view role_key);
+
+/// A role's model file in the data root, for one of kModelFileEndings.
+std::string RoleModelPath(const std::string& program_folder, std::string_view role_key,
+                          std::string_view ending);
+/// A slot's model file in the game folder ("p" + slot number is the slot).
+std::string SlotModelPath(std::string_view slot, std::string_view ending);
+/// A role's portrait in the data root (JPEG content).
+std::string RolePortraitPath(const std::string& program_folder, std::string_view role_key);
+
+}  // namespace orvanta

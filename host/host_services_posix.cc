@@ -1,0 +1,143 @@
+#include "host/host_services_posix.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/posix_internal.h"
+
+namespace orvanta {
+namespace {
+
+using posix::IsReadOnly;
+using posix::ReadWholeFile;
+using posix::ReplaceFile;
+
+std::vector<std::string> SplitLines(const std::string& content) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < content.size()) {
+    char c = content[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    lines.push_back(content.substr(start, i - start));
+    i += (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
+    start = i;
+  }
+  if (start < content.size()) lines.push_back(content.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
+                                                 std::optional<std::string> program_folder) {
+  return std::make_unique<PosixHostServices>(
+      sink, program_folder ? std::move(*program_folder) : ExecutableFolder());
+}
+
+PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folder)
+    : sink_(sink), program_folder_(std::move(program_folder)) {}
+
+std::string PosixHostServices::ProgramFolder() { return program_folder_; }
+
+bool PosixHostServices::FileExists(const std::string& path) {
+  struct stat info;
+  return stat(ResolveToolPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void PosixHostServices::CopyFile(const std::string& source, const std::string& destination) {
+  const std::string content = ReadWholeFile(ResolveToolPath(source), source, "无法读取源文件");
+  ReplaceFile(ResolveToolPath(destination), destination, content);
+}
+
+void PosixHostServices::DeleteFile(const std::string& path) {
+  const std::string real_path = ResolveToolPath(path);
+  struct stat info;
+  if (lstat(real_path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    throw OperationError("文件不存在，无法删除", path);
+  }
+  if (IsReadOnly(info)) throw OperationError("文件为只读，无法删除", path);
+  if (unlink(real_path.c_str()) != 0) throw OperationError("无法删除文件", path);
+}
+
+// The window state has no meaning for programs started on Linux: it is ignored.
+void PosixHostServices::RunCommandLine(const std::string& command_line, WindowState) {
+  RunPosixCommandLine(command_line);
+}
+
+void PosixHostServices::ShowMessageBox(const std::string& text, const std::string& title) {
+  sink_.ShowMessageBox(text, title);
+}
+
+void PosixHostServices::Log(const std::string& line) { sink_.Log(line); }
+
+std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& path) {
+  std::vector<TextEntry> entries;
+  for (std::string& line : SplitLines(ReadWholeFile(ResolveToolPath(path), path, "无法读取文件"))) {
+    std::string text = DecodeCodePage936(line);
+    entries.push_back(TextEntry{std::move(text), std::move(line)});
+  }
+  return entries;
+}
+
+void PosixHostServices::WriteTextLines(const std::string& path,
+                                       const std::vector<TextEntry>& entries) {
+  std::string content;
+  for (const TextEntry& entry : entries) {
+    content += entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
+    content += "\r\n";
+  }
+  ReplaceFile(ResolveToolPath(path), path, content);
+}
+
+std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) {
+  const std::string real_path = ResolveToolPath(path);
+  DIR* dir = opendir(real_path.c_str());
+  if (dir == nullptr) throw OperationError("无法列出文件夹", path);
+  std::vector<FolderEntry> entries;
+  while (dirent* entry = readdir(dir)) {
+    FolderEntry listed{entry->d_name};
+    if (listed.name == "." || listed.name == "..") continue;
+    struct stat info;
+    if (fstatat(dirfd(dir), entry->d_name, &info, 0) != 0) continue;  // Gone meanwhile.
+    listed.is_folder = S_ISDIR(info.st_mode);
+    listed.size = listed.is_folder ? 0 : static_cast<std::uint64_t>(info.st_size);
+    entries.push_back(std::move(listed));
+  }
+  closedir(dir);
+  return entries;
+}
+
+std::string PosixHostServices::ReadFile(const std::string& path) {
+  return ReadWholeFile(ResolveToolPath(path), path, "无法读取文件");
+}
+
+void PosixHostServices::WriteFile(const std::string& path, const std::string& bytes) {
+  ReplaceFile(ResolveToolPath(path), path, bytes);
+}
+
+void PosixHostServices::CreateFolder(const std::string& path) {
+  // Each leading part of the path in turn, so every existing folder matches whatever its case.
+  size_t end = 0;
+  while (end < path.size()) {
+    const size_t start = path.find_first_not_of("\\/", end);
+    if (start == std::string::npos) break;
+    end = std::min(path.find_first_of("\\/", start), path.size());
+    const std::string real_path = ResolveToolPath(path.substr(0, end));
+    struct stat info;
+    if (stat(real_path.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) throw OperationError("无法创建文件夹", path);
+    } else if (mkdir(real_path.c_str(), 0777) != 0 && errno != EEXIST) {
+      throw OperationError("无法创建文件夹", path);
+    }
+  }
+}
+
+}  // namespace orvanta

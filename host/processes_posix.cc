@@ -1,0 +1,140 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "host/command_line.h"
+#include "host/host_services.h"
+#include "host/host_services_posix.h"
+#include "host/posix_internal.h"
+
+extern char** environ;
+
+namespace orvanta {
+namespace {
+
+using posix::BaseNameOf;
+using posix::EqualsIgnoringCase;
+using posix::ReadWholeFile;
+
+// Starts the program without waiting; a thread of its own reaps it when it ends. Its standard
+// input and output are closed off, so the tool's own output stays its own.
+void Spawn(const std::vector<std::string>& argv, bool search_path, const std::string& shown) {
+  std::vector<char*> raw;
+  for (const std::string& part : argv) raw.push_back(const_cast<char*>(part.c_str()));
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int error = search_path ? posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ)
+                          : posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (error != 0) throw OperationError("无法启动程序", shown);
+  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+// "taskkill /f /im NAME": the processes named NAME are killed (/f) or asked to end.
+void RunTaskKill(const std::vector<std::string>& parts, const std::string& command_line) {
+  std::string name;
+  bool forced = false;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    if (EqualsIgnoringCase(parts[i], "/f")) forced = true;
+    if (EqualsIgnoringCase(parts[i], "/im") && i + 1 < parts.size()) name = parts[++i];
+  }
+  if (name.empty()) throw OperationError("无法启动程序", command_line);
+  SignalProcessesNamed(name, forced ? SIGKILL : SIGTERM);
+}
+
+// A program given by a path: run directly when it is native to this system (a script or an
+// ELF executable), through Wine otherwise.
+void RunProgramFile(std::vector<std::string> parts, const std::string& command_line) {
+  parts[0] = ResolveToolPath(parts[0]);
+  if (parts[0].front() != '/')
+    parts[0] = (std::filesystem::current_path() / parts[0]).lexically_normal();
+  char head[4] = {};
+  int fd = open(parts[0].c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) close(fd);
+    throw OperationError("无法启动程序", command_line);
+  }
+  ssize_t got = read(fd, head, sizeof head);
+  close(fd);
+  const bool native =
+      (got >= 2 && head[0] == '#' && head[1] == '!') || (got == 4 && std::memcmp(head,
+                                                                                 "\x7f"
+                                                                                 "ELF",
+                                                                                 4) == 0);
+  if (native) {
+    Spawn(parts, false, command_line);
+    return;
+  }
+  parts.insert(parts.begin(), "wine");
+  Spawn(parts, true, command_line);
+}
+
+}  // namespace
+
+void SignalProcessesNamed(const std::string& name, int signal_number) {
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) throw OperationError("无法列出进程", "/proc");
+  const pid_t self = getpid();
+  const uid_t user = getuid();
+  while (dirent* entry = readdir(proc)) {
+    const std::string pid_text = entry->d_name;
+    if (pid_text.empty() || !std::all_of(pid_text.begin(), pid_text.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    struct stat info;
+    const std::string folder = "/proc/" + pid_text;
+    if (pid == self || stat(folder.c_str(), &info) != 0 || info.st_uid != user) continue;
+    std::string comm;
+    std::string cmdline;
+    try {
+      comm = ReadWholeFile(folder + "/comm", folder, "");
+      cmdline = ReadWholeFile(folder + "/cmdline", folder, "");
+    } catch (const OperationError&) {
+      continue;  // The process ended meanwhile.
+    }
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    const std::string first_argument = cmdline.substr(0, cmdline.find('\0'));
+    if (EqualsIgnoringCase(comm, name) || EqualsIgnoringCase(BaseNameOf(first_argument), name)) {
+      kill(pid, signal_number);
+    }
+  }
+  closedir(proc);
+}
+
+void RunPosixCommandLine(const std::string& command_line) {
+  std::vector<std::string> parts = SplitCommandLine(command_line);
+  const std::string program = BaseNameOf(parts[0]);
+  if (EqualsIgnoringCase(program, "notepad.exe") || EqualsIgnoringCase(program, "notepad")) {
+    // The desktop's own viewer stands in for Notepad; the file arguments become real paths.
+    parts[0] = "xdg-open";
+    for (size_t i = 1; i < parts.size(); ++i) parts[i] = ResolveToolPath(parts[i]);
+    Spawn(parts, true, command_line);
+  } else if (EqualsIgnoringCase(program, "taskkill.exe") ||
+             EqualsIgnoringCase(program, "taskkill")) {
+    RunTaskKill(parts, command_line);
+  } else if (parts[0].find_first_of("/\\") != std::string::npos) {
+    RunProgramFile(parts, command_line);
+  } else if (!parts[0].empty()) {
+    Spawn(parts, true, command_line);
+  } else {
+    throw OperationError("无法启动程序", command_line);
+  }
+}
+
+}  // namespace orvanta
