@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ inline constexpr char kGameModelFolder[] = "pmodel";
 /// The game's string table and the portrait of the named slot.
 inline constexpr char kStringTable[] = "mgstringtable.ini";
 inline constexpr char kSlotPortrait[] = "image\\P001.JPG";
+/// Entry 17 of the string table (numbered from 1) holds the name of the character in slot p0.
+inline constexpr std::size_t kNameEntryIndex = 16;
+
+/// The game's own files, kept by the tool before it first replaces or deletes them, under the
+/// same relative path inside this folder of the game folder.
+inline constexpr char kBackupFolder[] = "QuillterraBackup";
+/// In the backup folder: the game paths (tool form, as the tool writes them, one per line, CR LF)
+/// of files that did not exist when the tool first wrote them, so a restore removes them.
+inline constexpr char kAbsentOriginalsList[] = "QuillterraBackup\\absent.lst";
 
 /// A slot number becomes a slot (the name of its model files) behind this prefix.
 inline constexpr char kSlotPrefix[] = "p";

@@ -86,9 +86,12 @@ class HostServices {
   virtual void Log(const std::string& line) = 0;
   /// Reads a text file in code page 936, one entry per line (CR LF, LF or CR end a line).
   virtual std::vector<TextEntry> ReadTextEntries(const std::string& path) = 0;
-  /// Replaces the file in one step with the entries in code page 936, each followed by CR LF.
-  /// Throws for a text the code page cannot hold, leaving the file as it was.
-  virtual void WriteTextLines(const std::string& path, const std::vector<TextEntry>& entries) = 0;
+  /// Replaces entry `index` (from 0) of a text file in code page 936, in one step: every other
+  /// line keeps its bytes, and every line, the last included, ends with CR LF. Throws, leaving
+  /// the file as it was, when it is missing, has no such entry, or the entry's text cannot be
+  /// held by the code page.
+  virtual void RewriteTextEntry(const std::string& path, std::size_t index,
+                                const TextEntry& entry) = 0;
   /// The entries of a folder, "." and ".." left out, in no particular order. Throws when the
   /// path is not a folder.
   virtual std::vector<FolderEntry> ListFolder(const std::string& path) = 0;

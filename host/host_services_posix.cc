@@ -87,14 +87,15 @@ std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& pat
   return entries;
 }
 
-void PosixHostServices::WriteTextLines(const std::string& path,
-                                       const std::vector<TextEntry>& entries) {
+void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t index,
+                                         const TextEntry& entry) {
+  const std::string real_path = ResolveToolPath(path);
+  std::vector<std::string> lines = SplitLines(ReadWholeFile(real_path, path, "无法读取文件"));
+  if (lines.size() <= index) throw OperationError("文件行数不足", path);
+  lines[index] = entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
   std::string content;
-  for (const TextEntry& entry : entries) {
-    content += entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
-    content += "\r\n";
-  }
-  ReplaceFile(ResolveToolPath(path), path, content);
+  for (const std::string& line : lines) content += line + "\r\n";
+  ReplaceFile(real_path, path, content);
 }
 
 std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) {

@@ -22,7 +22,8 @@ class PosixHostServices final : public HostServices {
   void ShowMessageBox(const std::string& text, const std::string& title) override;
   void Log(const std::string& line) override;
   std::vector<TextEntry> ReadTextEntries(const std::string& path) override;
-  void WriteTextLines(const std::string& path, const std::vector<TextEntry>& entries) override;
+  void RewriteTextEntry(const std::string& path, std::size_t index,
+                        const TextEntry& entry) override;
   std::vector<FolderEntry> ListFolder(const std::string& path) override;
   std::string ReadFile(const std::string& path) override;
   void WriteFile(const std::string& path, const std::string& bytes) override;

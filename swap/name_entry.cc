@@ -1,15 +1,11 @@
 #include "swap/name_entry.h"
 
-#include <vector>
-
 #include "data/game_layout.h"
 #include "data/role_names.h"
 
 namespace orvanta {
 namespace {
 
-// Entry 17 (numbered from 1) holds the name of the character in slot p0.
-constexpr size_t kNameEntryIndex = 16;
 constexpr char kNameEntryPrefix[] = "16 ";
 
 }  // namespace
@@ -22,12 +18,9 @@ void UpdateSlotName(HostServices& host, std::string& last_role_name, std::string
 }
 
 void RewriteNameEntry(HostServices& host, std::string name) {
-  std::vector<TextEntry> entries = host.ReadTextEntries(kStringTable);
-  if (entries.size() <= kNameEntryIndex) {
-    throw OperationError("the string table has no entry 17", kStringTable);
-  }
-  entries[kNameEntryIndex] = TextEntry::FromText(kNameEntryPrefix + name);
-  host.WriteTextLines(kStringTable, entries);
+  // One pass over the file: a table without entry 17 is refused before anything is written.
+  host.RewriteTextEntry(kStringTable, kNameEntryIndex,
+                        TextEntry::FromText(kNameEntryPrefix + name));
 }
 
 }  // namespace orvanta

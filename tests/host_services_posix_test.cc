@@ -138,17 +138,21 @@ TEST_F(PosixFilesTest, TextEntriesSplitAtEveryLineEnd) {
   EXPECT_THROW(host_.ReadTextEntries("missing.ini"), OperationError);
 }
 
-TEST_F(PosixFilesTest, WrittenTextIsCodePage936WithCrLf) {
-  WriteFile(folder_ / "table.ini", "old\n");
-  host_.WriteTextLines("table.ini",
-                       {TextEntry::FromText("16 孟星魂"), TextEntry::FromText(""),
-                        TextEntry{"ignored", "\x81\x20kept"}, TextEntry::FromText("€")});
+TEST_F(PosixFilesTest, RewrittenEntryIsCodePage936AndEveryLineEndsWithCrLf) {
+  WriteFile(folder_ / "table.ini", "a\n\x81\x20kept\rc");
+  host_.RewriteTextEntry("table.ini", 0, TextEntry::FromText("16 孟星魂"));
   EXPECT_EQ(ReadFile(folder_ / "table.ini"),
-            "16 \xc3\xcf\xd0\xc7\xbb\xea\r\n\r\n\x81\x20kept\r\n\x80\r\n");
-  // Text the code page cannot hold is refused, and the file stays as it was.
-  EXPECT_THROW(host_.WriteTextLines("table.ini", {TextEntry::FromText("emoji 😀")}), OperationError);
+            "16 \xc3\xcf\xd0\xc7\xbb\xea\r\n\x81\x20kept\r\nc\r\n");
+  host_.RewriteTextEntry("table.ini", 2, TextEntry::FromText("€"));
+  host_.RewriteTextEntry("table.ini", 0, TextEntry{"ignored", "\xff raw"});  // Bytes as given.
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"), "\xff raw\r\n\x81\x20kept\r\n\x80\r\n");
+  // Text the code page cannot hold, or an entry the file lacks, is refused; the file stays.
+  EXPECT_THROW(host_.RewriteTextEntry("table.ini", 1, TextEntry::FromText("emoji 😀")),
+               OperationError);
+  EXPECT_THROW(host_.RewriteTextEntry("table.ini", 3, TextEntry::FromText("x")), OperationError);
+  EXPECT_THROW(host_.RewriteTextEntry("missing.ini", 0, TextEntry::FromText("x")), OperationError);
   EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
-  EXPECT_EQ(ReadFile(folder_ / "table.ini").substr(0, 3), "16 ");
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"), "\xff raw\r\n\x81\x20kept\r\n\x80\r\n");
 }
 
 TEST_F(PosixFilesTest, FoldersAreListedMadeAndFilesReadAndWrittenWhole) {

@@ -137,8 +137,9 @@ class RecordingHost : public HostServices, public NoticeSink {
   std::vector<TextEntry> ReadTextEntries(const std::string& path) override {
     return inner_->ReadTextEntries(path);
   }
-  void WriteTextLines(const std::string& path, const std::vector<TextEntry>& entries) override {
-    inner_->WriteTextLines(path, entries);
+  void RewriteTextEntry(const std::string& path, std::size_t index,
+                        const TextEntry& entry) override {
+    inner_->RewriteTextEntry(path, index, entry);
   }
   std::vector<FolderEntry> ListFolder(const std::string& path) override {
     return inner_->ListFolder(path);

@@ -54,7 +54,7 @@ class RecordingHost : public HostServices {
     throw OperationError("read", path);
   }
   void Log(const std::string& line) override { log.push_back(line); }
-  void WriteTextLines(const std::string& path, const std::vector<TextEntry>&) override {
+  void RewriteTextEntry(const std::string& path, std::size_t, const TextEntry&) override {
     throw OperationError("write", path);
   }
   std::vector<FolderEntry> ListFolder(const std::string& path) override {
