@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "host/host_services.h"
+
+namespace orvanta {
+
+/// What the backup folder holds of a game file's original.
+enum class KeptOriginal {
+  /// Nothing: the tool never replaced or deleted the file, so the game's file is its original.
+  kNone,
+  /// A copy of the original, at KeptOriginalPath.
+  kFile,
+  /// The file did not exist before the tool first wrote it.
+  kAbsent,
+};
+
+/// Where the backup folder keeps the original of a game file (a path relative to the game
+/// folder, in the tool's form).
+std::string KeptOriginalPath(const std::string& game_path);
+
+/// What is kept of the game file's original. Paths in the absent list match whatever their
+/// letter case. Throws OperationError when the backup folder cannot be read.
+KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path);
+
+}  // namespace orvanta
