@@ -12,6 +12,7 @@
 namespace orvanta {
 namespace {
 
+using testing::Differences;
 using testing::FakeInstall;
 using testing::MakeReadOnly;
 using testing::ReadFile;
@@ -110,14 +111,18 @@ TEST(OriginalsTest, RestoreBringsTheGameFolderBackByteForByte) {
     for (const char* role : {"p3", "p25", "p7"}) game.Run(role, "0");
     game.Run("p7", "3");
     game.Run("x9", "3");
-    ASSERT_NE(SnapshotFolder(game.install.game(), "QuillterraBackup"), before) << c.label;
+    ASSERT_FALSE(
+        Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")).empty())
+        << c.label;
     game.Run("hfyb", "0");
     game.Run("hfyb", "3");
 
     EXPECT_EQ(game.host.notices, std::vector<std::string>(7, kDone)) << c.label;
     EXPECT_EQ(game.host.started.back().first, kStopGame) << c.label;
     EXPECT_EQ(game.host.started.size(), 7u) << c.label;
-    EXPECT_EQ(SnapshotFolder(game.install.game(), "QuillterraBackup"), before) << c.label;
+    EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+              std::vector<std::string>{})
+        << c.label;
     // A restore keeps the originals: a second one finds them still.
     EXPECT_EQ(ReadFile(game.backup() / "pmodel/p3.POS"), "old p3.POS") << c.label;
   }
@@ -149,7 +154,7 @@ TEST(OriginalsTest, ASlotWithNothingKeptIsAlreadyOriginal) {
     EXPECT_EQ(game.host.started[0].first, kStopGame) << slot;
   }
   // Nothing written, not even the backup folder.
-  EXPECT_EQ(SnapshotFolder(game.install.game()), before);
+  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())), std::vector<std::string>{});
 }
 
 TEST(OriginalsTest, ARestoreThatFailsEndsWithTheStopNotice) {

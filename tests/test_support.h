@@ -95,6 +95,20 @@ inline std::map<std::string, std::string> SnapshotFolder(const std::filesystem::
   return snapshot;
 }
 
+/// The paths whose bytes differ between two snapshots, or that only one of them holds.
+inline std::vector<std::string> Differences(const std::map<std::string, std::string>& a,
+                                            const std::map<std::string, std::string>& b) {
+  std::vector<std::string> paths;
+  for (const auto& [path, bytes] : a) {
+    auto other = b.find(path);
+    if (other == b.end() || other->second != bytes) paths.push_back(path);
+  }
+  for (const auto& [path, bytes] : b) {
+    if (!a.count(path)) paths.push_back(path);
+  }
+  return paths;
+}
+
 /// A program folder with a data root and a game folder, both on temporary folders.
 /// Role files hold their own name, so a test can tell which role a slot file came from.
 class FakeInstall {
