@@ -19,6 +19,7 @@ constexpr char kUsage[] =
     "    bzwj -            open the roles file\n"
     "    qdyx -            start the game\n"
     "    ROLE SLOT         swap a role (p0 to p90) into a slot (0 is the one named in the game)\n"
+    "    hfyb SLOT         put the slot's original files back, as kept before the first swap\n"
     "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n";
 
 // Prints each notice; remembers whether any reported something other than success.
