@@ -24,8 +24,9 @@ void CopyRoleModel(HostServices& host, std::string role_key, std::string slot) {
   RequirePlainFileName(slot);
   for (const char* ending : kModelFileEndings) {
     const std::string slot_file = SlotModelPath(slot, ending);
-    KeepOriginal(host, slot_file);
-    host.CopyFile(RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file);
+    ReplaceKeepingOriginal(host, slot_file, [&] {
+      host.CopyFile(RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file);
+    });
   }
 }
 

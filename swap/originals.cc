@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
+#include <functional>
 #include <vector>
 
 #include "data/game_layout.h"
@@ -36,6 +38,13 @@ std::string FolderOf(const std::string& path) {
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
+void WriteAbsentList(HostServices& host, const std::vector<std::string>& paths) {
+  std::string list;
+  for (const std::string& path : paths) list += path + "\r\n";
+  host.CreateFolder(kBackupFolder);
+  host.WriteFile(kAbsentOriginalsList, list);
+}
+
 }  // namespace
 
 std::string KeptOriginalPath(const std::string& game_path) {
@@ -58,11 +67,31 @@ void KeepOriginal(HostServices& host, const std::string& game_path) {
     host.CopyFile(game_path, kept);
     return;
   }
-  std::string list;
-  for (const std::string& path : ReadAbsentList(host)) list += path + "\r\n";
-  list += game_path + "\r\n";
-  host.CreateFolder(kBackupFolder);
-  host.WriteFile(kAbsentOriginalsList, list);
+  std::vector<std::string> paths = ReadAbsentList(host);
+  paths.push_back(game_path);
+  WriteAbsentList(host, paths);
+}
+
+void ReplaceKeepingOriginal(HostServices& host, const std::string& game_path,
+                            const std::function<void()>& replace) {
+  const bool was_kept = FindKeptOriginal(host, game_path) != KeptOriginal::kNone;
+  KeepOriginal(host, game_path);
+  try {
+    replace();
+  } catch (...) {
+    // A file recorded as absent just now that the tool then failed to write was never added by
+    // it: the record goes again, so that a file someone else adds there later is kept first.
+    if (!was_kept && FindKeptOriginal(host, game_path) == KeptOriginal::kAbsent) {
+      std::vector<std::string> paths = ReadAbsentList(host);
+      std::erase_if(paths, [&](const std::string& path) { return SameGamePath(path, game_path); });
+      try {
+        WriteAbsentList(host, paths);
+      } catch (const std::exception&) {
+        // The write's own failure is the one to report.
+      }
+    }
+    throw;
+  }
 }
 
 void RestoreOriginal(HostServices& host, const std::string& game_path) {

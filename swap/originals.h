@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "host/host_services.h"
@@ -29,6 +30,12 @@ KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path);
 /// nothing when something is kept already, so the first original survives any number of swaps.
 /// Throws OperationError when the original cannot be kept; the game file is then untouched.
 void KeepOriginal(HostServices& host, const std::string& game_path);
+
+/// Keeps the game file's original, then runs `replace`, which replaces or deletes the game file.
+/// When `replace` throws, an absent record this call made is taken back (the tool added nothing
+/// there), and the failure goes on to the caller.
+void ReplaceKeepingOriginal(HostServices& host, const std::string& game_path,
+                            const std::function<void()>& replace);
 
 /// Puts the game file back as it was before the tool first wrote it: the kept copy over it, or,
 /// when it did not exist, deletes it. Does nothing when nothing is kept. Kept originals stay.

@@ -9,14 +9,15 @@ void ReplacePortrait(HostServices& host, std::string role_key, std::string slot_
   if (slot_number != kNamedSlot) return;
   const bool has_portrait = RoleHasPortrait(role_key);
   if (!has_portrait && !host.FileExists(kSlotPortrait)) return;
-  KeepOriginal(host, kSlotPortrait);
   // The new portrait replaces the old one in one step, so the slot is never left without one
   // because of us; only a role without a portrait removes it.
-  if (has_portrait) {
-    host.CopyFile(RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
-  } else {
-    host.DeleteFile(kSlotPortrait);
-  }
+  ReplaceKeepingOriginal(host, kSlotPortrait, [&] {
+    if (has_portrait) {
+      host.CopyFile(RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
+    } else {
+      host.DeleteFile(kSlotPortrait);
+    }
+  });
 }
 
 }  // namespace orvanta

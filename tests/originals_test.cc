@@ -170,6 +170,21 @@ TEST(OriginalsTest, ARestoreThatFailsEndsWithTheStopNotice) {
   EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p3.POS"), "p7.POS");
 }
 
+TEST(OriginalsTest, AFileTheToolFailedToAddIsKeptWhenSomeoneElseAddsItLater) {
+  Game game;
+  // Slot p0 has no "_800.skc", and role p7's is missing too: the swap records the slot file as
+  // absent, fails to copy it, and must take that record back.
+  std::filesystem::remove(game.install.pmodels() / "p7_800.skc");
+  game.Run("p7", "0");
+  EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped});
+
+  // Another tool adds the file; the next swap keeps it first, and a restore brings it back.
+  WriteFile(game.install.game() / "pmodel/p0_800.skc", "added by another tool");
+  game.Run("p3", "0");
+  game.Run("hfyb", "0");
+  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p0_800.skc"), "added by another tool");
+}
+
 TEST(OriginalsTest, AKeepThatFailsStopsBeforeTheFileIsTouched) {
   const struct {
     const char* label;
