@@ -29,11 +29,12 @@ namespace {
 constexpr int kTileWidth = 88;
 constexpr int kTileHeight = 112;
 constexpr int kTilePortrait = 74;
-constexpr int kPreviewPortrait = 88;
+constexpr int kPreviewPortrait = 100;
 constexpr int kPanelWidth = 238;
 // Twenty slots show as four rows of five chips, each with its number over what it holds.
 constexpr int kSlotChipWidth = 42;
 constexpr int kSlotChipHeight = 38;
+constexpr std::size_t kSlotChipsShown = 20;
 
 enum ItemRole {
   kKeyRole = Qt::UserRole,
@@ -324,6 +325,10 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   slot_list_->setGridSize(QSize(kSlotChipWidth, kSlotChipHeight));
   slot_list_->setSelectionMode(QAbstractItemView::SingleSelection);
   slot_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A list that may scroll keeps room for its scroll bar, which would leave four chips a row.
+  slot_list_->setVerticalScrollBarPolicy(state_.slot_numbers().size() <= kSlotChipsShown
+                                             ? Qt::ScrollBarAlwaysOff
+                                             : Qt::ScrollBarAsNeeded);
   slot_list_->setItemDelegate(new SlotChipDelegate(slot_list_));
   slot_list_->setFixedHeight(4 * kSlotChipHeight + 4);
 

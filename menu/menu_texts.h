@@ -13,7 +13,7 @@ inline constexpr char kMenuTitle[] = "角色选择";
 inline constexpr char kMenuSubtitle[] = "挑一名角色，换进游戏的角色槽位";
 inline constexpr char kFilterPlaceholder[] = "搜索名字或编号，如 阿卡丽、p25";
 inline constexpr char kSlotSectionLabel[] = "目标槽位";
-inline constexpr char kNamedSlotNote[] = "★ 0 号位是主角：名字和头像也会一起换";
+inline constexpr char kNamedSlotNote[] = "★ 主角位：名字头像一起换";
 inline constexpr char kNamedSlotMark[] = "★";
 
 inline constexpr char kSwapButton[] = "替换到 %1 号位";
