@@ -23,6 +23,7 @@ constexpr char kUsage[] =
     "    bzwj -            open the roles file\n"
     "    qdyx -            start the game\n"
     "    ROLE SLOT         swap a role (p0 to p90) into a slot (0 is the one named in the game)\n"
+    "    hfyb SLOT         put the slot's original files back, as kept before the first swap\n"
     "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n"
     "usage: orvanta-cli --slots\n"
     "  Lists what each slot of the game folder holds: number, state, role key and name.\n";

@@ -1,10 +1,13 @@
 #include "commands/dispatcher.h"
 
+#include <functional>
+
 #include "data/game_layout.h"
 #include "host/command_line.h"
 #include "swap/model_copy.h"
 #include "swap/name_entry.h"
 #include "swap/portrait.h"
+#include "swap/restore.h"
 
 namespace orvanta {
 namespace {
@@ -13,6 +16,21 @@ namespace {
 // other Meteor.exe on a search path (such as one beside the tool) is ever started instead.
 constexpr char kGameCommandLine[] = ".\\Meteor.exe";
 constexpr char kStopGameCommandLine[] = "taskkill /f /im Meteor.exe";
+
+// Stops the game, then runs the steps under the one failure trap: the first failure skips the
+// rest, and the notice says whether every step was done.
+void RunSequence(HostServices& host, const std::function<void()>& steps) {
+  try {
+    host.RunCommandLine(kStopGameCommandLine, WindowState::kMinimized);
+    steps();
+  } catch (const std::exception& failure) {
+    // The notice stays the short one the player knows; the reason goes to the log.
+    host.Log(FailureNotice(failure));
+    ShowNotice(host, kSwapStoppedNotice);
+    return;
+  }
+  ShowNotice(host, kSwapDoneNotice);
+}
 
 }  // namespace
 
@@ -32,22 +50,23 @@ void DispatchPlayerCommand(HostServices& host, ToolState& state, std::string com
     host.RunCommandLine(kGameCommandLine, WindowState::kMinimized);
     return;
   }
+  if (command == kRestoreSlotCommand) {
+    RestoreSlot(host, std::move(argument));
+    return;
+  }
   SwapRole(host, state, std::move(command), std::move(argument));
 }
 
 void SwapRole(HostServices& host, ToolState& state, std::string role_key, std::string slot_number) {
-  try {
-    host.RunCommandLine(kStopGameCommandLine, WindowState::kMinimized);
+  RunSequence(host, [&] {
     CopyRoleModel(host, role_key, kSlotPrefix + slot_number);
     UpdateSlotName(host, state.last_role_name, role_key, slot_number);
     ReplacePortrait(host, role_key, slot_number);
-  } catch (const std::exception& failure) {
-    // The notice stays the short one the player knows; the reason goes to the log.
-    host.Log(FailureNotice(failure));
-    ShowNotice(host, kSwapStoppedNotice);
-    return;
-  }
-  ShowNotice(host, kSwapDoneNotice);
+  });
+}
+
+void RestoreSlot(HostServices& host, std::string slot_number) {
+  RunSequence(host, [&] { RestoreSlotOriginals(host, slot_number); });
 }
 
 void RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,

@@ -15,6 +15,7 @@ inline constexpr char kNoGameNotice[] = "没有检测到流星安装目录\r\n�
 
 inline constexpr char kOpenRolesFileCommand[] = "bzwj";
 inline constexpr char kStartGameCommand[] = "qdyx";
+inline constexpr char kRestoreSlotCommand[] = "hfyb";
 
 /// State that lives as long as the tool; the front end owns it and passes it to every command.
 struct ToolState {
@@ -30,6 +31,10 @@ void DispatchPlayerCommand(HostServices& host, ToolState& state, std::string com
 /// The swap sequence: stops the game, copies the role's models into the slot and, for slot "0",
 /// writes its name and portrait; ends with a notice of success or of the interruption.
 void SwapRole(HostServices& host, ToolState& state, std::string role_key, std::string slot_number);
+
+/// The restore sequence: stops the game and puts the slot's kept originals back (for slot "0" its
+/// name and portrait too); ends with the same notices as a swap.
+void RestoreSlot(HostServices& host, std::string slot_number);
 
 /// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller
 /// (a program that cannot be started) shown as a notice, so the front end goes on.

@@ -18,9 +18,6 @@ struct MenuCommand {
   bool operator==(const MenuCommand&) const = default;
 };
 
-/// The menu's command that restores a slot's original files; its argument is the slot number.
-inline constexpr char kRestoreSlotCommand[] = "hfyb";
-
 /// Where the keyboard is in the menu.
 enum class MenuStage {
   /// The search box.

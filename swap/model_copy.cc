@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/game_layout.h"
+#include "swap/originals.h"
 
 namespace orvanta {
 
@@ -22,8 +23,9 @@ void CopyRoleModel(HostServices& host, std::string role_key, std::string slot) {
   RequirePlainFileName(role_key);
   RequirePlainFileName(slot);
   for (const char* ending : kModelFileEndings) {
-    host.CopyFile(RoleModelPath(host.ProgramFolder(), role_key, ending),
-                  SlotModelPath(slot, ending));
+    const std::string slot_file = SlotModelPath(slot, ending);
+    KeepOriginal(host, slot_file);
+    host.CopyFile(RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file);
   }
 }
 

@@ -7,8 +7,9 @@
 namespace orvanta {
 
 /// Copies the role's six model files from the data root over those of the slot, in a fixed
-/// order. Throws OperationError at the first copy that fails, or before any copy when the role
-/// key or slot is not a plain file name; files copied before a failure stay replaced.
+/// order, keeping each slot file's original first. Throws OperationError at the first keep or
+/// copy that fails, or before any copy when the role key or slot is not a plain file name; files
+/// copied before a failure stay replaced.
 void CopyRoleModel(HostServices& host, std::string role_key, std::string slot);
 
 /// Throws OperationError unless the text can stand as (the start of) one file name in a folder:

@@ -2,6 +2,7 @@
 
 #include "data/game_layout.h"
 #include "data/role_names.h"
+#include "swap/originals.h"
 
 namespace orvanta {
 namespace {
@@ -14,6 +15,9 @@ void UpdateSlotName(HostServices& host, std::string& last_role_name, std::string
                     std::string slot_number) {
   if (slot_number != kNamedSlot) return;
   LookupRoleName(role_key, last_role_name);
+  // The tool never makes a string table: a missing one is not recorded as absent, and the
+  // rewrite below reports it.
+  if (host.FileExists(kStringTable)) KeepOriginal(host, kStringTable);
   RewriteNameEntry(host, last_role_name);
 }
 

@@ -7,7 +7,8 @@
 namespace orvanta {
 
 /// For slot number "0" only: looks the role's name up (keeping `last_role_name` when the role is
-/// not in the table) and writes `last_role_name` into the game's string table.
+/// not in the table) and writes `last_role_name` into the game's string table, keeping the
+/// table's original first.
 void UpdateSlotName(HostServices& host, std::string& last_role_name, std::string role_key,
                     std::string slot_number);
 

@@ -24,4 +24,15 @@ std::string KeptOriginalPath(const std::string& game_path);
 /// letter case. Throws OperationError when the backup folder cannot be read.
 KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path);
 
+/// Keeps the game file's original before the tool first replaces or deletes it: a copy of its
+/// bytes at KeptOriginalPath, or, when it does not exist, its path in the absent list. Does
+/// nothing when something is kept already, so the first original survives any number of swaps.
+/// Throws OperationError when the original cannot be kept; the game file is then untouched.
+void KeepOriginal(HostServices& host, const std::string& game_path);
+
+/// Puts the game file back as it was before the tool first wrote it: the kept copy over it, or,
+/// when it did not exist, deletes it. Does nothing when nothing is kept. Kept originals stay.
+/// Throws OperationError.
+void RestoreOriginal(HostServices& host, const std::string& game_path);
+
 }  // namespace orvanta

@@ -1,14 +1,21 @@
 #include "swap/portrait.h"
 
 #include "data/game_layout.h"
+#include "swap/originals.h"
 
 namespace orvanta {
 
 void ReplacePortrait(HostServices& host, std::string role_key, std::string slot_number) {
   if (slot_number != kNamedSlot) return;
-  if (host.FileExists(kSlotPortrait)) host.DeleteFile(kSlotPortrait);
-  if (RoleHasPortrait(role_key)) {
+  const bool has_portrait = RoleHasPortrait(role_key);
+  if (!has_portrait && !host.FileExists(kSlotPortrait)) return;
+  KeepOriginal(host, kSlotPortrait);
+  // The new portrait replaces the old one in one step, so the slot is never left without one
+  // because of us; only a role without a portrait removes it.
+  if (has_portrait) {
     host.CopyFile(RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
+  } else {
+    host.DeleteFile(kSlotPortrait);
   }
 }
 

@@ -6,9 +6,9 @@
 
 namespace orvanta {
 
-/// For slot number "0" only: deletes the game's portrait of slot p0 and, for the roles p0 to
-/// p19, copies the role's portrait in its place. Throws OperationError; a missing portrait
-/// source is found only after the old portrait is gone.
+/// For slot number "0" only: replaces the game's portrait of slot p0 with the role's portrait
+/// (roles p0 to p19) in one step, or deletes it for a role without one; keeps the original
+/// first. Throws OperationError; a missing portrait source leaves the old portrait in place.
 void ReplacePortrait(HostServices& host, std::string role_key, std::string slot_number);
 
 }  // namespace orvanta

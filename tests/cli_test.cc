@@ -11,8 +11,10 @@
 namespace orvanta {
 namespace {
 
+using testing::Differences;
 using testing::FakeInstall;
 using testing::ReadFile;
+using testing::SnapshotFolder;
 using testing::WriteFile;
 
 struct CliRun {
@@ -115,6 +117,28 @@ TEST_F(CliTest, ReportsWhatItCannotDoAndGoesOn) {
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p7.bnc"), "p40.bnc");
 }
 
+TEST_F(CliTest, RestoresTheDemoGameAsItWasMade) {
+  if (std::string(ORVANTA_MAKE_DEMO).empty()) GTEST_SKIP() << "built without the demo maker";
+  const std::filesystem::path game = install_.program().parent_path() / "demo game";
+  const std::string make = std::string("'") + ORVANTA_MAKE_DEMO + "' '" +
+                           install_.program().string() + "' '" + game.string() +
+                           "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  const auto made = SnapshotFolder(game);
+
+  // Three swaps into slot 0 (a role without a portrait among them) and two into slot 3, then the
+  // restores, each in a lifetime of the tool of its own.
+  const CliRun swaps = RunCli("p7 0 p25 0 p12 0 p40 3 p3 3", game);
+  EXPECT_EQ(swaps.out, "更新成功\n更新成功\n更新成功\n更新成功\n更新成功\n");
+  ASSERT_FALSE(Differences(made, SnapshotFolder(game, "QuillterraBackup")).empty());
+  const CliRun restores = RunCli("hfyb 0 hfyb 3", game);
+
+  EXPECT_EQ(restores.out, "更新成功\n更新成功\n");
+  EXPECT_EQ(restores.status, 0);
+  EXPECT_EQ(Differences(made, SnapshotFolder(game, "QuillterraBackup")),
+            std::vector<std::string>{});
+}
+
 TEST_F(CliTest, RefusesToWorkOutsideAGameFolder) {
   const CliRun run = RunCli("qdyx -", install_.program());
   EXPECT_EQ(run.out, "没有检测到流星安装目录\n请检查安装路径是否正确！\n");
@@ -148,6 +172,7 @@ TEST_F(CliTest, UsageErrors) {
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.out, "") << arguments;
     EXPECT_NE(run.err.find("usage: orvanta-cli COMMAND ARGUMENT"), std::string::npos);
+    EXPECT_NE(run.err.find("hfyb SLOT"), std::string::npos);
   }
 }
 

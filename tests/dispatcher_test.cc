@@ -45,9 +45,13 @@ TEST_F(DispatcherTest, CommandsOtherThanRoleSwaps) {
       {"bzwj", "", {{roles_file, WindowState::kNormal}}, {}},
       {"bzwj", "whatever", {{roles_file, WindowState::kNormal}}, {}},
       {"qdyx", "", {{".\\Meteor.exe", WindowState::kMinimized}}, {}},
+      // A restore stops the game like a swap; with nothing kept it has nothing to do.
+      {"hfyb", "0", {{kStopGame, WindowState::kMinimized}}, {kDone}},
       // Other letter cases and the empty command are role keys that name no role.
       {"BZWJ", "0", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
       {"Qdyx", "0", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
+      {"HFYB", "0", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
+      {"Hfyb", "3", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
       {" qdyx", "1", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
       {"", "1", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
   };
@@ -65,7 +69,7 @@ TEST_F(DispatcherTest, EveryCommandIsRefusedOutsideAGameFolder) {
   std::filesystem::remove(install_.game() / "Meteor.exe");
   std::filesystem::create_directory(install_.game() / "Meteor.exe");  // A folder does not count.
   install_.AddRole("p25");
-  for (const char* command : {"qdyx", "bzwj", "p25", ""}) {
+  for (const char* command : {"qdyx", "bzwj", "hfyb", "p25", ""}) {
     host_.notices.clear();
     Dispatch(command, "0");
     EXPECT_EQ(host_.notices, std::vector<std::string>{kNoGame}) << command;
@@ -171,6 +175,8 @@ TEST_F(DispatcherTest, RoleKeysAndSlotsThatAreNotFileNamesTouchNothing) {
       {"p1", "1:2"},
       {"p1", std::string("1\0", 2)},
       {"..", "1"},
+      {"hfyb", "\\..\\..\\p9"},
+      {"hfyb", "/../p9"},
   };
   for (const auto& c : kCases) {
     host_.notices.clear();

@@ -58,27 +58,29 @@ TEST_F(PortraitTest, ReplacesOrRemovesThePortraitOfSlotZero) {
   }
 }
 
-TEST_F(PortraitTest, FindsTheOldPortraitWhateverItsLetterCase) {
+TEST_F(PortraitTest, ReplacesTheOldPortraitWhateverItsLetterCase) {
   WriteFile(install_.game() / "IMAGE/p001.jpg", "old");
   std::filesystem::remove_all(install_.game() / "image");
   ReplacePortrait(host_, "p3", "0");
-  // The old file is gone; the new one takes the name as the tool writes it.
-  EXPECT_EQ(testing::ListFolder(install_.game() / "IMAGE"), std::vector<std::string>{"P001.JPG"});
-  EXPECT_EQ(ReadFile(install_.game() / "IMAGE/P001.JPG"), "portrait of p3");
+  // Replaced in place: the game's own spelling of the name stays.
+  EXPECT_EQ(testing::ListFolder(install_.game() / "IMAGE"), std::vector<std::string>{"p001.jpg"});
+  EXPECT_EQ(ReadFile(install_.game() / "IMAGE/p001.jpg"), "portrait of p3");
 }
 
-TEST_F(PortraitTest, AMissingSourceIsFoundAfterTheOldPortraitIsGone) {
+TEST_F(PortraitTest, AMissingSourceLeavesTheOldPortrait) {
   WriteFile(portrait(), "old");
   std::filesystem::remove(install_.bitmaps() / "p4.bitmap");
   EXPECT_THROW(ReplacePortrait(host_, "p4", "0"), OperationError);
-  EXPECT_FALSE(std::filesystem::exists(portrait()));
+  EXPECT_EQ(ReadFile(portrait()), "old");
 }
 
-TEST_F(PortraitTest, AReadOnlyPortraitIsNotDeleted) {
+TEST_F(PortraitTest, AReadOnlyPortraitIsNeitherReplacedNorDeleted) {
   WriteFile(portrait(), "old");
   MakeReadOnly(portrait());
-  EXPECT_THROW(ReplacePortrait(host_, "p4", "0"), OperationError);
-  EXPECT_EQ(ReadFile(portrait()), "old");
+  for (const char* role : {"p4", "p25"}) {
+    EXPECT_THROW(ReplacePortrait(host_, role, "0"), OperationError) << role;
+    EXPECT_EQ(ReadFile(portrait()), "old") << role;
+  }
 }
 
 TEST_F(PortraitTest, SwapIntoSlotZeroRunsEveryStep) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -74,6 +75,38 @@ inline std::vector<std::string> ListFolder(const std::filesystem::path& folder) 
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+/// Every file (path → bytes) and folder (path ending in "/" → empty) under a folder, paths
+/// relative to it; the folder named `left_out` at the top is not looked into.
+inline std::map<std::string, std::string> SnapshotFolder(const std::filesystem::path& folder,
+                                                         const std::string& left_out = "") {
+  std::map<std::string, std::string> snapshot;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    const std::string relative = std::filesystem::relative(it->path(), folder).string();
+    if (it.depth() == 0 && relative == left_out) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    snapshot[it->is_directory() ? relative + "/" : relative] =
+        it->is_directory() ? "" : ReadFile(it->path());
+  }
+  return snapshot;
+}
+
+/// The paths whose bytes differ between two snapshots, or that only one of them holds.
+inline std::vector<std::string> Differences(const std::map<std::string, std::string>& a,
+                                            const std::map<std::string, std::string>& b) {
+  std::vector<std::string> paths;
+  for (const auto& [path, bytes] : a) {
+    auto other = b.find(path);
+    if (other == b.end() || other->second != bytes) paths.push_back(path);
+  }
+  for (const auto& [path, bytes] : b) {
+    if (!a.count(path)) paths.push_back(path);
+  }
+  return paths;
 }
 
 /// A program folder with a data root and a game folder, both on temporary folders.

@@ -1,0 +1,27 @@
+# Release packages: a Debian package of the Linux build (`cpack -G DEB`) and, for the Windows
+# build, a zip of the executables and the usage note (`cpack -G ZIP`).
+set(CPACK_PACKAGE_NAME orvanta)
+set(CPACK_PACKAGE_VENDOR "Orvanta")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Swap the characters of an installed copy of the game")
+set(CPACK_PACKAGE_CONTACT "Orvanta developers <orvanta@localhost>")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/usage-zh.txt DESTINATION . RENAME README-zh.txt)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME "orvanta-${PROJECT_VERSION}-windows-x64")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Swaps character models, the named slot's name and its portrait in an installed copy of\n the game, from a library of roles kept beside the program.")
+  # The shared libraries the binaries link become the package's dependencies.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # xdg-open shows the roles file; Wine starts the game's Windows program.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wine")
+endif()
+
+include(CPack)

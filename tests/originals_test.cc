@@ -1,0 +1,219 @@
+// The game's own files kept before the tool first writes them, and a slot put back from them.
+
+#include "swap/originals.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "commands/dispatcher.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::Differences;
+using testing::FakeInstall;
+using testing::MakeReadOnly;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::SnapshotFolder;
+using testing::WriteFile;
+
+constexpr char kDone[] = "更新成功";
+constexpr char kStopped[] = "程序已中断";
+constexpr char kStopGame[] = "taskkill /f /im Meteor.exe";
+
+// Entry 17 as the game had it: "16 孟星魂" in GBK.
+constexpr char kOriginalEntry17[] = "16 \xc3\xcf\xd0\xc7\xbb\xea";
+
+// A string table of 20 lines in GBK (one of them not even valid GBK), joined by `line_end`; the
+// last line ends with it too unless `final_end` is false.
+std::string Table(const std::string& line_end = "\r\n", bool final_end = true,
+                  const std::string& line_5 = "line 5") {
+  std::string table;
+  for (int i = 1; i <= 20; ++i) {
+    std::string line = "line " + std::to_string(i);
+    if (i == 5) line = line_5;
+    if (i == 9) line = "\x81\x20 not GBK \xff";
+    if (i == 17) line = kOriginalEntry17;
+    table += line;
+    if (i < 20 || final_end) table += line_end;
+  }
+  return table;
+}
+
+// A game folder beside a data root with four roles: p3 and p7 with portraits, p25 and x9
+// without. The game has slot p0 without its "_800.skc" file and a whole slot p3.
+struct Game {
+  Game() : host(install.program().string()), cwd(install.game()) {
+    install.AddRole("p3", /*with_portrait=*/true);
+    install.AddRole("p7", /*with_portrait=*/true);
+    install.AddRole("p25");
+    install.AddRole("x9");
+    install.AddSlot("p0");
+    std::filesystem::remove(install.game() / "pmodel/p0_800.skc");
+    install.AddSlot("p3");
+    WriteFile(table(), Table());
+    WriteFile(portrait(), "original portrait");
+  }
+
+  void Run(const std::string& command, const std::string& argument) {
+    DispatchPlayerCommand(host, state, command, argument);
+  }
+  std::filesystem::path table() const { return install.game() / "mgstringtable.ini"; }
+  std::filesystem::path portrait() const { return install.game() / "image/P001.JPG"; }
+  std::filesystem::path backup() const { return install.game() / "QuillterraBackup"; }
+
+  FakeInstall install;
+  RecordingHost host;
+  ScopedWorkingDirectory cwd;
+  ToolState state;
+};
+
+TEST(OriginalsTest, AreKeptOnceAcrossSwaps) {
+  Game game;
+  for (const char* role : {"p3", "p25", "p7"}) game.Run(role, "0");
+
+  EXPECT_EQ(game.host.notices, std::vector<std::string>(3, kDone));
+  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p0.POS"), "p7.POS");
+  EXPECT_EQ(ReadFile(game.portrait()), "portrait of p7");
+  // The first originals, not what the first or second swap wrote.
+  for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc"}) {
+    EXPECT_EQ(ReadFile(game.backup() / "pmodel" / (std::string("p0") + ending)),
+              std::string("old p0") + ending);
+  }
+  EXPECT_FALSE(std::filesystem::exists(game.backup() / "pmodel/p0_800.skc"));
+  EXPECT_EQ(ReadFile(game.backup() / "absent.lst"), "pmodel\\p0_800.skc\r\n");
+  EXPECT_EQ(ReadFile(game.backup() / "mgstringtable.ini"), Table());
+  EXPECT_EQ(ReadFile(game.backup() / "image/P001.JPG"), "original portrait");
+  EXPECT_EQ(FindKeptOriginal(game.host, "PMODEL/P0_800.SKC"), KeptOriginal::kAbsent);
+  EXPECT_EQ(FindKeptOriginal(game.host, "pmodel\\p3.POS"), KeptOriginal::kNone);
+}
+
+TEST(OriginalsTest, RestoreBringsTheGameFolderBackByteForByte) {
+  const struct {
+    const char* label;
+    std::string table;
+    bool portrait;
+  } kCases[] = {
+      {"CR LF table, a portrait", Table(), true},
+      // Swaps write CR LF after every line; only the kept table gives these line ends back.
+      {"LF table without a final line end, no portrait", Table("\n", false), false},
+  };
+  for (const auto& c : kCases) {
+    Game game;
+    WriteFile(game.table(), c.table);
+    if (!c.portrait) std::filesystem::remove(game.portrait());
+    const auto before = SnapshotFolder(game.install.game());
+
+    for (const char* role : {"p3", "p25", "p7"}) game.Run(role, "0");
+    game.Run("p7", "3");
+    game.Run("x9", "3");
+    ASSERT_FALSE(
+        Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")).empty())
+        << c.label;
+    game.Run("hfyb", "0");
+    game.Run("hfyb", "3");
+
+    EXPECT_EQ(game.host.notices, std::vector<std::string>(7, kDone)) << c.label;
+    EXPECT_EQ(game.host.started.back().first, kStopGame) << c.label;
+    EXPECT_EQ(game.host.started.size(), 7u) << c.label;
+    EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+              std::vector<std::string>{})
+        << c.label;
+    // A restore keeps the originals: a second one finds them still.
+    EXPECT_EQ(ReadFile(game.backup() / "pmodel/p3.POS"), "old p3.POS") << c.label;
+  }
+}
+
+TEST(OriginalsTest, RestoreGivesBackOnlyEntry17WhenOtherLinesChangedSince) {
+  Game game;
+  game.Run("p3", "0");
+  // Another tool changes a line of the table and writes LF line ends.
+  WriteFile(game.table(), Table("\n", true, "changed by another tool"));
+
+  game.Run("hfyb", "0");
+
+  EXPECT_EQ(game.host.notices, (std::vector<std::string>{kDone, kDone}));
+  EXPECT_EQ(ReadFile(game.table()), Table("\r\n", true, "changed by another tool"));
+  EXPECT_EQ(ReadFile(game.portrait()), "original portrait");
+}
+
+TEST(OriginalsTest, ASlotWithNothingKeptIsAlreadyOriginal) {
+  Game game;
+  const auto before = SnapshotFolder(game.install.game());
+  for (const char* slot : {"0", "3", "12"}) {
+    game.host.started.clear();
+    game.host.notices.clear();
+    game.Run("hfyb", slot);
+    EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone}) << slot;
+    // The game is stopped as for a swap.
+    ASSERT_EQ(game.host.started.size(), 1u) << slot;
+    EXPECT_EQ(game.host.started[0].first, kStopGame) << slot;
+  }
+  // Nothing written, not even the backup folder.
+  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())), std::vector<std::string>{});
+}
+
+TEST(OriginalsTest, ARestoreThatFailsEndsWithTheStopNotice) {
+  Game game;
+  game.Run("p7", "3");
+  MakeReadOnly(game.install.game() / "pmodel/p3.POS");
+
+  game.Run("hfyb", "3");
+
+  EXPECT_EQ(game.host.notices, (std::vector<std::string>{kDone, kStopped}));
+  ASSERT_EQ(game.host.log.size(), 1u);
+  EXPECT_NE(game.host.log[0].find("p3.POS"), std::string::npos) << game.host.log[0];
+  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p3.POS"), "p7.POS");
+}
+
+TEST(OriginalsTest, AKeepThatFailsStopsBeforeTheFileIsTouched) {
+  const struct {
+    const char* label;
+    std::function<void(const Game&)> block;
+    const char* logged;  // Part of the reason in the log.
+    const char* p0_pos;  // nullptr: the file does not exist.
+    bool table_changed;
+  } kCases[] = {
+      {"a file where the kept models' folder belongs",
+       [](const Game& g) { WriteFile(g.backup() / "pmodel", "in the way"); }, "pmodel",
+       "old p0.POS", false},
+      {"a read-only absent list, a slot file missing",
+       [](const Game& g) {
+         std::filesystem::remove(g.install.game() / "pmodel/p0.POS");
+         WriteFile(g.backup() / "absent.lst", "");
+         MakeReadOnly(g.backup() / "absent.lst");
+       },
+       "absent.lst", nullptr, false},
+      {"a folder where the kept table belongs",
+       [](const Game& g) { std::filesystem::create_directories(g.backup() / "mgstringtable.ini"); },
+       "mgstringtable.ini", "p3.POS", false},
+      {"a file where the kept portrait's folder belongs",
+       [](const Game& g) { WriteFile(g.backup() / "image", "in the way"); }, "image", "p3.POS",
+       true},
+  };
+  for (const auto& c : kCases) {
+    Game game;
+    c.block(game);
+
+    game.Run("p3", "0");
+
+    EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped}) << c.label;
+    ASSERT_EQ(game.host.log.size(), 1u) << c.label;
+    EXPECT_NE(game.host.log[0].find(c.logged), std::string::npos) << game.host.log[0];
+    const std::filesystem::path pos = game.install.game() / "pmodel/p0.POS";
+    if (c.p0_pos) {
+      EXPECT_EQ(ReadFile(pos), c.p0_pos) << c.label;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(pos)) << c.label;
+    }
+    EXPECT_EQ(ReadFile(game.table()) != Table(), c.table_changed) << c.label;
+    EXPECT_EQ(ReadFile(game.portrait()), "original portrait") << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace orvanta
