@@ -340,6 +340,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   choice_summary_->setObjectName(QStringLiteral("choiceSummary"));
   choice_summary_->setAlignment(Qt::AlignCenter);
   slot_content_->setObjectName(QStringLiteral("slotContent"));
+  slot_content_->setWordWrap(true);
   shown_count_->setObjectName(QStringLiteral("shownCount"));
 
   swap_button_->setObjectName(QStringLiteral("swapButton"));

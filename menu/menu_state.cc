@@ -184,11 +184,9 @@ std::string MenuState::ChosenSlotText() const {
   const SlotState* state = slot_state(*chosen_slot_);
   if (state == nullptr) return FillText(kSlotHoldsPending, {number});
   std::string content = SlotContentText(*chosen_slot_);
-  if (!state->same_roles.empty()) {
+  if (state->content == SlotContent::kOriginal && !state->same_roles.empty()) {
     const std::string& key = state->same_roles.front();
-    content = state->content == SlotContent::kOriginal
-                  ? FillText(kOriginalSameAsRole, {key, RoleName(key)})
-                  : key + " " + RoleName(key);
+    content = FillText(kOriginalSameAsRole, {key, RoleName(key)});
   }
   return FillText(kSlotHolds, {number, content});
 }

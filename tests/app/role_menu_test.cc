@@ -36,6 +36,11 @@ Commands Recorded(const QSignalSpy& spy) {
   return commands;
 }
 
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Waits until the menu has shown what the slots hold `count` times since it was made.
 bool SlotStatesShownTimes(const QSignalSpy& shown, int count) {
   return QTest::qWaitFor([&] { return shown.count() >= count; }, 10000);
@@ -204,7 +209,7 @@ TEST_F(RoleMenuTest, ChipsShowWhatEachSlotHoldsAndAltRRestoresTheChosenOne) {
   EXPECT_FALSE(restore->isEnabled());  // Slot 0 is chosen and is the original.
 
   slot_list->setCurrentRow(3);
-  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：p25 阿卡丽"));
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：阿卡丽"));
   EXPECT_TRUE(restore->isEnabled());
   QTest::keyClick(player_->windowHandle(), Qt::Key_R, Qt::AltModifier);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
@@ -226,17 +231,13 @@ TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
   EXPECT_EQ(key_label->text(), QStringLiteral("p20 · 无头像"));
 }
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-TEST(DemoSwapTest, ASwapChangesWhatTheChipShows) {
+TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
   QTemporaryDir program_folder;
   QTemporaryDir game_folder;
   const std::filesystem::path game = game_folder.path().toStdString();
   WriteDemoDataRoot(program_folder.path().toStdString());
-  WriteGameWithSwappedSlot(program_folder.path().toStdString(), game);
+  WriteDemoGameFolder(game);
+  const std::string original = ReadBytes(game / "pmodel" / "p3.skc");
   ScopedWorkingDirectory working_directory(game_folder.path());
   testing::RecordingHost host(program_folder.path().toStdString());
   Form1 form(host);
@@ -245,16 +246,27 @@ TEST(DemoSwapTest, ASwapChangesWhatTheChipShows) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_TRUE(SlotStatesShownTimes(states_shown, 1));
   auto* slot_list = form.findChild<QListWidget*>(QStringLiteral("slotList"));
-  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));
+  auto* content = form.findChild<QLabel*>(QStringLiteral("slotContent"));
+  auto* restore = form.findChild<QPushButton*>(QStringLiteral("restoreButton"));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
 
   form.findChild<QLineEdit*>(QStringLiteral("roleFilter"))->setText(QStringLiteral("萧安"));
   slot_list->setCurrentRow(3);
+  EXPECT_FALSE(restore->isEnabled());
   QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
   EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
   ASSERT_TRUE(SlotStatesShownTimes(states_shown, 2));
   EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 萧安"));
-  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("slotContent"))->text(),
-            QStringLiteral("3 号位现在是：p7 萧安"));
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：萧安"));
+  ASSERT_TRUE(restore->isEnabled());
+
+  QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::AltModifier);
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 3));
+  EXPECT_EQ(host.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：原版"));
+  EXPECT_FALSE(restore->isEnabled());
+  EXPECT_EQ(ReadBytes(game / "pmodel" / "p3.skc"), original);
 }
 
 TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
