@@ -28,6 +28,9 @@ std::vector<SlotState> SampleStates() {
 struct Type {
   std::string text;
 };
+struct ChooseRole {
+  size_t role;
+};
 struct ChooseSlot {
   size_t slot;
 };
@@ -35,7 +38,7 @@ struct Focus {
   MenuStage stage;
 };
 struct StatesKnown {};
-using Step = std::variant<Type, MenuKey, ChooseSlot, Focus, StatesKnown>;
+using Step = std::variant<Type, MenuKey, ChooseRole, ChooseSlot, Focus, StatesKnown>;
 
 constexpr MenuKey kEnter = MenuKey::kEnter;
 
@@ -89,6 +92,16 @@ TEST(MenuStateTest, KeyboardFlow) {
        MenuStage::kFilter,
        {{"p2", "0"}, {"p25", "0"}},
        "p25"},
+      {"typing chooses the first match even when the chosen role matches too",
+       {ChooseRole{25}, Type{"p2"}, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p2", "0"}},
+       "p2"},
+      {"a role the filter hides cannot be chosen",
+       {Type{"p2"}, ChooseRole{7}, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p2", "0"}},
+       "p2"},
       {"Escape empties the filter and keeps the role",
        {Type{"p25"}, MenuKey::kEscape, MenuKey::kEscape, MenuKey::kCtrlEnter},
        MenuStage::kFilter,
@@ -139,6 +152,8 @@ TEST(MenuStateTest, KeyboardFlow) {
     for (const Step& step : c.steps) {
       if (const auto* type = std::get_if<Type>(&step)) {
         menu.SetFilter(menu.filter() + type->text);
+      } else if (const auto* role = std::get_if<ChooseRole>(&step)) {
+        menu.ChooseRole(role->role);
       } else if (const auto* slot = std::get_if<ChooseSlot>(&step)) {
         menu.ChooseSlot(slot->slot);
       } else if (const auto* focus = std::get_if<Focus>(&step)) {
