@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFont>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
