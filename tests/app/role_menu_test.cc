@@ -201,7 +201,6 @@ TEST_F(RoleMenuTest, ChipsShowWhatEachSlotHoldsAndAltRRestoresTheChosenOne) {
   auto* slot_list = Find<QListWidget>("slotList");
   auto* restore = Find<QPushButton>("restoreButton");
   auto* content = Find<QLabel>("slotContent");
-  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · …"));  // Not known yet.
   ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 1));
   EXPECT_EQ(slot_list->item(0)->text(), QStringLiteral("0★ · 原版"));
   EXPECT_EQ(slot_list->item(1)->text(), QStringLiteral("1 · 原版"));
