@@ -9,7 +9,11 @@
 #include <string>
 
 #include "commands/dispatcher.h"
+#include "data/game_layout.h"
 #include "host/host_services.h"
+#include "menu/game_slots.h"
+#include "menu/menu_state.h"
+#include "menu/slot_states.h"
 
 namespace {
 
@@ -20,7 +24,9 @@ constexpr char kUsage[] =
     "    qdyx -            start the game\n"
     "    ROLE SLOT         swap a role (p0 to p90) into a slot (0 is the one named in the game)\n"
     "    hfyb SLOT         put the slot's original files back, as kept before the first swap\n"
-    "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n";
+    "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n"
+    "usage: orvanta-cli --slots\n"
+    "  Lists what each slot of the game folder holds: number, state, role key and name.\n";
 
 // Prints each notice; remembers whether any reported something other than success.
 class StandardOutputSink : public orvanta::NoticeSink {
@@ -41,9 +47,38 @@ class StandardOutputSink : public orvanta::NoticeSink {
   bool failed_ = false;
 };
 
+// --slots: one line per slot of the game folder, tab-separated: number, state (原版, 角色, 未知),
+// role key and name ("-" for none).
+int PrintSlots() {
+  StandardOutputSink sink;
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
+  if (!host->FileExists(orvanta::kGameExecutable)) {
+    orvanta::ShowNotice(*host, orvanta::kNoGameNotice);
+    return 1;
+  }
+  const std::vector<std::string> slots = orvanta::ListGameSlots(*host);
+  const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(*host, slots);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    std::cout << orvanta::SlotListingLine(slots[i], states[i]) << "\n";
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--slots") {
+    if (argc != 2) {
+      std::cerr << kUsage;
+      return 2;
+    }
+    try {
+      return PrintSlots();
+    } catch (const std::exception& failure) {
+      std::cout << orvanta::FailureNotice(failure) << std::endl;
+      return 1;
+    }
+  }
   if (argc < 3 || (argc - 1) % 2 != 0) {
     std::cerr << kUsage;
     return 2;

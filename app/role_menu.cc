@@ -3,7 +3,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFont>
-#include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,13 +14,14 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <algorithm>
-#include <cctype>
+#include <initializer_list>
 
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
-#include "data/role_names.h"
+#include "menu/game_slots.h"
+#include "menu/menu_texts.h"
 
 namespace orvanta {
 namespace {
@@ -28,18 +29,22 @@ namespace {
 constexpr int kTileWidth = 88;
 constexpr int kTileHeight = 112;
 constexpr int kTilePortrait = 74;
-constexpr int kPreviewPortrait = 104;
-// Twenty slots show as four rows of five chips.
-constexpr int kSlotChipWidth = 40;
-constexpr int kSlotChipHeight = 34;
+constexpr int kPreviewPortrait = 100;
+constexpr int kPanelWidth = 238;
+// Twenty slots show as four rows of five chips, each with its number over what it holds.
+constexpr int kSlotChipWidth = 42;
+constexpr int kSlotChipHeight = 38;
+constexpr std::size_t kSlotChipsShown = 20;
 
 enum ItemRole {
   kKeyRole = Qt::UserRole,
-  kNameRole,
   kTilePixmapRole,
   kPreviewPixmapRole,
-  kHasPortraitRole,
+  // A slot chip's slot number, its number as shown, what it holds, whether it is the named slot.
   kSlotRole,
+  kSlotNumberRole,
+  kSlotContentRole,
+  kNamedSlotRole,
 };
 
 const QColor kGold(0xe8, 0xb6, 0x4c);
@@ -55,6 +60,7 @@ QLabel#roleName { color: #ffffff; font-size: 22px; font-weight: bold; }
 QLabel#roleKey { color: #e8b64c; font-size: 13px; }
 QLabel#sectionLabel { color: #f6dc96; font-size: 13px; font-weight: bold; }
 QLabel#slotNote { color: #c9bde8; font-size: 11px; }
+QLabel#slotContent { color: #f6dc96; font-size: 12px; }
 QLabel#choiceSummary { color: #ffffff; font-size: 13px; }
 QLabel#shownCount { color: #9d90c4; font-size: 12px; }
 QFrame#previewPanel {
@@ -89,6 +95,8 @@ QPushButton#swapButton:hover {
 QPushButton#swapButton:focus { border: 2px solid #ffffff; }
 QPushButton#swapButton:disabled { color: #6b6285; background: #3a3456; border-color: #4a4466; }
 QPushButton#startGameButton { border: 1px solid #e8b64c; color: #f6dc96; }
+QPushButton#restoreButton { padding: 4px 8px; font-size: 12px; }
+QPushButton#restoreButton:disabled { color: #6b6285; border-color: #4a4466; }
 )";
 
 // A portrait scaled to fill a square, cut to the middle.
@@ -199,13 +207,13 @@ class RoleTileDelegate : public QStyledItemDelegate {
     const QRectF name_area(card.left() + 3, picture.bottom() + 2, card.width() - 6,
                            card.bottom() - picture.bottom() - 3);
     painter->drawText(name_area, Qt::AlignCenter,
-                      painter->fontMetrics().elidedText(index.data(kNameRole).toString().trimmed(),
+                      painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
                                                         Qt::ElideRight, name_area.width()));
     painter->restore();
   }
 };
 
-// Draws a slot chip: its number, the named slot with a star.
+// Draws a slot chip: its number (the named slot with a star) over what it holds now.
 class SlotChipDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -219,8 +227,8 @@ class SlotChipDelegate : public QStyledItemDelegate {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const bool selected = option.state & QStyle::State_Selected;
-    const bool named = index.data(kSlotRole).toString() == QLatin1String(kNamedSlot);
-    const QRectF chip = QRectF(option.rect).adjusted(3, 3, -3, -3);
+    const bool named = index.data(kNamedSlotRole).toBool();
+    const QRectF chip = QRectF(option.rect).adjusted(2, 2, -2, -2);
     painter->setPen(QPen(named ? kGold : QColor(0x6b, 0x5a, 0xa6), named ? 1.5 : 1));
     painter->setBrush(selected ? QBrush(kGold) : QBrush(QColor(255, 255, 255, 20)));
     painter->drawRoundedRect(chip, 7, 7);
@@ -229,69 +237,50 @@ class SlotChipDelegate : public QStyledItemDelegate {
     font.setBold(selected || named);
     painter->setFont(font);
     painter->setPen(selected ? kInk : named ? kLightGold : QColor(0xe9, 0xe2, 0xff));
-    painter->drawText(chip, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
+    const QRectF number_area(chip.left(), chip.top() + 2, chip.width(), chip.height() * 0.5 - 2);
+    painter->drawText(number_area, Qt::AlignCenter, index.data(kSlotNumberRole).toString());
+    QFont small = option.font;
+    small.setPixelSize(10);
+    painter->setFont(small);
+    painter->setPen(selected ? kInk : QColor(0xc9, 0xbd, 0xe8));
+    const QRectF content_area(chip.left() + 2, chip.center().y(), chip.width() - 4,
+                              chip.height() * 0.5 - 2);
+    painter->drawText(content_area, Qt::AlignCenter,
+                      painter->fontMetrics().elidedText(index.data(kSlotContentRole).toString(),
+                                                        Qt::ElideRight, content_area.width()));
     painter->restore();
   }
 };
 
-bool IsSlotModelName(const std::string& name) {
-  constexpr std::string_view kEnding = ".pos";
-  if (name.size() < 2 + kEnding.size() || std::tolower(name[0]) != 'p') return false;
-  for (size_t i = 0; i < kEnding.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(name[name.size() - kEnding.size() + i])) !=
-        kEnding[i]) {
-      return false;
-    }
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The key of the menu's flow that a key press is, if any.
+std::optional<MenuKey> FlowKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  if (modifiers != Qt::NoModifier) return std::nullopt;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return MenuKey::kEnter;
+    case Qt::Key_Escape:
+      return MenuKey::kEscape;
+    case Qt::Key_Down:
+      return MenuKey::kDown;
+    case Qt::Key_PageDown:
+      return MenuKey::kPageDown;
+    case Qt::Key_Home:
+      return MenuKey::kHome;
+    default:
+      return std::nullopt;
   }
-  return std::all_of(name.begin() + 1, name.end() - kEnding.size(),
-                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-std::vector<std::string> ListGameSlots(HostServices& host) {
-  std::vector<std::string> slot_numbers;
-  std::vector<FolderEntry> entries;
-  try {
-    entries = host.ListFolder(kGameModelFolder);
-  } catch (const OperationError&) {
-    // No slot files to go by: the default slots below.
-  }
-  for (const FolderEntry& entry : entries) {
-    if (!entry.is_folder && IsSlotModelName(entry.name)) {
-      slot_numbers.push_back(entry.name.substr(1, entry.name.size() - 5));
-    }
-  }
-  // Numeric order; among numbers written with leading zeros, the shorter text first.
-  auto value = [](const std::string& digits) {
-    const size_t first = digits.find_first_not_of('0');
-    return first == std::string::npos ? std::string() : digits.substr(first);
-  };
-  std::sort(slot_numbers.begin(), slot_numbers.end(),
-            [&](const std::string& a, const std::string& b) {
-              const std::string va = value(a);
-              const std::string vb = value(b);
-              if (va.size() != vb.size()) return va.size() < vb.size();
-              if (va != vb) return va < vb;
-              return a.size() != b.size() ? a.size() < b.size() : a < b;
-            });
-  slot_numbers.erase(std::unique(slot_numbers.begin(), slot_numbers.end()), slot_numbers.end());
-  if (slot_numbers.empty()) {
-    for (int i = 0; i < kDefaultSlotCount; ++i) slot_numbers.push_back(std::to_string(i));
-  }
-  return slot_numbers;
-}
-
-bool RoleMatchesFilter(const QString& key, const QString& name, const QString& filter) {
-  const QString wanted = filter.trimmed();
-  if (wanted.isEmpty()) return true;
-  if (name.contains(wanted, Qt::CaseInsensitive)) return true;
-  if (key.startsWith(wanted, Qt::CaseInsensitive)) return true;
-  return wanted.at(0).isDigit() && key.mid(1).startsWith(wanted);
-}
-
 RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
     : QWidget(parent),
+      host_(host),
+      state_(MenuRoles(), ListGameSlots(host)),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),
       slot_list_(new QListWidget(this)),
@@ -299,20 +288,22 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
       role_name_(new QLabel(this)),
       role_key_(new QLabel(this)),
       choice_summary_(new QLabel(this)),
+      slot_content_(new QLabel(this)),
       shown_count_(new QLabel(this)),
-      swap_button_(new QPushButton(this)) {
+      swap_button_(new QPushButton(this)),
+      restore_button_(new QPushButton(Text(kRestoreButton), this)) {
   setObjectName(QStringLiteral("roleMenu"));
   setStyleSheet(QString::fromUtf8(kStyleSheet));
+  slot_state_pool_.setMaxThreadCount(1);
 
-  auto* title = new QLabel(QStringLiteral("角色选择"), this);
+  auto* title = new QLabel(Text(kMenuTitle), this);
   title->setObjectName(QStringLiteral("menuTitle"));
-  auto* subtitle = new QLabel(QStringLiteral("挑一名角色，换进游戏的角色槽位"), this);
+  auto* subtitle = new QLabel(Text(kMenuSubtitle), this);
   subtitle->setObjectName(QStringLiteral("menuSubtitle"));
   filter_->setObjectName(QStringLiteral("roleFilter"));
-  filter_->setPlaceholderText(QStringLiteral("搜索名字或编号，如 阿卡丽、p25"));
+  filter_->setPlaceholderText(Text(kFilterPlaceholder));
   filter_->setClearButtonEnabled(true);
   filter_->setFixedWidth(250);
-  filter_->installEventFilter(this);
 
   role_grid_->setObjectName(QStringLiteral("roleGrid"));
   role_grid_->setViewMode(QListView::IconMode);
@@ -334,6 +325,10 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   slot_list_->setGridSize(QSize(kSlotChipWidth, kSlotChipHeight));
   slot_list_->setSelectionMode(QAbstractItemView::SingleSelection);
   slot_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A list that may scroll keeps room for its scroll bar, which would leave four chips a row.
+  slot_list_->setVerticalScrollBarPolicy(state_.slot_numbers().size() <= kSlotChipsShown
+                                             ? Qt::ScrollBarAlwaysOff
+                                             : Qt::ScrollBarAsNeeded);
   slot_list_->setItemDelegate(new SlotChipDelegate(slot_list_));
   slot_list_->setFixedHeight(4 * kSlotChipHeight + 4);
 
@@ -344,16 +339,21 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   role_key_->setObjectName(QStringLiteral("roleKey"));
   choice_summary_->setObjectName(QStringLiteral("choiceSummary"));
   choice_summary_->setAlignment(Qt::AlignCenter);
+  slot_content_->setObjectName(QStringLiteral("slotContent"));
+  slot_content_->setWordWrap(true);
   shown_count_->setObjectName(QStringLiteral("shownCount"));
 
   swap_button_->setObjectName(QStringLiteral("swapButton"));
   swap_button_->setAutoDefault(true);
   swap_button_->setCursor(Qt::PointingHandCursor);
-  swap_button_->setToolTip(QStringLiteral("把选中的角色换进选中的槽位（Ctrl+Enter）"));
-  auto* roles_file_button = new QPushButton(QStringLiteral("查看角色列表(&L)"), this);
+  swap_button_->setToolTip(Text(kSwapToolTip));
+  restore_button_->setObjectName(QStringLiteral("restoreButton"));
+  restore_button_->setAutoDefault(true);
+  restore_button_->setToolTip(Text(kRestoreToolTip));
+  auto* roles_file_button = new QPushButton(Text(kRolesFileButton), this);
   roles_file_button->setObjectName(QStringLiteral("rolesFileButton"));
   roles_file_button->setAutoDefault(true);
-  auto* start_game_button = new QPushButton(QStringLiteral("启动游戏(&G)"), this);
+  auto* start_game_button = new QPushButton(Text(kStartGameButton), this);
   start_game_button->setObjectName(QStringLiteral("startGameButton"));
   start_game_button->setAutoDefault(true);
 
@@ -369,10 +369,10 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
 
   auto* panel = new QFrame(this);
   panel->setObjectName(QStringLiteral("previewPanel"));
-  panel->setFixedWidth(238);
+  panel->setFixedWidth(kPanelWidth);
   auto* panel_layout = new QVBoxLayout(panel);
-  panel_layout->setContentsMargins(12, 12, 12, 12);
-  panel_layout->setSpacing(6);
+  panel_layout->setContentsMargins(12, 10, 12, 12);
+  panel_layout->setSpacing(5);
   auto* role_row = new QHBoxLayout;
   role_row->setSpacing(10);
   role_row->addWidget(portrait_);
@@ -383,15 +383,21 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   role_text->addStretch();
   role_row->addLayout(role_text, 1);
   panel_layout->addLayout(role_row);
-  auto* slot_label = new QLabel(QStringLiteral("目标槽位"), this);
+  auto* slot_header = new QHBoxLayout;
+  auto* slot_label = new QLabel(Text(kSlotSectionLabel), this);
   slot_label->setObjectName(QStringLiteral("sectionLabel"));
-  panel_layout->addSpacing(4);
-  panel_layout->addWidget(slot_label);
-  panel_layout->addWidget(slot_list_);
-  auto* slot_note = new QLabel(QStringLiteral("★ 0 号位是主角：名字和头像也会一起换"), this);
+  auto* slot_note = new QLabel(Text(kNamedSlotNote), this);
   slot_note->setObjectName(QStringLiteral("slotNote"));
-  slot_note->setWordWrap(true);
-  panel_layout->addWidget(slot_note);
+  slot_header->addWidget(slot_label);
+  slot_header->addStretch();
+  slot_header->addWidget(slot_note);
+  panel_layout->addSpacing(2);
+  panel_layout->addLayout(slot_header);
+  panel_layout->addWidget(slot_list_);
+  auto* content_row = new QHBoxLayout;
+  content_row->addWidget(slot_content_, 1);
+  content_row->addWidget(restore_button_);
+  panel_layout->addLayout(content_row);
   panel_layout->addStretch();
   panel_layout->addWidget(choice_summary_);
   panel_layout->addWidget(swap_button_);
@@ -415,133 +421,219 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   layout->addLayout(body, 1);
   layout->addLayout(footer);
 
-  AddRoleTiles(host);
-  AddSlotChips(host);
+  AddRoleTiles();
+  AddSlotChips();
 
   setFocusProxy(filter_);
   setTabOrder(filter_, role_grid_);
   setTabOrder(role_grid_, slot_list_);
-  setTabOrder(slot_list_, swap_button_);
+  setTabOrder(slot_list_, restore_button_);
+  setTabOrder(restore_button_, swap_button_);
   setTabOrder(swap_button_, roles_file_button);
   setTabOrder(roles_file_button, start_game_button);
+  // Keys and the keyboard's place go through the menu's flow.
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{filter_, role_grid_, slot_list_, swap_button_,
+                                       restore_button_, roles_file_button, start_game_button}) {
+    widget->installEventFilter(this);
+  }
 
-  connect(filter_, &QLineEdit::textChanged, this, &RoleMenu::ApplyFilter);
-  connect(filter_, &QLineEdit::returnPressed, role_grid_, [this] { role_grid_->setFocus(); });
-  connect(role_grid_, &QListWidget::currentItemChanged, this, &RoleMenu::ShowChoice);
-  connect(slot_list_, &QListWidget::currentItemChanged, this, &RoleMenu::ShowChoice);
-  // Enter walks on: from a role to the slot_numbers, from a slot to the swap button.
-  connect(role_grid_, &QListWidget::itemActivated, slot_list_, [this] { slot_list_->setFocus(); });
-  connect(slot_list_, &QListWidget::itemActivated, swap_button_,
-          [this] { swap_button_->setFocus(); });
-  connect(swap_button_, &QPushButton::clicked, this, &RoleMenu::SendSwap);
+  connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    state_.SetFilter(text.toStdString());
+    ShowState();
+  });
+  connect(role_grid_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) state_.ChooseRole(static_cast<std::size_t>(row));
+    ShowState();
+  });
+  connect(slot_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) state_.ChooseSlot(static_cast<std::size_t>(row));
+    ShowState();
+  });
+  // An activated tile or chip (a double click) walks on as Enter does.
+  connect(role_grid_, &QListWidget::itemActivated, this, [this] {
+    state_.SetStage(MenuStage::kTiles);
+    ApplyKey(MenuKey::kEnter);
+  });
+  connect(slot_list_, &QListWidget::itemActivated, this, [this] {
+    state_.SetStage(MenuStage::kSlots);
+    ApplyKey(MenuKey::kEnter);
+  });
+  connect(swap_button_, &QPushButton::clicked, this, [this] { Send(state_.SwapCommand()); });
+  connect(restore_button_, &QPushButton::clicked, this, [this] { ApplyKey(MenuKey::kRestore); });
   for (QKeySequence keys :
        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-    auto* shortcut = new QShortcut(keys, this, this, &RoleMenu::SendSwap);
+    auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] { ApplyKey(MenuKey::kCtrlEnter); });
   }
   connect(roles_file_button, &QPushButton::clicked, this,
-          [this] { emit CommandChosen(QString::fromLatin1(kOpenRolesFileCommand), QString()); });
+          [this] { Send(MenuState::OpenRolesFileCommand()); });
   connect(start_game_button, &QPushButton::clicked, this,
-          [this] { emit CommandChosen(QString::fromLatin1(kStartGameCommand), QString()); });
+          [this] { Send(MenuState::StartGameCommand()); });
 
-  ApplyFilter(QString());
+  ShowState();
+  RefreshSlotStates();
 }
 
-void RoleMenu::AddRoleTiles(HostServices& host) {
+RoleMenu::~RoleMenu() {
+  slot_state_pool_.clear();
+  slot_state_pool_.waitForDone();
+}
+
+void RoleMenu::AddRoleTiles() {
   int role_number = 0;
-  for (const RoleRow& row : kRoleNames) {
-    const QString key = QString::fromUtf8(row.key.data(), row.key.size());
-    const QString name = QString::fromUtf8(row.display_name.data(), row.display_name.size());
-    const QImage image = ReadPortrait(host, row.key);
-    auto* item = new QListWidgetItem(name.trimmed(), role_grid_);
-    item->setData(kKeyRole, key);
-    item->setData(kNameRole, name);
-    item->setData(kHasPortraitRole, !image.isNull());
+  for (const MenuRole& role : state_.roles()) {
+    // Only a role whose portrait the swap copies shows one.
+    const QImage image = role.has_portrait ? ReadPortrait(host_, role.key) : QImage();
+    auto* item = new QListWidgetItem(Text(role.shown_name), role_grid_);
+    item->setData(kKeyRole, Text(role.key));
     item->setData(kTilePixmapRole, image.isNull() ? PlaceholderPortrait(role_number, kTilePortrait)
                                                   : SquarePortrait(image, kTilePortrait));
     item->setData(kPreviewPixmapRole, image.isNull()
                                           ? PlaceholderPortrait(role_number, kPreviewPortrait)
                                           : SquarePortrait(image, kPreviewPortrait));
-    item->setToolTip(name.trimmed() + QStringLiteral("（") + key + QStringLiteral("）"));
+    item->setToolTip(Text(state_.RoleToolTip(static_cast<std::size_t>(role_number))));
     ++role_number;
   }
 }
 
-void RoleMenu::AddSlotChips(HostServices& host) {
-  for (const std::string& slot : ListGameSlots(host)) {
-    const QString number = QString::fromStdString(slot);
-    const bool named = slot == kNamedSlot;
-    auto* item = new QListWidgetItem(named ? number + QStringLiteral("★") : number, slot_list_);
-    item->setData(kSlotRole, number);
-    item->setToolTip(named ? QStringLiteral("0 号位：换模型，也换名字和头像")
-                           : number + QStringLiteral(" 号位：只换模型"));
+void RoleMenu::AddSlotChips() {
+  for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
+    auto* item = new QListWidgetItem(slot_list_);
+    item->setData(kSlotRole, Text(state_.slot_numbers()[i]));
+    item->setData(kSlotNumberRole, Text(state_.SlotNumberText(i)));
+    item->setData(kNamedSlotRole, state_.slot_numbers()[i] == kNamedSlot);
+    item->setToolTip(Text(state_.SlotToolTip(i)));
   }
-  slot_list_->setCurrentRow(0);
 }
 
-void RoleMenu::ApplyFilter(const QString& filter) {
-  int shown = 0;
-  QListWidgetItem* first_shown = nullptr;
-  for (int i = 0; i < role_grid_->count(); ++i) {
-    QListWidgetItem* item = role_grid_->item(i);
-    const bool match = RoleMatchesFilter(item->data(kKeyRole).toString(),
-                                         item->data(kNameRole).toString(), filter);
-    item->setHidden(!match);
-    if (match && first_shown == nullptr) first_shown = item;
-    shown += match ? 1 : 0;
+void RoleMenu::ShowState() {
+  const std::optional<std::size_t> role = state_.chosen_role();
+  const std::optional<std::size_t> slot = state_.chosen_slot();
+  {
+    const QSignalBlocker block_grid(role_grid_);
+    const QSignalBlocker block_slots(slot_list_);
+    for (int i = 0; i < role_grid_->count(); ++i) {
+      role_grid_->item(i)->setHidden(!state_.IsShown(static_cast<std::size_t>(i)));
+    }
+    const int role_row = role ? static_cast<int>(*role) : -1;
+    if (role_grid_->currentRow() != role_row) {
+      role_grid_->setCurrentRow(role_row);
+      if (role_row >= 0) role_grid_->scrollToItem(role_grid_->item(role_row));
+    }
+    const int slot_row = slot ? static_cast<int>(*slot) : -1;
+    if (slot_list_->currentRow() != slot_row) slot_list_->setCurrentRow(slot_row);
+    for (int i = 0; i < slot_list_->count(); ++i) {
+      QListWidgetItem* chip = slot_list_->item(i);
+      chip->setText(Text(state_.SlotChipText(static_cast<std::size_t>(i))));
+      chip->setData(kSlotContentRole, Text(state_.SlotContentText(static_cast<std::size_t>(i))));
+    }
   }
-  QListWidgetItem* current = role_grid_->currentItem();
-  if (current == nullptr || current->isHidden() || !filter.trimmed().isEmpty()) {
-    role_grid_->setCurrentItem(first_shown);
-  }
-  if (role_grid_->currentItem() != nullptr) role_grid_->scrollToItem(role_grid_->currentItem());
-  shown_count_->setText(QStringLiteral("显示 %1 / %2 名角色").arg(shown).arg(role_grid_->count()));
-  ShowChoice();
+  portrait_->setPixmap(
+      role ? role_grid_->item(static_cast<int>(*role))->data(kPreviewPixmapRole).value<QPixmap>()
+           : PlaceholderPortrait(0, kPreviewPortrait));
+  role_name_->setText(Text(state_.PreviewName()));
+  role_key_->setText(Text(state_.PreviewKey()));
+  choice_summary_->setText(Text(state_.ChoiceSummary()));
+  slot_content_->setText(Text(state_.ChosenSlotText()));
+  slot_content_->setToolTip(slot_content_->text());
+  shown_count_->setText(Text(state_.ShownCountText()));
+  swap_button_->setText(Text(state_.SwapButtonText()));
+  swap_button_->setEnabled(state_.CanSwap());
+  restore_button_->setEnabled(state_.CanRestore());
 }
 
-void RoleMenu::ShowChoice() {
-  QListWidgetItem* role = role_grid_->currentItem();
-  QListWidgetItem* slot = slot_list_->currentItem();
-  const bool has_role = role != nullptr && !role->isHidden();
-  if (has_role) {
-    portrait_->setPixmap(role->data(kPreviewPixmapRole).value<QPixmap>());
-    role_name_->setText(role->data(kNameRole).toString().trimmed());
-    role_key_->setText(role->data(kKeyRole).toString() + (role->data(kHasPortraitRole).toBool()
-                                                              ? QString()
-                                                              : QStringLiteral(" · 无头像")));
-  } else {
-    portrait_->setPixmap(PlaceholderPortrait(0, kPreviewPortrait));
-    role_name_->setText(QStringLiteral("没有找到"));
-    role_key_->setText(QStringLiteral("换个名字或编号试试"));
+void RoleMenu::FocusStage() {
+  switch (state_.stage()) {
+    case MenuStage::kFilter:
+      filter_->setFocus();
+      break;
+    case MenuStage::kTiles:
+      role_grid_->setFocus();
+      break;
+    case MenuStage::kSlots:
+      slot_list_->setFocus();
+      break;
+    case MenuStage::kSwap:
+      swap_button_->setFocus();
+      break;
+    case MenuStage::kElsewhere:
+      break;
   }
-  const QString slot_number = slot != nullptr ? slot->data(kSlotRole).toString() : QString();
-  swap_button_->setEnabled(has_role && slot != nullptr);
-  swap_button_->setText(slot != nullptr ? QStringLiteral("替换到 %1 号位").arg(slot_number)
-                                        : QStringLiteral("替换"));
-  choice_summary_->setText(has_role && slot != nullptr
-                               ? role_name_->text() + QStringLiteral("  →  ") +
-                                     QStringLiteral("p") + slot_number
-                               : QString());
 }
 
-void RoleMenu::SendSwap() {
-  QListWidgetItem* role = role_grid_->currentItem();
-  QListWidgetItem* slot = slot_list_->currentItem();
-  if (role == nullptr || role->isHidden() || slot == nullptr) return;
-  emit CommandChosen(role->data(kKeyRole).toString(), slot->data(kSlotRole).toString());
+void RoleMenu::ApplyKey(MenuKey key) { Apply(state_.PressKey(key)); }
+
+void RoleMenu::Apply(const KeyOutcome& outcome) {
+  if (filter_->text().toStdString() != state_.filter()) {
+    const QSignalBlocker block(filter_);
+    filter_->setText(Text(state_.filter()));
+  }
+  ShowState();
+  FocusStage();
+  Send(outcome.command);
+}
+
+void RoleMenu::Send(const std::optional<MenuCommand>& command) {
+  if (!command) return;
+  const bool changes_slots =
+      command->command != kOpenRolesFileCommand && command->command != kStartGameCommand;
+  if (changes_slots) {
+    // What the slot holds is not known while the command runs and until it is looked at again.
+    state_.ForgetSlotStates();
+    ++slot_state_generation_;
+    ShowState();
+  }
+  emit CommandChosen(Text(command->command), Text(command->argument));
+  if (changes_slots) RefreshSlotStates();
+}
+
+void RoleMenu::RefreshSlotStates() {
+  state_.ForgetSlotStates();
+  const int generation = ++slot_state_generation_;
+  ShowState();
+  slot_state_pool_.start([this, generation, slot_numbers = state_.slot_numbers()] {
+    std::vector<SlotState> states;
+    try {
+      states = FindSlotStates(host_, slot_numbers);
+    } catch (const std::exception&) {
+      // Nothing could be looked at: every slot's content is unknown.
+      states.assign(slot_numbers.size(), SlotState{});
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, states = std::move(states)]() mutable {
+          ShowSlotStates(generation, std::move(states));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void RoleMenu::ShowSlotStates(int generation, std::vector<SlotState> states) {
+  if (generation != slot_state_generation_) return;  // A later look is under way.
+  state_.SetSlotStates(std::move(states));
+  ShowState();
+  QStringList chips;
+  for (int i = 0; i < slot_list_->count(); ++i) chips << slot_list_->item(i)->text();
+  emit SlotStatesShown(chips);
 }
 
 bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
-  // From the filter box, Down goes on to the tiles; Escape empties the box.
-  if (watched == filter_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Down || key == Qt::Key_PageDown) {
-      role_grid_->setFocus();
-      return true;
-    }
-    if (key == Qt::Key_Escape && !filter_->text().isEmpty()) {
-      filter_->clear();
-      return true;
+  if (event->type() == QEvent::FocusIn) {
+    state_.SetStage(watched == filter_        ? MenuStage::kFilter
+                    : watched == role_grid_   ? MenuStage::kTiles
+                    : watched == slot_list_   ? MenuStage::kSlots
+                    : watched == swap_button_ ? MenuStage::kSwap
+                                              : MenuStage::kElsewhere);
+  } else if (event->type() == QEvent::KeyPress) {
+    const std::optional<MenuKey> key = FlowKey(*static_cast<QKeyEvent*>(event));
+    if (key) {
+      const KeyOutcome outcome = state_.PressKey(*key);
+      if (outcome.used) {
+        Apply(outcome);
+        return true;
+      }
     }
   }
   return QWidget::eventFilter(watched, event);

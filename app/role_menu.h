@@ -1,55 +1,65 @@
 #pragma once
 
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
-#include <string>
-#include <vector>
+#include <optional>
 
 #include "host/host_services.h"
+#include "menu/menu_state.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 
 namespace orvanta {
 
-/// The slot numbers of the game's character slots: the numbers of the files named
-/// "p<number>.POS" (any letter case) in the game's model folder, as written in the names, in
-/// numeric order; "0" to "19" when the folder holds none or cannot be read.
-std::vector<std::string> ListGameSlots(HostServices& host);
-
-/// True when the filter finds the role: a part of its display name, or the start of its key
-/// with or without the "p" ("p2" and "2" find p2 and p20 to p29), letter case ignored. Blanks
-/// around the filter do not count; an empty filter finds every role.
-bool RoleMatchesFilter(const QString& key, const QString& name, const QString& filter);
-
 /// The character select screen that stands in for the menu movie: a tile for every role of the
-/// name table, the game's slots, and the actions that send the movie's commands.
+/// name table, the game's slots with what each holds now, and the actions that send the movie's
+/// commands. The rules live in MenuState; this widget builds, forwards input and draws.
 class RoleMenu : public QWidget {
   Q_OBJECT
 
  public:
-  /// Portraits come from the data root, each read and scaled once; the slots come from the game
-  /// folder, the working directory. Both are read through the host services.
+  /// Portraits come from the data root, each read and scaled once; the slots and what they hold
+  /// come from the game folder, the working directory. All is read through the host services;
+  /// what the slots hold is looked at on a thread of its own, so the menu never waits for it.
   explicit RoleMenu(HostServices& host, QWidget* parent = nullptr);
+  /// Waits for a look at the slots still under way: it reads through the host services.
+  ~RoleMenu() override;
+
+  const MenuState& state() const { return state_; }
+  /// Looks at what the slots hold again; the chips show "…" until it is known.
+  void RefreshSlotStates();
 
  signals:
-  /// One command of the menu: a role key with a slot number, "bzwj" or "qdyx".
+  /// One command of the menu: a role key with a slot number, "hfyb" with a slot number, "bzwj"
+  /// or "qdyx". Connected directly, it has run when the emission returns.
   void CommandChosen(const QString& command, const QString& argument);
+  /// What the slots hold is known and shown: one chip text per slot ("3 · 萧安").
+  void SlotStatesShown(const QStringList& chips);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void AddRoleTiles(HostServices& host);
-  void AddSlotChips(HostServices& host);
-  void ApplyFilter(const QString& filter);
-  void ShowChoice();
-  void SendSwap();
+  void AddRoleTiles();
+  void AddSlotChips();
+  /// Shows the state: hidden tiles, chosen tile and chip, chip texts, the preview and buttons.
+  void ShowState();
+  /// Moves the keyboard to the widget of the state's stage.
+  void FocusStage();
+  /// Sends a command and, for a swap or a restore, looks at the slots again once it has run.
+  void Send(const std::optional<MenuCommand>& command);
+  void ApplyKey(MenuKey key);
+  /// Shows what a key did to the state and sends its command.
+  void Apply(const KeyOutcome& outcome);
+  void ShowSlotStates(int generation, std::vector<SlotState> states);
 
+  HostServices& host_;
+  MenuState state_;
   QLineEdit* filter_;
   QListWidget* role_grid_;
   QListWidget* slot_list_;
@@ -57,8 +67,14 @@ class RoleMenu : public QWidget {
   QLabel* role_name_;
   QLabel* role_key_;
   QLabel* choice_summary_;
+  QLabel* slot_content_;
   QLabel* shown_count_;
   QPushButton* swap_button_;
+  QPushButton* restore_button_;
+  /// One look at the slots at a time, in order.
+  QThreadPool slot_state_pool_;
+  /// Counts the looks at the slots; only the latest one's result is shown.
+  int slot_state_generation_ = 0;
 };
 
 }  // namespace orvanta

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
+#include <iostream>
 #include <memory>
 
 #include "app/form1.h"
 #include "app/message_box_sink.h"
+#include "app/role_menu.h"
+#include "app/shockwave_flash.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -18,6 +21,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
     orvanta::Form1 window(*host);
     sink.set_dialog_parent(&window);
+    if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
+      // For scripts that drive the window: what the slot chips show, each time it is known.
+      QObject::connect(window.shockwave_flash1()->menu(), &orvanta::RoleMenu::SlotStatesShown,
+                       [](const QStringList& chips) {
+                         std::cerr << "slots: " << chips.join(QStringLiteral(" | ")).toStdString()
+                                   << std::endl;
+                       });
+    }
     window.show();
     return QApplication::exec();
   } catch (const std::exception& failure) {

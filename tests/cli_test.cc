@@ -145,8 +145,29 @@ TEST_F(CliTest, RefusesToWorkOutsideAGameFolder) {
   EXPECT_EQ(run.status, 1);
 }
 
+TEST_F(CliTest, SlotsListsWhatEachSlotHolds) {
+  install_.AddRole("p3");
+  install_.AddRole("p4");
+  for (const char* slot : {"p0", "p1", "p2"}) install_.AddSlot(slot);
+  // Slot 1's originals were kept before p3 was swapped in; slot 2's before it was changed.
+  for (const char* ending : FakeInstall::kModelEndings) {
+    for (const std::string slot : {"p1", "p2"}) {
+      WriteFile(install_.game() / "QuillterraBackup/pmodel" / (slot + ending),
+                "old " + slot + ending);
+    }
+    WriteFile(install_.game() / "pmodel" / (std::string("p1") + ending),
+              std::string("p3") + ending);
+  }
+  WriteFile(install_.game() / "pmodel/p2.amb", "changed");
+
+  const CliRun run = RunCli("--slots", install_.game());
+  EXPECT_EQ(run.out, "0\t原版\t-\t-\n1\t角色\tp3\t夜猫子\n2\t未知\t-\t-\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(RunCli("--slots", install_.program()).status, 1);  // Not a game folder.
+}
+
 TEST_F(CliTest, UsageErrors) {
-  for (const char* arguments : {"", "p25", "p25 0 qdyx"}) {
+  for (const char* arguments : {"", "p25", "p25 0 qdyx", "--slots 0"}) {
     const CliRun run = RunCli(arguments, install_.game());
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.out, "") << arguments;

@@ -36,6 +36,16 @@ Commands Recorded(const QSignalSpy& spy) {
   return commands;
 }
 
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits until the menu has shown what the slots hold `count` times since it was made.
+bool SlotStatesShownTimes(const QSignalSpy& shown, int count) {
+  return QTest::qWaitFor([&] { return shown.count() >= count; }, 10000);
+}
+
 void Touch(const QString& path) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -53,6 +63,7 @@ class RoleMenuTest : public ::testing::Test {
 
   void ShowPlayer() {
     player_ = std::make_unique<ShockwaveFlash>(*host_);
+    states_shown_ = std::make_unique<QSignalSpy>(player_->menu(), &RoleMenu::SlotStatesShown);
     player_->resize(753, 551);
     player_->show();
     player_->activateWindow();
@@ -73,6 +84,7 @@ class RoleMenuTest : public ::testing::Test {
   std::unique_ptr<testing::RecordingHost> host_;
   std::unique_ptr<ShockwaveFlash> player_;
   std::unique_ptr<QSignalSpy> spy_;
+  std::unique_ptr<QSignalSpy> states_shown_;
 };
 
 TEST_F(RoleMenuTest, KeyboardAloneSwapsTheRoleFoundByItsKeyIntoSlotZero) {
@@ -90,6 +102,24 @@ TEST_F(RoleMenuTest, KeyboardAloneSwapsTheRoleFoundByItsKeyIntoSlotZero) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
   EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
+}
+
+TEST_F(RoleMenuTest, FlowKeysReachTheMenuFromItsWidgets) {
+  ShowPlayer();
+  auto* filter = Find<QLineEdit>("roleFilter");
+  auto* grid = Find<QListWidget>("roleGrid");
+  filter->setFocus();
+  QTest::keyClicks(filter, QStringLiteral("p7"));  // Typing chooses the first match.
+  QTest::keyClick(filter, Qt::Key_Escape);         // Empties the filter, keeps the choice.
+  EXPECT_TRUE(filter->text().isEmpty());
+  EXPECT_EQ(grid->currentItem()->text(), QStringLiteral("萧安"));
+  QTest::keyClick(filter, Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_Escape);  // Back to the filter.
+  EXPECT_EQ(QApplication::focusWidget(), filter);
+  QTest::keyClick(filter, Qt::Key_Return, Qt::ControlModifier);  // Swaps from anywhere.
+
+  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p7"), QStringLiteral("0")}}));
 }
 
 TEST_F(RoleMenuTest, MouseSwapsTheRoleFoundByItsName) {
@@ -143,11 +173,49 @@ TEST_F(RoleMenuTest, SlotsComeFromTheGameModelsWhateverTheirLetterCase) {
     Touch(models + QLatin1Char('/') + QLatin1String(name));
   }
   ShowPlayer();
+  EXPECT_EQ(player_->menu()->state().slot_numbers(), (std::vector<std::string>{"0", "3", "12"}));
+  EXPECT_EQ(Find<QListWidget>("slotList")->count(), 3);
+}
+
+// A game folder whose slot 3 holds role p25 and whose slot 1 is its original: slot 3's and slot
+// 1's originals were kept before.
+void WriteGameWithSwappedSlot(const std::filesystem::path& program,
+                              const std::filesystem::path& game) {
+  WriteDemoGameFolder(game);
+  const std::filesystem::path backup = game / "QuillterraBackup" / "pmodel";
+  std::filesystem::create_directories(backup);
+  for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {
+    for (const std::string slot : {"p1", "p3"}) {
+      std::filesystem::copy_file(game / "pmodel" / (slot + ending), backup / (slot + ending));
+    }
+    std::filesystem::copy_file(
+        program / "QuillterraData/ROLES/pmodels" / (std::string("p25") + ending),
+        game / "pmodel" / (std::string("p3") + ending),
+        std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(RoleMenuTest, ChipsShowWhatEachSlotHoldsAndAltRRestoresTheChosenOne) {
+  WriteGameWithSwappedSlot(program_folder_.path().toStdString(), game_folder_.path().toStdString());
+  ShowPlayer();
   auto* slot_list = Find<QListWidget>("slotList");
-  QStringList shown;
-  for (int i = 0; i < slot_list->count(); ++i)
-    shown << slot_list->item(i)->data(Qt::UserRole + 5).toString();
-  EXPECT_EQ(shown, (QStringList{"0", "3", "12"}));
+  auto* restore = Find<QPushButton>("restoreButton");
+  auto* content = Find<QLabel>("slotContent");
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 1));
+  EXPECT_EQ(slot_list->item(0)->text(), QStringLiteral("0★ · 原版"));
+  EXPECT_EQ(slot_list->item(1)->text(), QStringLiteral("1 · 原版"));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));
+  EXPECT_FALSE(restore->isEnabled());  // Slot 0 is chosen and is the original.
+
+  slot_list->setCurrentRow(3);
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：阿卡丽"));
+  EXPECT_TRUE(restore->isEnabled());
+  QTest::keyClick(player_->windowHandle(), Qt::Key_R, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
+  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("hfyb"), QStringLiteral("3")}}));
+  // Looked at again once the command has run.
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 2));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));  // Nothing ran it here.
 }
 
 TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
@@ -162,46 +230,42 @@ TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
   EXPECT_EQ(key_label->text(), QStringLiteral("p20 · 无头像"));
 }
 
-TEST(ListGameSlotsTest, NumbersOfTheSlotModelFiles) {
-  QTemporaryDir game;
-  ScopedWorkingDirectory working_directory(game.path());
-  testing::RecordingHost host("/opt/orvanta");
-  std::vector<std::string> default_slots;
-  for (int i = 0; i < 20; ++i) default_slots.push_back(std::to_string(i));
-  EXPECT_EQ(ListGameSlots(host), default_slots);  // No model folder.
-  ASSERT_TRUE(QDir(game.path()).mkdir(QStringLiteral("PMODEL")));
-  EXPECT_EQ(ListGameSlots(host), default_slots);  // An empty one.
-  for (const char* name : {"p10.POS", "p2.pos", "P02.POS", "p0.POS", "p1.bnc", "p1x.POS"}) {
-    Touch(game.filePath(QStringLiteral("PMODEL/") + QLatin1String(name)));
-  }
-  EXPECT_EQ(ListGameSlots(host), (std::vector<std::string>{"0", "2", "02", "10"}));
-}
+TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
+  QTemporaryDir program_folder;
+  QTemporaryDir game_folder;
+  const std::filesystem::path game = game_folder.path().toStdString();
+  WriteDemoDataRoot(program_folder.path().toStdString());
+  WriteDemoGameFolder(game);
+  const std::string original = ReadBytes(game / "pmodel" / "p3.skc");
+  ScopedWorkingDirectory working_directory(game_folder.path());
+  testing::RecordingHost host(program_folder.path().toStdString());
+  Form1 form(host);
+  QSignalSpy states_shown(form.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 1));
+  auto* slot_list = form.findChild<QListWidget*>(QStringLiteral("slotList"));
+  auto* content = form.findChild<QLabel*>(QStringLiteral("slotContent"));
+  auto* restore = form.findChild<QPushButton*>(QStringLiteral("restoreButton"));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
 
-TEST(RoleMatchesFilterTest, FindsByNameOrKey) {
-  struct Case {
-    const char* key;
-    const char* name;
-    const char* filter;
-    bool found;
-  };
-  const Case cases[] = {
-      {"p25", "阿卡丽", "阿卡", true}, {"p25", "阿卡丽", "P25", true},
-      {"p25", "阿卡丽", "25", true},   {"p25", "阿卡丽", " p2 ", true},
-      {"p25", "阿卡丽", "p3", false},  {"p25", "阿卡丽", "5", false},
-      {"p21", "zero", "ZER", true},    {"p1", "冷燕 ", "", true},
-      {"p1", "冷燕 ", "燕子", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(RoleMatchesFilter(QString::fromUtf8(c.key), QString::fromUtf8(c.name),
-                                QString::fromUtf8(c.filter)),
-              c.found)
-        << c.key << " / " << c.filter;
-  }
-}
+  form.findChild<QLineEdit*>(QStringLiteral("roleFilter"))->setText(QStringLiteral("萧安"));
+  slot_list->setCurrentRow(3);
+  EXPECT_FALSE(restore->isEnabled());
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
+  EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 2));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 萧安"));
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：萧安"));
+  ASSERT_TRUE(restore->isEnabled());
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::AltModifier);
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 3));
+  EXPECT_EQ(host.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：原版"));
+  EXPECT_FALSE(restore->isEnabled());
+  EXPECT_EQ(ReadBytes(game / "pmodel" / "p3.skc"), original);
 }
 
 TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {

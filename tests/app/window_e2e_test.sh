@@ -1,8 +1,11 @@
 #!/bin/sh
 # The real window on a virtual display, driven by real key presses through xdotool:
 # 1. in the demo game folder: find p25 by its key, choose slot 0, swap; the notice box is found by
-#    its title and closed with Enter; the game folder then holds the role's models and name.
+#    its title and closed with Enter; the game folder then holds the role's models and name, and
+#    slot 0's chip says it holds p25. Alt+R restores slot 0: its chip says "原版" again and the
+#    game folder is as it was made, apart from the backup folder.
 # 2. in a folder without Meteor.exe: "start the game" only brings the no-game notice.
+# The window writes what its slot chips show to standard error (ORVANTA_ECHO_SLOTS=1).
 # Usage: window_e2e_test.sh ORVANTA MAKE_DEMO. Every wait is bounded.
 set -eu
 . "$(dirname "$0")/../../scripts/virtual_display.sh"
@@ -13,7 +16,7 @@ export LC_ALL
 
 orvanta=$1
 make_demo=$2
-for tool in Xvfb xdpyinfo xdotool iconv cmp; do
+for tool in Xvfb xdpyinfo xdotool iconv cmp diff; do
   command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -69,7 +72,8 @@ focus() {
 # connection while it still answers other clients gets one more try; every other early end fails.
 start_tool() {
   for attempt in 1 2; do
-    (cd "$1" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 "$program/orvanta") \
+    (cd "$1" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 ORVANTA_ECHO_SLOTS=1 \
+      "$program/orvanta") \
       >"$2" 2>"$work/orvanta.log" &
     app_pid=$!
     wait_until 30 window_or_exit '^Orvanta \[Quillterra'
@@ -102,6 +106,19 @@ close_notice() {
     fail "the notice box did not close on Enter"
 }
 
+# The slot chips as the window last showed them, and how many times it has shown them.
+slot_lines() { grep -c '^slots: ' "$work/orvanta.log" 2>/dev/null || true; }
+last_slots() { grep '^slots: ' "$work/orvanta.log" | tail -n 1; }
+# Waits until the window has shown the chips more than $1 times; they must then hold $2.
+expect_slots() {
+  wait_until 30 sh -c "[ \$(grep -c '^slots: ' '$work/orvanta.log') -gt $1 ]" ||
+    fail "the slot chips were not shown again"
+  case "$(last_slots)" in
+    *"$2"*) ;;
+    *) fail "slot chips show '$(last_slots)', not '$2'" ;;
+  esac
+}
+
 stop_tool() {
   kill -0 "$app_pid" 2>/dev/null || fail "the tool ended by itself"
   kill "$app_pid"
@@ -123,8 +140,11 @@ game="$work/game"
 "$make_demo" "$program" "$game" || fail "the demo data could not be made"
 cp "$orvanta" "$program/orvanta"
 
-# 1. A swap into slot 0 through the menu.
+# 1. A swap into slot 0 through the menu, then its restore.
+cp -R "$game" "$work/game-as-made"
 start_tool "$game" "$work/notices-swap.txt"
+expect_slots 0 "slots: 0★ · 原版 | 1 · 原版"
+shown=$(slot_lines)
 xdotool type --delay 40 p25   # The filter box has the focus; p25 is chosen.
 xdotool key Return            # On to the tiles.
 xdotool key Return            # On to the slots.
@@ -142,6 +162,17 @@ done
 entry=$(sed -n 17p "$game/mgstringtable.ini" | iconv -f GBK -t UTF-8 | tr -d '\r')
 [ "$entry" = "16 阿卡丽" ] || fail "entry 17 is '$entry'"
 [ ! -e "$game/image/P001.JPG" ] || fail "the portrait of slot 0 is still there"
+expect_slots "$shown" "slots: 0★ · 阿卡丽 | 1 · 原版"
+shown=$(slot_lines)
+
+focus "$window"
+xdotool key alt+r             # Restore slot 0, the chosen one.
+close_notice
+[ "$(cat "$work/notices-swap.txt")" = "$(printf '更新成功\n更新成功')" ] ||
+  fail "notices were '$(cat "$work/notices-swap.txt")'"
+expect_slots "$shown" "slots: 0★ · 原版 | 1 · 原版"
+diff -r -x QuillterraBackup "$work/game-as-made" "$game" >"$work/restore-diff.log" ||
+  fail "the game folder differs from how it was made after the restore"
 stop_tool
 
 # 2. No game in the working directory.

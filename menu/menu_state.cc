@@ -1,0 +1,220 @@
+#include "menu/menu_state.h"
+
+#include <algorithm>
+
+#include "commands/dispatcher.h"
+#include "data/game_layout.h"
+#include "data/role_names.h"
+#include "menu/menu_texts.h"
+
+namespace orvanta {
+
+MenuState::MenuState(std::vector<MenuRole> roles, std::vector<std::string> slot_numbers)
+    : roles_(std::move(roles)),
+      slot_numbers_(std::move(slot_numbers)),
+      shown_(roles_.size(), true) {
+  chosen_role_ = FirstShown();
+  if (!slot_numbers_.empty()) chosen_slot_ = 0;
+}
+
+std::size_t MenuState::shown_count() const {
+  return static_cast<std::size_t>(std::count(shown_.begin(), shown_.end(), true));
+}
+
+std::optional<std::size_t> MenuState::chosen_role() const {
+  if (chosen_role_ && shown_[*chosen_role_]) return chosen_role_;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> MenuState::FirstShown() const {
+  auto first = std::find(shown_.begin(), shown_.end(), true);
+  if (first == shown_.end()) return std::nullopt;
+  return static_cast<std::size_t>(first - shown_.begin());
+}
+
+void MenuState::SetFilter(std::string filter) {
+  filter_ = std::move(filter);
+  for (std::size_t i = 0; i < roles_.size(); ++i) {
+    shown_[i] = RoleMatchesFilter(roles_[i].key, roles_[i].name, filter_);
+  }
+  // Typing chooses the first match; emptying the filter keeps the role chosen before.
+  if (!TrimBlanks(filter_).empty() || !chosen_role()) chosen_role_ = FirstShown();
+}
+
+void MenuState::ChooseRole(std::size_t role) {
+  if (role < roles_.size() && shown_[role]) chosen_role_ = role;
+}
+
+void MenuState::ChooseSlot(std::size_t slot) {
+  if (slot < slot_numbers_.size()) chosen_slot_ = slot;
+}
+
+KeyOutcome MenuState::PressKey(MenuKey key) {
+  switch (key) {
+    case MenuKey::kCtrlEnter:
+      return {true, SwapCommand()};
+    case MenuKey::kRestore:
+      return {true, RestoreCommand()};
+    case MenuKey::kEscape:
+      if (stage_ == MenuStage::kFilter && filter_.empty()) return {};
+      SetFilter(std::string());
+      stage_ = MenuStage::kFilter;
+      return {true, std::nullopt};
+    case MenuKey::kDown:
+    case MenuKey::kPageDown:
+      if (stage_ != MenuStage::kFilter) return {};
+      stage_ = MenuStage::kTiles;
+      return {true, std::nullopt};
+    case MenuKey::kHome: {
+      if (stage_ != MenuStage::kSlots || slot_numbers_.empty()) return {};
+      auto named = std::find(slot_numbers_.begin(), slot_numbers_.end(), kNamedSlot);
+      chosen_slot_ = named == slot_numbers_.end()
+                         ? 0
+                         : static_cast<std::size_t>(named - slot_numbers_.begin());
+      return {true, std::nullopt};
+    }
+    case MenuKey::kEnter:
+      switch (stage_) {
+        case MenuStage::kFilter:
+          stage_ = MenuStage::kTiles;
+          return {true, std::nullopt};
+        case MenuStage::kTiles:
+          if (!chosen_role()) return {};
+          stage_ = MenuStage::kSlots;
+          return {true, std::nullopt};
+        case MenuStage::kSlots:
+          if (!chosen_slot_) return {};
+          stage_ = MenuStage::kSwap;
+          return {true, std::nullopt};
+        case MenuStage::kSwap:
+          return {true, SwapCommand()};
+        case MenuStage::kElsewhere:
+          return {};
+      }
+  }
+  return {};
+}
+
+void MenuState::SetSlotStates(std::vector<SlotState> states) {
+  slot_states_ = std::move(states);
+  if (slot_states_.size() != slot_numbers_.size()) slot_states_.clear();
+}
+
+const SlotState* MenuState::slot_state(std::size_t slot) const {
+  return slot < slot_states_.size() ? &slot_states_[slot] : nullptr;
+}
+
+bool MenuState::CanSwap() const { return chosen_role() && chosen_slot_; }
+
+bool MenuState::CanRestore() const {
+  if (!chosen_slot_) return false;
+  const SlotState* state = slot_state(*chosen_slot_);
+  return state != nullptr && state->content != SlotContent::kOriginal;
+}
+
+std::optional<MenuCommand> MenuState::SwapCommand() const {
+  if (!CanSwap()) return std::nullopt;
+  return MenuCommand{roles_[*chosen_role()].key, slot_numbers_[*chosen_slot_]};
+}
+
+std::optional<MenuCommand> MenuState::RestoreCommand() const {
+  if (!CanRestore()) return std::nullopt;
+  return MenuCommand{kRestoreSlotCommand, slot_numbers_[*chosen_slot_]};
+}
+
+MenuCommand MenuState::OpenRolesFileCommand() { return {kOpenRolesFileCommand, ""}; }
+
+MenuCommand MenuState::StartGameCommand() { return {kStartGameCommand, ""}; }
+
+std::string MenuState::PreviewName() const {
+  return chosen_role() ? roles_[*chosen_role()].shown_name : kNoRoleFound;
+}
+
+std::string MenuState::PreviewKey() const {
+  if (!chosen_role()) return kNoRoleFoundHint;
+  const MenuRole& role = roles_[*chosen_role()];
+  return role.has_portrait ? role.key : role.key + kNoPortraitMark;
+}
+
+std::string MenuState::SwapButtonText() const {
+  return chosen_slot_ ? FillText(kSwapButton, {slot_numbers_[*chosen_slot_]}) : kSwapButtonNoSlot;
+}
+
+std::string MenuState::ChoiceSummary() const {
+  if (!CanSwap()) return std::string();
+  return FillText(kChoiceSummary,
+                  {roles_[*chosen_role()].shown_name, slot_numbers_[*chosen_slot_]});
+}
+
+std::string MenuState::ShownCountText() const {
+  return FillText(kShownCount, {std::to_string(shown_count()), std::to_string(roles_.size())});
+}
+
+std::string MenuState::SlotNumberText(std::size_t slot) const {
+  const std::string& number = slot_numbers_[slot];
+  return number == kNamedSlot ? number + kNamedSlotMark : number;
+}
+
+std::string MenuState::SlotContentText(std::size_t slot) const {
+  const SlotState* state = slot_state(slot);
+  if (state == nullptr) return kPendingContent;
+  switch (state->content) {
+    case SlotContent::kOriginal:
+      return kOriginalContent;
+    case SlotContent::kRole:
+      return RoleName(state->same_roles.front());
+    case SlotContent::kUnknown:
+      break;
+  }
+  return kUnknownContent;
+}
+
+std::string MenuState::SlotChipText(std::size_t slot) const {
+  return FillText(kSlotChip, {SlotNumberText(slot), SlotContentText(slot)});
+}
+
+std::string MenuState::SlotToolTip(std::size_t slot) const {
+  const std::string& number = slot_numbers_[slot];
+  return number == kNamedSlot ? kNamedSlotToolTip : FillText(kSlotToolTip, {number});
+}
+
+std::string MenuState::ChosenSlotText() const {
+  if (!chosen_slot_) return std::string();
+  const std::string& number = slot_numbers_[*chosen_slot_];
+  const SlotState* state = slot_state(*chosen_slot_);
+  if (state == nullptr) return FillText(kSlotHoldsPending, {number});
+  std::string content = SlotContentText(*chosen_slot_);
+  if (state->content == SlotContent::kOriginal && !state->same_roles.empty()) {
+    const std::string& key = state->same_roles.front();
+    content = FillText(kOriginalSameAsRole, {key, RoleName(key)});
+  }
+  return FillText(kSlotHolds, {number, content});
+}
+
+std::string MenuState::RoleToolTip(std::size_t role) const {
+  return FillText(kRoleToolTip, {roles_[role].shown_name, roles_[role].key});
+}
+
+std::string MenuState::RoleName(const std::string& key) const {
+  for (const MenuRole& role : roles_) {
+    if (role.key == key) return role.shown_name;
+  }
+  return ShownRoleName(key);
+}
+
+std::string ShownRoleName(const std::string& key) {
+  std::string name = key;
+  LookupRoleName(key, name);
+  return TrimBlanks(name);
+}
+
+std::string SlotListingLine(const std::string& slot_number, const SlotState& state) {
+  const char* word = state.content == SlotContent::kOriginal ? kOriginalContent
+                     : state.content == SlotContent::kRole   ? kRoleState
+                                                             : kUnknownContent;
+  const bool has_role = !state.same_roles.empty();
+  const std::string key = has_role ? state.same_roles.front() : "-";
+  return slot_number + "\t" + word + "\t" + key + "\t" + (has_role ? ShownRoleName(key) : "-");
+}
+
+}  // namespace orvanta

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/host_services.h"
+
+namespace orvanta {
+
+/// What a slot's six model files hold now.
+enum class SlotContent {
+  /// The game's own: each file is the same as its kept original (or absent when it was absent
+  /// before the tool first wrote it), or nothing was ever kept of it.
+  kOriginal,
+  /// A library role's six files, byte for byte.
+  kRole,
+  /// Neither.
+  kUnknown,
+};
+
+struct SlotState {
+  SlotContent content = SlotContent::kUnknown;
+  /// The library roles whose six model files the slot's six equal byte for byte, in the role
+  /// table's order. Also filled for an original slot whose files equal a role's: the original
+  /// is what the slot is said to hold, since restoring it would change nothing, and the roles
+  /// only add which library role that is.
+  std::vector<std::string> same_roles;
+
+  bool operator==(const SlotState&) const = default;
+};
+
+/// What each slot holds, in the order of `slot_numbers`. Looks at sizes first (one listing of
+/// the library's model folder, one of the game's, one of the kept originals' model folder) and
+/// reads bytes only for the files whose sizes match; each library file is read at most once
+/// and again only to confirm a match. Uses only reads and listings of the host services, so it
+/// may run on a thread of its own. A folder or file that cannot be read counts as absent; a
+/// backup folder that cannot be read makes the slot's originality unknown.
+std::vector<SlotState> FindSlotStates(HostServices& host,
+                                      const std::vector<std::string>& slot_numbers);
+
+}  // namespace orvanta

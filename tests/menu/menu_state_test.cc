@@ -1,0 +1,263 @@
+#include "menu/menu_state.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace orvanta {
+namespace {
+
+std::vector<std::string> Slots(int count) {
+  std::vector<std::string> slots;
+  for (int i = 0; i < count; ++i) slots.push_back(std::to_string(i));
+  return slots;
+}
+
+SlotState Original() { return {SlotContent::kOriginal, {}}; }
+SlotState Holds(std::string key) { return {SlotContent::kRole, {std::move(key)}}; }
+
+// Twenty slots: slot 3 holds p25, slot 4 something unknown, the others their originals.
+std::vector<SlotState> SampleStates() {
+  std::vector<SlotState> states(20, Original());
+  states[3] = Holds("p25");
+  states[4] = {SlotContent::kUnknown, {}};
+  return states;
+}
+
+// One thing the user does.
+struct Type {
+  std::string text;
+};
+struct ChooseRole {
+  size_t role;
+};
+struct ChooseSlot {
+  size_t slot;
+};
+struct Focus {
+  MenuStage stage;
+};
+struct StatesKnown {};
+using Step = std::variant<Type, MenuKey, ChooseRole, ChooseSlot, Focus, StatesKnown>;
+
+constexpr MenuKey kEnter = MenuKey::kEnter;
+
+TEST(MenuStateTest, KeyboardFlow) {
+  const struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    MenuStage stage;
+    std::vector<MenuCommand> sent;
+    const char* chosen_role;
+    /// How many of the keys the menu left to the toolkit.
+    int left_to_toolkit = 0;
+    std::vector<std::string> slots = Slots(20);
+  } kCases[] = {
+      {"type a key, Enter on to the tiles, the slots (Home: slot 0) and the button, Enter swaps",
+       {ChooseSlot{5}, Type{"p25"}, kEnter, kEnter, MenuKey::kHome, kEnter, kEnter},
+       MenuStage::kSwap,
+       {{"p25", "0"}},
+       "p25"},
+      {"Down leaves the filter for the tiles",
+       {Type{"阿卡"}, MenuKey::kDown, kEnter, kEnter, kEnter},
+       MenuStage::kSwap,
+       {{"p25", "0"}},
+       "p25"},
+      {"PageDown too", {Type{"萧"}, MenuKey::kPageDown}, MenuStage::kTiles, {}, "p7"},
+      {"Down inside the tiles is the toolkit's",
+       {MenuKey::kDown, MenuKey::kDown},
+       MenuStage::kTiles,
+       {},
+       "p0",
+       1},
+      {"Enter on the tiles stays while no role is found",
+       {Type{"no such role"}, kEnter, kEnter, MenuKey::kCtrlEnter},
+       MenuStage::kTiles,
+       {},
+       nullptr,
+       1},
+      {"Ctrl+Enter swaps from the filter",
+       {Type{"p7"}, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p7", "0"}},
+       "p7"},
+      {"Ctrl+Enter swaps from another button",
+       {ChooseSlot{12}, Focus{MenuStage::kElsewhere}, MenuKey::kCtrlEnter, kEnter},
+       MenuStage::kElsewhere,
+       {{"p0", "12"}},
+       "p0",
+       1},
+      {"typing chooses the first match, letter by letter",
+       {Type{"2"}, MenuKey::kCtrlEnter, Type{"5"}, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p2", "0"}, {"p25", "0"}},
+       "p25"},
+      {"typing chooses the first match even when the chosen role matches too",
+       {ChooseRole{25}, Type{"p2"}, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p2", "0"}},
+       "p2"},
+      {"a role the filter hides cannot be chosen",
+       {Type{"p2"}, ChooseRole{7}, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p2", "0"}},
+       "p2"},
+      {"Escape empties the filter and keeps the role",
+       {Type{"p25"}, MenuKey::kEscape, MenuKey::kEscape, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p25", "0"}},
+       "p25",
+       1},
+      {"Escape from the slots goes back to an empty filter",
+       {Type{"p2"}, kEnter, kEnter, MenuKey::kEscape, Type{"萧安"}, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p7", "0"}},
+       "p7"},
+      {"Home chooses slot 0 wherever it is listed",
+       {ChooseSlot{2}, kEnter, kEnter, MenuKey::kHome, kEnter, kEnter},
+       MenuStage::kSwap,
+       {{"p0", "0"}},
+       "p0",
+       0,
+       {"7", "12", "5", "0"}},
+      {"Home chooses the first slot of a game without slot 0",
+       {ChooseSlot{2}, Focus{MenuStage::kSlots}, MenuKey::kHome, MenuKey::kCtrlEnter},
+       MenuStage::kSlots,
+       {{"p0", "3"}},
+       "p0",
+       0,
+       {"3", "12", "15"}},
+      {"Home outside the slots is the toolkit's",
+       {ChooseSlot{4}, MenuKey::kHome, MenuKey::kCtrlEnter},
+       MenuStage::kFilter,
+       {{"p0", "4"}},
+       "p0",
+       1},
+      {"Alt+R restores the chosen slot when it holds a role or something unknown",
+       {StatesKnown{}, ChooseSlot{3}, MenuKey::kRestore, ChooseSlot{4}, MenuKey::kRestore,
+        ChooseSlot{5}, MenuKey::kRestore},
+       MenuStage::kFilter,
+       {{"hfyb", "3"}, {"hfyb", "4"}},
+       "p0"},
+      {"nothing to restore while the slots' content is not known",
+       {ChooseSlot{3}, MenuKey::kRestore},
+       MenuStage::kFilter,
+       {},
+       "p0"},
+  };
+  for (const Case& c : kCases) {
+    MenuState menu(MenuRoles(), c.slots);
+    std::vector<MenuCommand> sent;
+    int left_to_toolkit = 0;
+    for (const Step& step : c.steps) {
+      if (const auto* type = std::get_if<Type>(&step)) {
+        menu.SetFilter(menu.filter() + type->text);
+      } else if (const auto* role = std::get_if<ChooseRole>(&step)) {
+        menu.ChooseRole(role->role);
+      } else if (const auto* slot = std::get_if<ChooseSlot>(&step)) {
+        menu.ChooseSlot(slot->slot);
+      } else if (const auto* focus = std::get_if<Focus>(&step)) {
+        menu.SetStage(focus->stage);
+      } else if (std::holds_alternative<StatesKnown>(step)) {
+        menu.SetSlotStates(SampleStates());
+      } else {
+        const KeyOutcome outcome = menu.PressKey(std::get<MenuKey>(step));
+        if (outcome.command) sent.push_back(*outcome.command);
+        if (!outcome.used) ++left_to_toolkit;
+      }
+    }
+    EXPECT_EQ(menu.stage(), c.stage) << c.what;
+    EXPECT_EQ(sent, c.sent) << c.what;
+    EXPECT_EQ(left_to_toolkit, c.left_to_toolkit) << c.what;
+    const auto chosen = menu.chosen_role();
+    EXPECT_EQ(chosen ? menu.roles()[*chosen].key : "(none)",
+              c.chosen_role ? c.chosen_role : "(none)")
+        << c.what;
+  }
+}
+
+TEST(MenuStateTest, TextsOfTheChoice) {
+  const struct {
+    const char* filter;
+    size_t slot;
+    const char* name;
+    const char* key;
+    const char* swap_button;
+    const char* summary;
+    const char* shown;
+  } kCases[] = {
+      {"", 0, "孟星魂", "p0", "替换到 0 号位", "孟星魂  →  p0", "显示 91 / 91 名角色"},
+      // The trailing blank of the name is not shown.
+      {"p7", 3, "萧安", "p7", "替换到 3 号位", "萧安  →  p3", "显示 11 / 91 名角色"},
+      {"p19", 19, "律香川", "p19", "替换到 19 号位", "律香川  →  p19", "显示 1 / 91 名角色"},
+      {"p20", 0, "卡通男", "p20 · 无头像", "替换到 0 号位", "卡通男  →  p0", "显示 1 / 91 名角色"},
+      {"p2", 0, "铁胡子", "p2", "替换到 0 号位", "铁胡子  →  p0", "显示 11 / 91 名角色"},
+      {"无此人", 5, "没有找到", "换个名字或编号试试", "替换到 5 号位", "", "显示 0 / 91 名角色"},
+  };
+  for (const auto& c : kCases) {
+    MenuState menu(MenuRoles(), Slots(20));
+    menu.SetFilter(c.filter);
+    menu.ChooseSlot(c.slot);
+    EXPECT_EQ(menu.PreviewName(), c.name) << c.filter;
+    EXPECT_EQ(menu.PreviewKey(), c.key) << c.filter;
+    EXPECT_EQ(menu.SwapButtonText(), c.swap_button) << c.filter;
+    EXPECT_EQ(menu.ChoiceSummary(), c.summary) << c.filter;
+    EXPECT_EQ(menu.ShownCountText(), c.shown) << c.filter;
+    EXPECT_EQ(menu.CanSwap(), *c.summary != '\0') << c.filter;
+  }
+  MenuState no_slots(MenuRoles(), {});
+  EXPECT_EQ(no_slots.SwapButtonText(), "替换");
+  EXPECT_FALSE(no_slots.CanSwap());
+}
+
+TEST(MenuStateTest, TextsOfTheSlots) {
+  std::vector<SlotState> states = SampleStates();
+  states[0] = {SlotContent::kOriginal, {"p0"}};     // The game's own files, the same as p0's.
+  states[6] = {SlotContent::kRole, {"p3", "p40"}};  // Two roles with the same files.
+  const struct {
+    size_t slot;
+    const char* chip;
+    const char* holds;
+    bool can_restore;
+    const char* tool_tip;
+  } kCases[] = {
+      {0, "0★ · 原版", "0 号位现在是：原版（同 p0 孟星魂）", false,
+       "0 号位：换模型，也换名字和头像"},
+      {1, "1 · 原版", "1 号位现在是：原版", false, "1 号位：只换模型"},
+      {3, "3 · 阿卡丽", "3 号位现在是：阿卡丽", true, "3 号位：只换模型"},
+      {4, "4 · 未知", "4 号位现在是：未知", true, "4 号位：只换模型"},
+      {6, "6 · 夜猫子", "6 号位现在是：夜猫子", true, "6 号位：只换模型"},
+  };
+  MenuState menu(MenuRoles(), Slots(20));
+  EXPECT_EQ(menu.SlotChipText(3), "3 · …");
+  menu.ChooseSlot(3);
+  EXPECT_EQ(menu.ChosenSlotText(), "3 号位：正在查看…");
+  menu.SetSlotStates(std::vector<SlotState>(19));  // Not one state per slot: not taken.
+  EXPECT_EQ(menu.SlotChipText(3), "3 · …");
+  menu.SetSlotStates(states);
+  for (const auto& c : kCases) {
+    menu.ChooseSlot(c.slot);
+    EXPECT_EQ(menu.SlotChipText(c.slot), c.chip);
+    EXPECT_EQ(menu.ChosenSlotText(), c.holds);
+    EXPECT_EQ(menu.CanRestore(), c.can_restore) << c.slot;
+    EXPECT_EQ(menu.SlotToolTip(c.slot), c.tool_tip);
+  }
+  menu.ForgetSlotStates();  // A swap was sent: not known until looked at again.
+  EXPECT_EQ(menu.SlotChipText(3), "3 · …");
+  EXPECT_FALSE(menu.CanRestore());
+}
+
+TEST(MenuStateTest, UtilityCommands) {
+  EXPECT_EQ(MenuState::OpenRolesFileCommand(), (MenuCommand{"bzwj", ""}));
+  EXPECT_EQ(MenuState::StartGameCommand(), (MenuCommand{"qdyx", ""}));
+}
+
+TEST(SlotListingLineTest, NumberStateKeyAndName) {
+  EXPECT_EQ(SlotListingLine("3", Holds("p25")), "3\t角色\tp25\t阿卡丽");
+  EXPECT_EQ(SlotListingLine("1", Original()), "1\t原版\t-\t-");
+  EXPECT_EQ(SlotListingLine("0", {SlotContent::kOriginal, {"p1", "p2"}}), "0\t原版\tp1\t冷燕");
+  EXPECT_EQ(SlotListingLine("12", {SlotContent::kUnknown, {}}), "12\t未知\t-\t-");
+}
+
+}  // namespace
+}  // namespace orvanta

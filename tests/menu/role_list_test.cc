@@ -1,0 +1,72 @@
+#include "menu/role_list.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include "data/role_names.h"
+
+namespace orvanta {
+namespace {
+
+TEST(MenuRolesTest, EveryRoleOfTheTableWithItsShownNameAndPortraitRule) {
+  const std::vector<MenuRole> roles = MenuRoles();
+  ASSERT_EQ(roles.size(), 91u);
+  for (size_t i = 0; i < roles.size(); ++i) {
+    EXPECT_EQ(roles[i].key, kRoleNames[i].key);
+    EXPECT_EQ(roles[i].name, kRoleNames[i].display_name);
+    // The swap copies a portrait for p0 to p19 only; the menu shows exactly those.
+    EXPECT_EQ(roles[i].has_portrait, i < 20) << roles[i].key;
+  }
+  EXPECT_EQ(roles[7].name, "萧安 ");
+  EXPECT_EQ(roles[7].shown_name, "萧安");
+}
+
+TEST(TrimBlanksTest, AsciiAndIdeographicBlanksAroundOnly) {
+  EXPECT_EQ(TrimBlanks(" \t冷燕 \r\n"), "冷燕");
+  EXPECT_EQ(TrimBlanks("\u3000阿卡丽\u3000"), "阿卡丽");
+  EXPECT_EQ(TrimBlanks("劲舞团 GG"), "劲舞团 GG");
+  EXPECT_EQ(TrimBlanks("   "), "");
+}
+
+TEST(RoleMatchesFilterTest, FindsByNameOrKey) {
+  const struct {
+    const char* key;
+    const char* name;
+    const char* filter;
+    bool found;
+  } kCases[] = {
+      {"p25", "阿卡丽", "阿卡", true},    {"p25", "阿卡丽", "卡丽", true},
+      {"p25", "阿卡丽", "P25", true},     {"p25", "阿卡丽", "25", true},
+      {"p25", "阿卡丽", " p2 ", true},    {"p25", "阿卡丽", "\u3000阿卡\t", true},
+      {"p25", "阿卡丽", "p3", false},     {"p25", "阿卡丽", "5", false},
+      {"p25", "阿卡丽", "p251", false},   {"p25", "阿卡丽", "丽阿", false},
+      {"p21", "zero", "ZER", true},       {"p35", "劲舞团GG", "gg", true},
+      {"p1", "冷燕 ", "", true},          {"p1", "冷燕 ", "  ", true},
+      {"p1", "冷燕 ", "燕子", false},     {"p43", "立花誾千代", "誾", true},
+      {"p21", "zero", "ＺＥＲＯ", false},  // Only ASCII letters fold.
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RoleMatchesFilter(c.key, c.name, c.filter), c.found) << c.key << " / " << c.filter;
+  }
+}
+
+// The game's string table is in code page 936: a name it cannot hold could never be written.
+TEST(MenuRolesTest, EveryNameEncodesInCodePage936) {
+  for (const RoleRow& row : kRoleNames) {
+    iconv_t converter = iconv_open("CP936", "UTF-8");
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    std::string input(row.display_name);
+    std::string output(input.size() * 2 + 4, '\0');
+    char* in = input.data();
+    char* out = output.data();
+    size_t in_left = input.size();
+    size_t out_left = output.size();
+    const size_t result = iconv(converter, &in, &in_left, &out, &out_left);
+    iconv_close(converter);
+    EXPECT_NE(result, static_cast<size_t>(-1)) << row.key << " " << row.display_name;
+    EXPECT_EQ(in_left, 0u) << row.key;
+  }
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,157 @@
+#include "menu/slot_states.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::FakeInstall;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::WriteFile;
+
+constexpr const char* kEndings[] = {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"};
+
+// Six files of equal length whose bytes are `fill`, with a mark per file.
+std::vector<std::string> Model(char fill) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; ++i) files.push_back(std::string(40, fill) + std::to_string(i));
+  return files;
+}
+
+// Records which files are read, so a test can tell that sizes were looked at first.
+class CountingHost : public RecordingHost {
+ public:
+  using RecordingHost::RecordingHost;
+  std::string ReadFile(const std::string& path) override {
+    read.push_back(path);
+    return RecordingHost::ReadFile(path);
+  }
+  std::vector<std::string> read;
+};
+
+class SlotStatesTest : public ::testing::Test {
+ protected:
+  SlotStatesTest() : host_(install_.program().string()), cwd_(install_.game()) {}
+
+  void AddRole(const std::string& key, const std::vector<std::string>& files) {
+    for (int i = 0; i < 6; ++i) WriteFile(install_.pmodels() / (key + kEndings[i]), files[i]);
+  }
+  // The slot's files under their names as given (the game's may differ in letter case).
+  void SetSlot(const std::string& slot, const std::vector<std::string>& files) {
+    for (int i = 0; i < 6; ++i)
+      WriteFile(install_.game() / "pmodel" / (slot + kEndings[i]), files[i]);
+  }
+  void Keep(const std::string& slot, const std::vector<std::string>& files) {
+    for (int i = 0; i < 6; ++i) {
+      WriteFile(install_.game() / "QuillterraBackup" / "pmodel" / (slot + kEndings[i]), files[i]);
+    }
+  }
+
+  FakeInstall install_;
+  CountingHost host_;
+  ScopedWorkingDirectory cwd_;
+};
+
+TEST_F(SlotStatesTest, RolesOriginalsAndTheUnknownByteForByte) {
+  const std::vector<std::string> original = Model('o');
+  AddRole("p1", Model('a'));
+  AddRole("p2", Model('b'));  // Sizes as p1's, other bytes.
+  AddRole("p3", Model('c'));
+  AddRole("p4", Model('c'));  // The same files as p3.
+  AddRole("p5", original);    // A library role that is a copy of the game's own.
+  std::vector<std::string> p1_changed = Model('a');
+  p1_changed[4][7] = 'x';
+
+  SetSlot("p0", Model('a'));  // Nothing kept: whatever is there is the original.
+  for (const char* slot : {"p1", "p2", "p3", "p4", "p6", "p8"}) Keep(slot, original);
+  SetSlot("p1", Model('b'));
+  SetSlot("p2", Model('c'));
+  SetSlot("p3", p1_changed);
+  SetSlot("p4", original);
+  // Only the first file of slot 5 was kept; the others count as their own originals.
+  WriteFile(install_.game() / "QuillterraBackup/pmodel/p5.POS", original[0]);
+  std::vector<std::string> p5 = Model('a');
+  p5[0] = original[0];
+  SetSlot("p5", p5);
+  std::vector<std::string> p6 = original;
+  p6[2] = std::string(41, 'o') + "2";  // One file of another size.
+  SetSlot("p6", p6);
+  // Names in other letter cases.
+  const char* const kSlot8Names[] = {"P8.pos", "p8.SKC",     "P8.Amb",
+                                     "p8.BNC", "P8_300.SKC", "p8_800.skc"};
+  for (int i = 0; i < 6; ++i) WriteFile(install_.game() / "pmodel" / kSlot8Names[i], Model('b')[i]);
+
+  const std::vector<SlotState> states =
+      FindSlotStates(host_, {"0", "1", "2", "3", "4", "5", "6", "8", "9"});
+  const std::vector<SlotState> expected = {
+      {SlotContent::kOriginal, {"p1"}},   {SlotContent::kRole, {"p2"}},
+      {SlotContent::kRole, {"p3", "p4"}}, {SlotContent::kUnknown, {}},
+      {SlotContent::kOriginal, {"p5"}},   {SlotContent::kOriginal, {}},
+      {SlotContent::kUnknown, {}},        {SlotContent::kRole, {"p2"}},
+      {SlotContent::kOriginal, {}},  // No files and nothing kept.
+  };
+  ASSERT_EQ(states.size(), expected.size());
+  for (size_t i = 0; i < states.size(); ++i) {
+    EXPECT_EQ(states[i].content, expected[i].content) << "slot " << i;
+    EXPECT_EQ(states[i].same_roles, expected[i].same_roles) << "slot " << i;
+  }
+}
+
+TEST_F(SlotStatesTest, FilesRecordedAsAbsentMustBeAbsent) {
+  const std::vector<std::string> original = Model('o');
+  AddRole("p1", Model('a'));
+  // Slot 1: the tool added its two skeleton files; slot 2: they are gone again.
+  for (const char* slot : {"p1", "p2"}) {
+    Keep(slot, original);
+    std::filesystem::remove(install_.game() / "QuillterraBackup/pmodel" /
+                            (std::string(slot) + "_300.skc"));
+    std::filesystem::remove(install_.game() / "QuillterraBackup/pmodel" /
+                            (std::string(slot) + "_800.skc"));
+  }
+  WriteFile(
+      install_.game() / "QuillterraBackup/absent.lst",
+      "pmodel\\p1_300.skc\r\npmodel\\p1_800.skc\r\nPMODEL\\P2_300.SKC\r\npmodel\\p2_800.skc\r\n");
+  SetSlot("p1", Model('a'));
+  SetSlot("p2", original);
+  std::filesystem::remove(install_.game() / "pmodel/p2_300.skc");
+  std::filesystem::remove(install_.game() / "pmodel/p2_800.skc");
+
+  const std::vector<SlotState> states = FindSlotStates(host_, {"1", "2"});
+  EXPECT_EQ(states[0], (SlotState{SlotContent::kRole, {"p1"}}));
+  EXPECT_EQ(states[1], (SlotState{SlotContent::kOriginal, {}}));
+}
+
+TEST_F(SlotStatesTest, BytesAreReadOnlyForFilesOfMatchingSize) {
+  for (int i = 0; i < 91; ++i) AddRole("p" + std::to_string(i), Model('a' + i % 20));
+  std::vector<std::string> longer = Model('z');
+  longer[0] += "!";
+  AddRole("p7", longer);  // The only role whose sizes are those of slot 3.
+  SetSlot("p3", longer);
+  for (int i = 0; i < 20; ++i) {
+    if (i != 3) SetSlot("p" + std::to_string(i), {"1", "2", "3", "4", "5", "6"});
+  }
+  std::vector<std::string> slots;
+  for (int i = 0; i < 20; ++i) slots.push_back(std::to_string(i));
+
+  const std::vector<SlotState> states = FindSlotStates(host_, slots);
+  EXPECT_EQ(states[3], (SlotState{SlotContent::kOriginal, {"p7"}}));
+  // The six files of slot 3 and of p7, nothing else.
+  EXPECT_EQ(host_.read.size(), 12u);
+  for (const std::string& path : host_.read) {
+    EXPECT_TRUE(path.find("p3") != std::string::npos || path.find("p7") != std::string::npos)
+        << path;
+  }
+}
+
+TEST_F(SlotStatesTest, ALibraryOrGameWithoutModelFolderHoldsNoRoles) {
+  std::filesystem::remove_all(install_.game() / "pmodel");
+  EXPECT_EQ(FindSlotStates(host_, {"0"}), (std::vector<SlotState>{{SlotContent::kOriginal, {}}}));
+  Keep("p0", Model('o'));
+  EXPECT_EQ(FindSlotStates(host_, {"0"}), (std::vector<SlotState>{{SlotContent::kUnknown, {}}}));
+}
+
+}  // namespace
+}  // namespace orvanta
