@@ -12,9 +12,14 @@
 namespace orvanta {
 namespace {
 
+using posix::FileDescriptor;
 using posix::IsReadOnly;
+using posix::OpenFileForReading;
 using posix::ReadWholeFile;
 using posix::ReplaceFile;
+using posix::ReplacementFile;
+
+constexpr std::size_t kReadBufferSize = 1 << 16;
 
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
@@ -43,7 +48,9 @@ std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
 }
 
 PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folder)
-    : sink_(sink), program_folder_(std::move(program_folder)) {}
+    : sink_(sink), program_folder_(std::move(program_folder)) {
+  posix::InstallTemporaryFileCleanup();
+}
 
 std::string PosixHostServices::ProgramFolder() { return program_folder_; }
 
@@ -53,8 +60,10 @@ bool PosixHostServices::FileExists(const std::string& path) {
 }
 
 void PosixHostServices::CopyFile(const std::string& source, const std::string& destination) {
-  const std::string content = ReadWholeFile(ResolveToolPath(source), source, "无法读取源文件");
-  ReplaceFile(ResolveToolPath(destination), destination, content);
+  FileDescriptor source_fd(OpenFileForReading(ResolveToolPath(source), source, "无法读取源文件"));
+  ReplacementFile replacement(ResolveToolPath(destination), destination);
+  replacement.CopyFrom(source_fd.get(), source);
+  replacement.Commit();
 }
 
 void PosixHostServices::DeleteFile(const std::string& path) {
@@ -64,7 +73,11 @@ void PosixHostServices::DeleteFile(const std::string& path) {
     throw OperationError("文件不存在，无法删除", path);
   }
   if (IsReadOnly(info)) throw OperationError("文件为只读，无法删除", path);
+  unlink(posix::TemporaryPathFor(real_path).c_str());  // Left by an interrupted write, if any.
   if (unlink(real_path.c_str()) != 0) throw OperationError("无法删除文件", path);
+  if (!posix::SyncFolder(posix::ParentOf(real_path))) {
+    throw OperationError("无法确认文件已删除", path);
+  }
 }
 
 // The window state has no meaning for programs started on Linux: it is ignored.
@@ -80,8 +93,9 @@ void PosixHostServices::Log(const std::string& line) { sink_.Log(line); }
 
 std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& path) {
   std::vector<TextEntry> entries;
+  CodePage936Decoder decoder;
   for (std::string& line : SplitLines(ReadWholeFile(ResolveToolPath(path), path, "无法读取文件"))) {
-    std::string text = DecodeCodePage936(line);
+    std::string text = decoder.Decode(line);
     entries.push_back(TextEntry{std::move(text), std::move(line)});
   }
   return entries;
@@ -89,13 +103,58 @@ std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& pat
 
 void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t index,
                                          const TextEntry& entry) {
+  // The one text encoded, before the file is opened: text the code page cannot hold is refused
+  // before anything is written.
+  const std::string new_line =
+      entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
   const std::string real_path = ResolveToolPath(path);
-  std::vector<std::string> lines = SplitLines(ReadWholeFile(real_path, path, "无法读取文件"));
-  if (lines.size() <= index) throw OperationError("文件行数不足", path);
-  lines[index] = entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
-  std::string content;
-  for (const std::string& line : lines) content += line + "\r\n";
-  ReplaceFile(real_path, path, content);
+  FileDescriptor source(OpenFileForReading(real_path, path, "无法读取文件"));
+  ReplacementFile replacement(real_path, path);
+
+  // One pass through a buffer of fixed size: each line's bytes go out as they come in, so a line
+  // longer than the buffer costs no more memory than a short one.
+  std::size_t line = 0;    // The line being read, from 0.
+  bool line_open = false;  // Bytes of that line were read, but not its end yet.
+  bool after_cr = false;   // The last byte read was a CR: an LF right after it ends nothing.
+  char buffer[kReadBufferSize];
+  while (true) {
+    ssize_t n = read(source.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw OperationError("无法读取文件", path);
+    if (n == 0) break;
+    const char* at = buffer;
+    const char* const end = buffer + n;
+    if (after_cr && *at == '\n') ++at;
+    after_cr = false;
+    while (at < end) {
+      const char* stop = at;
+      while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
+      if (stop > at) {
+        if (line != index) replacement.Write(at, static_cast<std::size_t>(stop - at));
+        line_open = true;
+      }
+      if (stop == end) break;
+      if (line == index) replacement.Write(new_line);
+      replacement.Write("\r\n", 2);
+      ++line;
+      line_open = false;
+      if (*stop == '\r') {
+        if (stop + 1 == end) {
+          after_cr = true;
+        } else if (stop[1] == '\n') {
+          ++stop;
+        }
+      }
+      at = stop + 1;
+    }
+  }
+  if (line_open) {  // The last line had no end: it gets one.
+    if (line == index) replacement.Write(new_line);
+    replacement.Write("\r\n", 2);
+    ++line;
+  }
+  if (line <= index) throw OperationError("文件行数不足", path);
+  replacement.Commit();
 }
 
 std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) {

@@ -44,10 +44,25 @@ std::string ExecutableFolder();
 
 /// The text of one line of code page 936 as UTF-8; bytes that are not valid become U+FFFD.
 std::string DecodeCodePage936(const std::string& bytes);
+
+/// DecodeCodePage936 for many lines, with one converter for all of them.
+class CodePage936Decoder {
+ public:
+  CodePage936Decoder();
+  ~CodePage936Decoder();
+  CodePage936Decoder(const CodePage936Decoder&) = delete;
+  CodePage936Decoder& operator=(const CodePage936Decoder&) = delete;
+
+  std::string Decode(const std::string& bytes);
+
+ private:
+  void* converter_;  // An iconv_t.
+};
 /// The UTF-8 text in code page 936. Throws OperationError for text the code page cannot hold.
 std::string EncodeCodePage936(const std::string& text);
 
-/// Sends the signal to every process of this user, except this one, whose name equals `name`
+/// Sends the signal to every process of this user, except this one and the processes it was
+/// started by (its parent, their parent and so on), whose name equals `name`
 /// whatever its letter case: the kernel's short name of the process, or the last part of its
 /// first argument split at '/' or '\' (programs run under Wine show their Windows path there).
 /// Does not wait for them to end.
