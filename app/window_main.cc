@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/first_frame_probe.h"
 #include "app/form1.h"
 #include "app/message_box_sink.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
     orvanta::Form1 window(*host);
     sink.set_dialog_parent(&window);
+    orvanta::FirstFrameProbe::WatchIfAsked(window);
     window.show();
     return QApplication::exec();
   } catch (const std::exception& failure) {

@@ -102,13 +102,54 @@ void InstallTemporaryFileCleanup() {
   });
 }
 
-bool SyncFolder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced;
+PendingFolderSyncs::~PendingFolderSyncs() {
+  for (const Folder& folder : folders_) {
+    fsync(folder.fd);  // Nothing left to report a failure to.
+    close(folder.fd);
+  }
 }
+
+void PendingFolderSyncs::Sync(bool keep_folder, dev_t device, ino_t inode,
+                              const std::string& tool_path) {
+  std::vector<Folder> kept;
+  bool synced = true;
+  for (const Folder& folder : folders_) {
+    if (keep_folder && folder.device == device && folder.inode == inode) {
+      kept.push_back(folder);
+      continue;
+    }
+    synced = fsync(folder.fd) == 0 && synced;
+    close(folder.fd);
+  }
+  folders_ = std::move(kept);
+  if (!synced) throw OperationError("无法确认文件已写入磁盘", tool_path);
+}
+
+void PendingFolderSyncs::BeforeChangeIn(const std::string& folder, const std::string& tool_path) {
+  if (folders_.empty()) return;
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) info = {};
+  Sync(true, info.st_dev, info.st_ino, tool_path);
+}
+
+void PendingFolderSyncs::ChangedIn(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    if (fd >= 0) close(fd);
+    sync();  // The folder cannot be opened again: make everything durable instead.
+    return;
+  }
+  for (const Folder& pending : folders_) {
+    if (pending.device == info.st_dev && pending.inode == info.st_ino) {
+      close(fd);
+      return;
+    }
+  }
+  folders_.push_back({fd, info.st_dev, info.st_ino});
+}
+
+void PendingFolderSyncs::SyncAll() { Sync(false, 0, 0, "文件夹"); }
 
 FileDescriptor::~FileDescriptor() { Close(); }
 
@@ -229,23 +270,28 @@ void ReplacementFile::CopyFrom(int source_fd, const std::string& source_tool_pat
   }
 }
 
-void ReplacementFile::Commit() {
+void ReplacementFile::Commit(PendingFolderSyncs& syncs) {
   Flush();
   if (keep_mode_ && fchmod(fd_.get(), kept_mode_) != 0) Fail();
   if (fsync(fd_.get()) != 0 || !fd_.Close()) Fail();
+  // After the fsync above, which on a journaling file system has mostly committed them already.
+  const std::string folder = ParentOf(real_path_);
+  try {
+    syncs.BeforeChangeIn(folder, tool_path_);
+  } catch (const OperationError& failure) {
+    Fail(failure.what_failed().c_str(), failure.path());
+  }
   if (rename(temporary_path_.c_str(), real_path_.c_str()) != 0) Fail();
   committed_ = true;
   ClearInFlight();
-  if (!SyncFolder(ParentOf(real_path_))) {
-    throw OperationError("无法确认文件已写入磁盘", tool_path_);
-  }
+  syncs.ChangedIn(folder);
 }
 
 void ReplaceFile(const std::string& real_path, const std::string& tool_path,
-                 const std::string& content) {
+                 const std::string& content, PendingFolderSyncs& syncs) {
   ReplacementFile replacement(real_path, tool_path);
   replacement.Write(content);
-  replacement.Commit();
+  replacement.Commit(syncs);
 }
 
 }  // namespace posix

@@ -63,7 +63,7 @@ void PosixHostServices::CopyFile(const std::string& source, const std::string& d
   FileDescriptor source_fd(OpenFileForReading(ResolveToolPath(source), source, "无法读取源文件"));
   ReplacementFile replacement(ResolveToolPath(destination), destination);
   replacement.CopyFrom(source_fd.get(), source);
-  replacement.Commit();
+  replacement.Commit(pending_syncs_);
 }
 
 void PosixHostServices::DeleteFile(const std::string& path) {
@@ -74,18 +74,20 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   }
   if (IsReadOnly(info)) throw OperationError("文件为只读，无法删除", path);
   unlink(posix::TemporaryPathFor(real_path).c_str());  // Left by an interrupted write, if any.
+  const std::string folder = posix::ParentOf(real_path);
+  pending_syncs_.BeforeChangeIn(folder, path);
   if (unlink(real_path.c_str()) != 0) throw OperationError("无法删除文件", path);
-  if (!posix::SyncFolder(posix::ParentOf(real_path))) {
-    throw OperationError("无法确认文件已删除", path);
-  }
+  pending_syncs_.ChangedIn(folder);
 }
 
 // The window state has no meaning for programs started on Linux: it is ignored.
 void PosixHostServices::RunCommandLine(const std::string& command_line, WindowState) {
+  pending_syncs_.SyncAll();  // A started program sees, and may report, only durable files.
   RunPosixCommandLine(command_line);
 }
 
 void PosixHostServices::ShowMessageBox(const std::string& text, const std::string& title) {
+  pending_syncs_.SyncAll();  // What a notice reports survives a power cut.
   sink_.ShowMessageBox(text, title);
 }
 
@@ -154,7 +156,7 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
     ++line;
   }
   if (line <= index) throw OperationError("文件行数不足", path);
-  replacement.Commit();
+  replacement.Commit(pending_syncs_);
 }
 
 std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) {
@@ -180,7 +182,7 @@ std::string PosixHostServices::ReadFile(const std::string& path) {
 }
 
 void PosixHostServices::WriteFile(const std::string& path, const std::string& bytes) {
-  ReplaceFile(ResolveToolPath(path), path, bytes);
+  ReplaceFile(ResolveToolPath(path), path, bytes, pending_syncs_);
 }
 
 void PosixHostServices::CreateFolder(const std::string& path) {

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "host/host_services.h"
+#include "host/posix_internal.h"
 
 namespace orvanta {
 
 /// Host services on Linux, behaving like the tool's own platform: backslashes and slashes both
 /// separate path parts, and each part matches an existing file or folder whatever its letter
-/// case. Notices and log lines go to the front end's sink.
+/// case. Notices and log lines go to the front end's sink. Replaced and deleted files are durable
+/// before a notice is shown, a program is started or the host is destroyed.
 class PosixHostServices final : public HostServices {
  public:
   PosixHostServices(NoticeSink& sink, std::string program_folder);
@@ -32,6 +34,7 @@ class PosixHostServices final : public HostServices {
  private:
   NoticeSink& sink_;
   std::string program_folder_;
+  posix::PendingFolderSyncs pending_syncs_;
 };
 
 /// The real path for a path in the tool's form: parts split at '\' or '/', empty parts dropped,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace orvanta::posix {
 
@@ -30,9 +31,6 @@ std::string TemporaryPathFor(const std::string& real_path);
 /// SIGHUP), then ends it as the signal would have. Installs the handlers once; a signal that
 /// the process ignores stays ignored.
 void InstallTemporaryFileCleanup();
-
-/// Makes renames and deletions in the folder durable (fsync of the folder); false on failure.
-bool SyncFolder(const std::string& folder);
 
 /// A file descriptor that closes itself.
 class FileDescriptor {
@@ -60,6 +58,37 @@ class FileDescriptor {
   int fd_;
 };
 
+/// The folders whose latest renames and deletions are not durable yet. Syncing a folder after
+/// each rename would cost a journal commit each; instead a change becomes durable (fsync of its
+/// folder) before the next change in another folder, and SyncAll() is called before the tool
+/// reports anything, starts a program or ends. So a copy kept before a game file is replaced is
+/// on the disk before the replacement, and whatever a notice reports survives a power cut.
+class PendingFolderSyncs {
+ public:
+  PendingFolderSyncs() = default;
+  ~PendingFolderSyncs();
+  PendingFolderSyncs(const PendingFolderSyncs&) = delete;
+  PendingFolderSyncs& operator=(const PendingFolderSyncs&) = delete;
+
+  /// Before a change in `folder`: makes the pending changes of every other folder durable.
+  /// Throws OperationError(…, tool_path) when that fails.
+  void BeforeChangeIn(const std::string& folder, const std::string& tool_path);
+  /// After a rename or deletion in `folder`.
+  void ChangedIn(const std::string& folder);
+  /// Makes every pending change durable. Throws OperationError when a folder cannot be synced.
+  void SyncAll();
+
+ private:
+  struct Folder {
+    int fd;
+    dev_t device;
+    ino_t inode;
+  };
+  void Sync(bool keep_folder, dev_t device, ino_t inode, const std::string& tool_path);
+
+  std::vector<Folder> folders_;
+};
+
 /// Opens an existing regular file for reading. Never blocks: a FIFO, device or folder where a
 /// file belongs is refused. Throws OperationError(what_failed, tool_path).
 int OpenFileForReading(const std::string& real_path, const std::string& tool_path,
@@ -70,10 +99,10 @@ std::string ReadWholeFile(const std::string& real_path, const std::string& tool_
                           const char* what_failed);
 
 /// The new version of a file, written beside it (at TemporaryPathFor) and moved over it in one
-/// step by Commit(), which also makes the file and the rename durable (fsync of the file and of
-/// its folder). The old file's permission bits are kept. Refused before anything is written:
-/// a missing folder, a read-only target (by its mode bits, whoever runs the tool) and anything
-/// but a regular file where the file belongs. Destroyed without Commit(), or when any step
+/// step by Commit(), which makes the new content durable (fsync) before the rename and leaves
+/// the rename to `syncs`. The old file's permission bits are kept. Refused before anything is
+/// written: a missing folder, a read-only target (by its mode bits, whoever runs the tool) and
+/// anything but a regular file where the file belongs. Destroyed without Commit(), or when any step
 /// fails, it leaves the old file whole and no temporary file behind.
 class ReplacementFile {
  public:
@@ -87,7 +116,7 @@ class ReplacementFile {
   /// Appends the rest of an open file, in the kernel where it can (copy_file_range), else
   /// through a buffer of fixed size.
   void CopyFrom(int source_fd, const std::string& source_tool_path);
-  void Commit();
+  void Commit(PendingFolderSyncs& syncs);
 
  private:
   void Flush();
@@ -107,6 +136,6 @@ class ReplacementFile {
 
 /// Replaces the file at `real_path` with `content` in one step, as ReplacementFile does.
 void ReplaceFile(const std::string& real_path, const std::string& tool_path,
-                 const std::string& content);
+                 const std::string& content, PendingFolderSyncs& syncs);
 
 }  // namespace orvanta::posix
