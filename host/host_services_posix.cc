@@ -113,8 +113,9 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
   FileDescriptor source(OpenFileForReading(real_path, path, "无法读取文件"));
   ReplacementFile replacement(real_path, path);
 
-  // One pass through a buffer of fixed size: each line's bytes go out as they come in, so a line
-  // longer than the buffer costs no more memory than a short one.
+  // One pass through a buffer of fixed size. Runs of lines that already end with CR LF go out as
+  // they are, in one write; only lines with another end, and entry `index`, are written one by
+  // one. A line longer than the buffer costs no more memory than a short one.
   std::size_t line = 0;    // The line being read, from 0.
   bool line_open = false;  // Bytes of that line were read, but not its end yet.
   bool after_cr = false;   // The last byte read was a CR: an LF right after it ends nothing.
@@ -128,27 +129,41 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
     const char* const end = buffer + n;
     if (after_cr && *at == '\n') ++at;
     after_cr = false;
+    const char* copy_from = at;   // Read but not written yet, as it is.
+    const char* line_start = at;  // Where the line being read starts in this buffer.
     while (at < end) {
-      const char* stop = at;
-      while (stop < end && *stop != '\r' && *stop != '\n') ++stop;
-      if (stop > at) {
-        if (line != index) replacement.Write(at, static_cast<std::size_t>(stop - at));
-        line_open = true;
+      if (*at != '\r' && *at != '\n') {
+        ++at;
+        continue;
       }
-      if (stop == end) break;
-      if (line == index) replacement.Write(new_line);
-      replacement.Write("\r\n", 2);
+      const bool crlf = *at == '\r' && at + 1 < end && at[1] == '\n';
+      if (line != index && crlf) {  // Written as it was read.
+        at += 2;
+      } else {
+        if (line == index) {
+          replacement.Write(new_line);
+        } else {
+          replacement.Write(copy_from, static_cast<std::size_t>(at - copy_from));
+        }
+        replacement.Write("\r\n", 2);
+        if (crlf) {
+          at += 2;
+        } else {
+          after_cr = *at == '\r' && at + 1 == end;
+          ++at;
+        }
+        copy_from = at;
+      }
       ++line;
       line_open = false;
-      if (*stop == '\r') {
-        if (stop + 1 == end) {
-          after_cr = true;
-        } else if (stop[1] == '\n') {
-          ++stop;
-        }
+      line_start = at;
+      if (line == index) {  // Whatever comes before the entry goes out now; the entry never.
+        replacement.Write(copy_from, static_cast<std::size_t>(at - copy_from));
+        copy_from = at;
       }
-      at = stop + 1;
     }
+    if (line_start < end) line_open = true;
+    if (line != index) replacement.Write(copy_from, static_cast<std::size_t>(end - copy_from));
   }
   if (line_open) {  // The last line had no end: it gets one.
     if (line == index) replacement.Write(new_line);
