@@ -7,6 +7,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/first_frame_probe.h"
 #include "app/form1.h"
 #include "app/message_box_sink.h"
 #include "app/role_menu.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
                                    << std::endl;
                        });
     }
+    orvanta::FirstFrameProbe::WatchIfAsked(window);
     window.show();
     return QApplication::exec();
   } catch (const std::exception& failure) {

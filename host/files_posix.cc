@@ -1,11 +1,14 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 
 #include "host/host_services.h"
 #include "host/host_services_posix.h"
@@ -13,6 +16,9 @@
 
 namespace orvanta {
 namespace {
+
+constexpr std::size_t kCopyBufferSize = 1 << 16;
+constexpr char kTemporarySuffix[] = ".orvanta-tmp";
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -23,6 +29,26 @@ bool WriteAll(int fd, const char* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// The temporary file being written, for the signal handler: the path is only read while
+// `in_flight_set` is 1, and only changed while it is 0.
+char in_flight_path[PATH_MAX];
+volatile sig_atomic_t in_flight_set = 0;
+
+void SetInFlight(const std::string& path) {
+  in_flight_set = 0;
+  if (path.size() >= sizeof in_flight_path) return;  // Too long to keep: cleaned up next time.
+  std::memcpy(in_flight_path, path.c_str(), path.size() + 1);
+  in_flight_set = 1;
+}
+
+void ClearInFlight() { in_flight_set = 0; }
+
+extern "C" void RemoveInFlightAndEnd(int signal_number) {
+  if (in_flight_set) unlink(in_flight_path);
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
 }
 
 }  // namespace
@@ -55,57 +81,217 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
+std::string TemporaryPathFor(const std::string& real_path) {
+  const size_t slash = real_path.rfind('/');
+  const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+  return real_path.substr(0, name_start) + "." + real_path.substr(name_start) + kTemporarySuffix;
+}
+
+void InstallTemporaryFileCleanup() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+      struct sigaction current;
+      if (sigaction(signal_number, nullptr, &current) != 0) continue;
+      if (current.sa_handler != SIG_DFL || (current.sa_flags & SA_SIGINFO) != 0) continue;
+      struct sigaction cleanup = {};
+      cleanup.sa_handler = RemoveInFlightAndEnd;
+      sigemptyset(&cleanup.sa_mask);
+      sigaction(signal_number, &cleanup, nullptr);
+    }
+  });
+}
+
+PendingFolderSyncs::~PendingFolderSyncs() {
+  for (const Folder& folder : folders_) {
+    fsync(folder.fd);  // Nothing left to report a failure to.
+    close(folder.fd);
+  }
+}
+
+void PendingFolderSyncs::Sync(bool keep_folder, dev_t device, ino_t inode,
+                              const std::string& tool_path) {
+  std::vector<Folder> kept;
+  bool synced = true;
+  for (const Folder& folder : folders_) {
+    if (keep_folder && folder.device == device && folder.inode == inode) {
+      kept.push_back(folder);
+      continue;
+    }
+    synced = fsync(folder.fd) == 0 && synced;
+    close(folder.fd);
+  }
+  folders_ = std::move(kept);
+  if (!synced) throw OperationError("无法确认文件已写入磁盘", tool_path);
+}
+
+void PendingFolderSyncs::BeforeChangeIn(const std::string& folder, const std::string& tool_path) {
+  if (folders_.empty()) return;
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0) info = {};
+  Sync(true, info.st_dev, info.st_ino, tool_path);
+}
+
+void PendingFolderSyncs::ChangedIn(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    if (fd >= 0) close(fd);
+    sync();  // The folder cannot be opened again: make everything durable instead.
+    return;
+  }
+  for (const Folder& pending : folders_) {
+    if (pending.device == info.st_dev && pending.inode == info.st_ino) {
+      close(fd);
+      return;
+    }
+  }
+  folders_.push_back({fd, info.st_dev, info.st_ino});
+}
+
+void PendingFolderSyncs::SyncAll() { Sync(false, 0, 0, "文件夹"); }
+
+FileDescriptor::~FileDescriptor() { Close(); }
+
+bool FileDescriptor::Close() {
+  if (fd_ < 0) return true;
+  const bool closed = close(fd_) == 0;
+  fd_ = -1;
+  return closed;
+}
+
+int OpenFileForReading(const std::string& real_path, const std::string& tool_path,
+                       const char* what_failed) {
+  // Non-blocking, so that a FIFO is refused instead of waited on; the flag means nothing for the
+  // regular files that are accepted.
+  FileDescriptor fd(open(real_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat info;
+  if (fd.get() < 0 || fstat(fd.get(), &info) != 0) throw OperationError(what_failed, tool_path);
+  if (!S_ISREG(info.st_mode)) {
+    throw OperationError(std::string(what_failed) + "：不是普通文件", tool_path);
+  }
+  return fd.Release();
+}
+
 std::string ReadWholeFile(const std::string& real_path, const std::string& tool_path,
                           const char* what_failed) {
-  int fd = open(real_path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info;
-  if (fd < 0) throw OperationError(what_failed, tool_path);
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    throw OperationError(what_failed, tool_path);
-  }
+  FileDescriptor fd(OpenFileForReading(real_path, tool_path, what_failed));
   std::string content;
-  char buffer[1 << 16];
+  char buffer[kCopyBufferSize];
   while (true) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    ssize_t n = read(fd.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      throw OperationError(what_failed, tool_path);
-    }
+    if (n < 0) throw OperationError(what_failed, tool_path);
     if (n == 0) break;
     content.append(buffer, static_cast<size_t>(n));
   }
-  close(fd);
   return content;
 }
 
-void ReplaceFile(const std::string& real_path, const std::string& tool_path,
-                 const std::string& content) {
-  const std::string folder = ParentOf(real_path);
+ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path)
+    : real_path_(std::move(real_path)),
+      tool_path_(std::move(tool_path)),
+      temporary_path_(TemporaryPathFor(real_path_)) {
   struct stat folder_info;
-  if (stat(folder.c_str(), &folder_info) != 0 || !S_ISDIR(folder_info.st_mode)) {
-    throw OperationError("目标文件夹不存在", tool_path);
+  if (stat(ParentOf(real_path_).c_str(), &folder_info) != 0 || !S_ISDIR(folder_info.st_mode)) {
+    throw OperationError("目标文件夹不存在", tool_path_);
   }
   struct stat old_info;
-  const bool existed = stat(real_path.c_str(), &old_info) == 0;
-  if (existed && !S_ISREG(old_info.st_mode)) throw OperationError("目标不是文件", tool_path);
-  if (existed && IsReadOnly(old_info)) throw OperationError("目标文件为只读", tool_path);
-
-  static std::atomic<unsigned> counter{0};
-  const std::string temporary =
-      JoinPath(folder, "." + BaseNameOf(real_path) + ".orvanta-" + std::to_string(getpid()) + "-" +
-                           std::to_string(counter++));
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw OperationError("无法写入文件", tool_path);
-  bool written = WriteAll(fd, content.data(), content.size());
-  if (written && existed) written = fchmod(fd, old_info.st_mode & 07777) == 0;
-  if (written) written = fsync(fd) == 0;
-  written = close(fd) == 0 && written;
-  if (!written || rename(temporary.c_str(), real_path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    throw OperationError("无法写入文件", tool_path);
+  if (stat(real_path_.c_str(), &old_info) == 0) {
+    if (!S_ISREG(old_info.st_mode)) throw OperationError("目标不是文件", tool_path_);
+    if (IsReadOnly(old_info)) throw OperationError("目标文件为只读", tool_path_);
+    keep_mode_ = true;
+    kept_mode_ = old_info.st_mode & 07777;
   }
+  // Known before the file exists, so that a signal from here on removes it.
+  SetInFlight(temporary_path_);
+  unlink(temporary_path_.c_str());  // Left by an interrupted run, if any.
+  fd_.Reset(
+      open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (fd_.get() < 0) {
+    ClearInFlight();
+    throw OperationError("无法写入文件", tool_path_);
+  }
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (committed_) return;
+  fd_.Close();
+  unlink(temporary_path_.c_str());
+  ClearInFlight();
+}
+
+void ReplacementFile::Fail(const char* what_failed, const std::string& path) {
+  fd_.Close();
+  unlink(temporary_path_.c_str());
+  ClearInFlight();
+  committed_ = true;  // Nothing left for the destructor to do.
+  throw OperationError(what_failed, path);
+}
+
+void ReplacementFile::Fail() { Fail("无法写入文件", tool_path_); }
+
+void ReplacementFile::Flush() {
+  if (!WriteAll(fd_.get(), buffer_.data(), buffer_.size())) Fail();
+  buffer_.clear();
+}
+
+void ReplacementFile::Write(const char* data, std::size_t size) {
+  if (buffer_.size() + size > kCopyBufferSize) {
+    Flush();
+    if (size >= kCopyBufferSize) {
+      if (!WriteAll(fd_.get(), data, size)) Fail();
+      return;
+    }
+  }
+  if (buffer_.capacity() < kCopyBufferSize) buffer_.reserve(kCopyBufferSize);
+  buffer_.append(data, size);
+}
+
+void ReplacementFile::CopyFrom(int source_fd, const std::string& source_tool_path) {
+  Flush();
+  bool in_kernel = true;
+  while (in_kernel) {
+    ssize_t n = copy_file_range(source_fd, nullptr, fd_.get(), nullptr, 1 << 30, 0);
+    if (n > 0) continue;
+    if (n == 0) return;
+    if (errno == EINTR) continue;
+    // Not between these file systems, or not on this kernel: copy through a buffer instead. A
+    // failure that is no such refusal comes back from read or write below.
+    in_kernel = false;
+  }
+  char buffer[kCopyBufferSize];
+  while (true) {
+    ssize_t n = read(source_fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("无法读取源文件", source_tool_path);
+    if (n == 0) return;
+    if (!WriteAll(fd_.get(), buffer, static_cast<size_t>(n))) Fail();
+  }
+}
+
+void ReplacementFile::Commit(PendingFolderSyncs& syncs) {
+  Flush();
+  if (keep_mode_ && fchmod(fd_.get(), kept_mode_) != 0) Fail();
+  if (fsync(fd_.get()) != 0 || !fd_.Close()) Fail();
+  // After the fsync above, which on a journaling file system has mostly committed them already.
+  const std::string folder = ParentOf(real_path_);
+  try {
+    syncs.BeforeChangeIn(folder, tool_path_);
+  } catch (const OperationError& failure) {
+    Fail(failure.what_failed().c_str(), failure.path());
+  }
+  if (rename(temporary_path_.c_str(), real_path_.c_str()) != 0) Fail();
+  committed_ = true;
+  ClearInFlight();
+  syncs.ChangedIn(folder);
+}
+
+void ReplaceFile(const std::string& real_path, const std::string& tool_path,
+                 const std::string& content, PendingFolderSyncs& syncs) {
+  ReplacementFile replacement(real_path, tool_path);
+  replacement.Write(content);
+  replacement.Commit(syncs);
 }
 
 }  // namespace posix

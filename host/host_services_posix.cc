@@ -12,9 +12,14 @@
 namespace orvanta {
 namespace {
 
+using posix::FileDescriptor;
 using posix::IsReadOnly;
+using posix::OpenFileForReading;
 using posix::ReadWholeFile;
 using posix::ReplaceFile;
+using posix::ReplacementFile;
+
+constexpr std::size_t kReadBufferSize = 1 << 16;
 
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
@@ -43,7 +48,9 @@ std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
 }
 
 PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folder)
-    : sink_(sink), program_folder_(std::move(program_folder)) {}
+    : sink_(sink), program_folder_(std::move(program_folder)) {
+  posix::InstallTemporaryFileCleanup();
+}
 
 std::string PosixHostServices::ProgramFolder() { return program_folder_; }
 
@@ -53,8 +60,10 @@ bool PosixHostServices::FileExists(const std::string& path) {
 }
 
 void PosixHostServices::CopyFile(const std::string& source, const std::string& destination) {
-  const std::string content = ReadWholeFile(ResolveToolPath(source), source, "无法读取源文件");
-  ReplaceFile(ResolveToolPath(destination), destination, content);
+  FileDescriptor source_fd(OpenFileForReading(ResolveToolPath(source), source, "无法读取源文件"));
+  ReplacementFile replacement(ResolveToolPath(destination), destination);
+  replacement.CopyFrom(source_fd.get(), source);
+  replacement.Commit(pending_syncs_);
 }
 
 void PosixHostServices::DeleteFile(const std::string& path) {
@@ -64,15 +73,21 @@ void PosixHostServices::DeleteFile(const std::string& path) {
     throw OperationError("文件不存在，无法删除", path);
   }
   if (IsReadOnly(info)) throw OperationError("文件为只读，无法删除", path);
+  unlink(posix::TemporaryPathFor(real_path).c_str());  // Left by an interrupted write, if any.
+  const std::string folder = posix::ParentOf(real_path);
+  pending_syncs_.BeforeChangeIn(folder, path);
   if (unlink(real_path.c_str()) != 0) throw OperationError("无法删除文件", path);
+  pending_syncs_.ChangedIn(folder);
 }
 
 // The window state has no meaning for programs started on Linux: it is ignored.
 void PosixHostServices::RunCommandLine(const std::string& command_line, WindowState) {
+  pending_syncs_.SyncAll();  // A started program sees, and may report, only durable files.
   RunPosixCommandLine(command_line);
 }
 
 void PosixHostServices::ShowMessageBox(const std::string& text, const std::string& title) {
+  pending_syncs_.SyncAll();  // What a notice reports survives a power cut.
   sink_.ShowMessageBox(text, title);
 }
 
@@ -80,8 +95,9 @@ void PosixHostServices::Log(const std::string& line) { sink_.Log(line); }
 
 std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& path) {
   std::vector<TextEntry> entries;
+  CodePage936Decoder decoder;
   for (std::string& line : SplitLines(ReadWholeFile(ResolveToolPath(path), path, "无法读取文件"))) {
-    std::string text = DecodeCodePage936(line);
+    std::string text = decoder.Decode(line);
     entries.push_back(TextEntry{std::move(text), std::move(line)});
   }
   return entries;
@@ -89,13 +105,73 @@ std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& pat
 
 void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t index,
                                          const TextEntry& entry) {
+  // The one text encoded, before the file is opened: text the code page cannot hold is refused
+  // before anything is written.
+  const std::string new_line =
+      entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
   const std::string real_path = ResolveToolPath(path);
-  std::vector<std::string> lines = SplitLines(ReadWholeFile(real_path, path, "无法读取文件"));
-  if (lines.size() <= index) throw OperationError("文件行数不足", path);
-  lines[index] = entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
-  std::string content;
-  for (const std::string& line : lines) content += line + "\r\n";
-  ReplaceFile(real_path, path, content);
+  FileDescriptor source(OpenFileForReading(real_path, path, "无法读取文件"));
+  ReplacementFile replacement(real_path, path);
+
+  // One pass through a buffer of fixed size. Runs of lines that already end with CR LF go out as
+  // they are, in one write; only lines with another end, and entry `index`, are written one by
+  // one. A line longer than the buffer costs no more memory than a short one.
+  std::size_t line = 0;    // The line being read, from 0.
+  bool line_open = false;  // Bytes of that line were read, but not its end yet.
+  bool after_cr = false;   // The last byte read was a CR: an LF right after it ends nothing.
+  char buffer[kReadBufferSize];
+  while (true) {
+    ssize_t n = read(source.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw OperationError("无法读取文件", path);
+    if (n == 0) break;
+    const char* at = buffer;
+    const char* const end = buffer + n;
+    if (after_cr && *at == '\n') ++at;
+    after_cr = false;
+    const char* copy_from = at;   // Read but not written yet, as it is.
+    const char* line_start = at;  // Where the line being read starts in this buffer.
+    while (at < end) {
+      if (*at != '\r' && *at != '\n') {
+        ++at;
+        continue;
+      }
+      const bool crlf = *at == '\r' && at + 1 < end && at[1] == '\n';
+      if (line != index && crlf) {  // Written as it was read.
+        at += 2;
+      } else {
+        if (line == index) {
+          replacement.Write(new_line);
+        } else {
+          replacement.Write(copy_from, static_cast<std::size_t>(at - copy_from));
+        }
+        replacement.Write("\r\n", 2);
+        if (crlf) {
+          at += 2;
+        } else {
+          after_cr = *at == '\r' && at + 1 == end;
+          ++at;
+        }
+        copy_from = at;
+      }
+      ++line;
+      line_open = false;
+      line_start = at;
+      if (line == index) {  // Whatever comes before the entry goes out now; the entry never.
+        replacement.Write(copy_from, static_cast<std::size_t>(at - copy_from));
+        copy_from = at;
+      }
+    }
+    if (line_start < end) line_open = true;
+    if (line != index) replacement.Write(copy_from, static_cast<std::size_t>(end - copy_from));
+  }
+  if (line_open) {  // The last line had no end: it gets one.
+    if (line == index) replacement.Write(new_line);
+    replacement.Write("\r\n", 2);
+    ++line;
+  }
+  if (line <= index) throw OperationError("文件行数不足", path);
+  replacement.Commit(pending_syncs_);
 }
 
 std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) {
@@ -121,7 +197,7 @@ std::string PosixHostServices::ReadFile(const std::string& path) {
 }
 
 void PosixHostServices::WriteFile(const std::string& path, const std::string& bytes) {
-  ReplaceFile(ResolveToolPath(path), path, bytes);
+  ReplaceFile(ResolveToolPath(path), path, bytes, pending_syncs_);
 }
 
 void PosixHostServices::CreateFolder(const std::string& path) {

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "host/host_services.h"
+#include "host/posix_internal.h"
 
 namespace orvanta {
 
 /// Host services on Linux, behaving like the tool's own platform: backslashes and slashes both
 /// separate path parts, and each part matches an existing file or folder whatever its letter
-/// case. Notices and log lines go to the front end's sink.
+/// case. Notices and log lines go to the front end's sink. Replaced and deleted files are durable
+/// before a notice is shown, a program is started or the host is destroyed.
 class PosixHostServices final : public HostServices {
  public:
   PosixHostServices(NoticeSink& sink, std::string program_folder);
@@ -32,6 +34,7 @@ class PosixHostServices final : public HostServices {
  private:
   NoticeSink& sink_;
   std::string program_folder_;
+  posix::PendingFolderSyncs pending_syncs_;
 };
 
 /// The real path for a path in the tool's form: parts split at '\' or '/', empty parts dropped,
@@ -44,10 +47,25 @@ std::string ExecutableFolder();
 
 /// The text of one line of code page 936 as UTF-8; bytes that are not valid become U+FFFD.
 std::string DecodeCodePage936(const std::string& bytes);
+
+/// DecodeCodePage936 for many lines, with one converter for all of them.
+class CodePage936Decoder {
+ public:
+  CodePage936Decoder();
+  ~CodePage936Decoder();
+  CodePage936Decoder(const CodePage936Decoder&) = delete;
+  CodePage936Decoder& operator=(const CodePage936Decoder&) = delete;
+
+  std::string Decode(const std::string& bytes);
+
+ private:
+  void* converter_;  // An iconv_t.
+};
 /// The UTF-8 text in code page 936. Throws OperationError for text the code page cannot hold.
 std::string EncodeCodePage936(const std::string& text);
 
-/// Sends the signal to every process of this user, except this one, whose name equals `name`
+/// Sends the signal to every process of this user, except this one and the processes it was
+/// started by (its parent, their parent and so on), whose name equals `name`
 /// whatever its letter case: the kernel's short name of the process, or the last part of its
 /// first argument split at '/' or '\' (programs run under Wine show their Windows path there).
 /// Does not wait for them to end.

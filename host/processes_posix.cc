@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -83,12 +84,36 @@ void RunProgramFile(std::vector<std::string> parts, const std::string& command_l
   Spawn(parts, true, command_line);
 }
 
+// This process and the processes it was started by, up to the first process: a launcher or
+// script that happens to share the game's name is never stopped by the tool it runs.
+std::vector<pid_t> OwnChain() {
+  std::vector<pid_t> chain{getpid()};
+  while (chain.size() < 4096) {
+    const std::string folder = "/proc/" + std::to_string(chain.back());
+    std::string stat_line;
+    try {
+      stat_line = ReadWholeFile(folder + "/stat", folder, "");
+    } catch (const OperationError&) {
+      break;
+    }
+    // "PID (NAME) STATE PPID ...": the name may hold anything, so read after its last ')'.
+    const size_t name_end = stat_line.rfind(')');
+    if (name_end == std::string::npos) break;
+    char state = 0;
+    long parent = 0;
+    if (sscanf(stat_line.c_str() + name_end + 1, " %c %ld", &state, &parent) != 2) break;
+    if (parent <= 0 || std::find(chain.begin(), chain.end(), parent) != chain.end()) break;
+    chain.push_back(static_cast<pid_t>(parent));
+  }
+  return chain;
+}
+
 }  // namespace
 
 void SignalProcessesNamed(const std::string& name, int signal_number) {
   DIR* proc = opendir("/proc");
   if (proc == nullptr) throw OperationError("无法列出进程", "/proc");
-  const pid_t self = getpid();
+  const std::vector<pid_t> own_chain = OwnChain();
   const uid_t user = getuid();
   while (dirent* entry = readdir(proc)) {
     const std::string pid_text = entry->d_name;
@@ -99,7 +124,9 @@ void SignalProcessesNamed(const std::string& name, int signal_number) {
     const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
     struct stat info;
     const std::string folder = "/proc/" + pid_text;
-    if (pid == self || stat(folder.c_str(), &info) != 0 || info.st_uid != user) continue;
+    if (std::find(own_chain.begin(), own_chain.end(), pid) != own_chain.end() ||
+        stat(folder.c_str(), &info) != 0 || info.st_uid != user)
+      continue;
     std::string comm;
     std::string cmdline;
     try {

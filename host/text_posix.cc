@@ -10,13 +10,19 @@ namespace {
 
 constexpr char kCodePage936[] = "CP936";
 
-// Converts between encodings; `strict` throws on the first character the target cannot hold,
-// otherwise a bad input byte becomes U+FFFD (only used when decoding to UTF-8).
-std::string Convert(const std::string& input, const char* from, const char* to, bool strict) {
+iconv_t OpenConverter(const char* from, const char* to) {
   iconv_t converter = iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     throw OperationError("没有可用的字符编码转换", std::string(from) + " -> " + to);
   }
+  return converter;
+}
+
+// Converts with an open converter, which starts from its initial state; `strict` throws on the
+// first character the target cannot hold, otherwise a bad input byte becomes U+FFFD (only used
+// when decoding to UTF-8).
+std::string Convert(iconv_t converter, const std::string& input, bool strict) {
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
   std::string output;
   char* in = const_cast<char*>(input.data());
   size_t in_left = input.size();
@@ -28,26 +34,38 @@ std::string Convert(const std::string& input, const char* from, const char* to, 
     output.append(buffer, sizeof buffer - out_left);
     if (result != static_cast<size_t>(-1)) continue;
     if (errno == E2BIG) continue;
-    if (strict) {
-      iconv_close(converter);
-      throw OperationError("文字无法以GBK编码写入", input);
-    }
+    if (strict) throw OperationError("文字无法以GBK编码写入", input);
     output += "\xEF\xBF\xBD";  // U+FFFD for the byte that does not decode.
     ++in;
     --in_left;
   }
-  iconv_close(converter);
   return output;
 }
 
 }  // namespace
 
+CodePage936Decoder::CodePage936Decoder() : converter_(OpenConverter(kCodePage936, "UTF-8")) {}
+
+CodePage936Decoder::~CodePage936Decoder() { iconv_close(static_cast<iconv_t>(converter_)); }
+
+std::string CodePage936Decoder::Decode(const std::string& bytes) {
+  return Convert(static_cast<iconv_t>(converter_), bytes, false);
+}
+
 std::string DecodeCodePage936(const std::string& bytes) {
-  return Convert(bytes, kCodePage936, "UTF-8", false);
+  return CodePage936Decoder().Decode(bytes);
 }
 
 std::string EncodeCodePage936(const std::string& text) {
-  return Convert(text, "UTF-8", kCodePage936, true);
+  iconv_t converter = OpenConverter("UTF-8", kCodePage936);
+  try {
+    std::string bytes = Convert(converter, text, true);
+    iconv_close(converter);
+    return bytes;
+  } catch (...) {
+    iconv_close(converter);
+    throw;
+  }
 }
 
 }  // namespace orvanta

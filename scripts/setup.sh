@@ -7,6 +7,8 @@ packages=(
   libgtest-dev
   qt6-base-dev libgl-dev
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei
+  # The fuzz targets (libFuzzer) and the PID namespaces of the crash and sanitizer runs.
+  clang-14 libclang-rt-14-dev util-linux
 )
 
 missing=()

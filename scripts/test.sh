@@ -11,3 +11,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 # The widget tests draw on Qt's offscreen platform; the end-to-end test starts its own Xvfb.
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure --timeout 300
+
+# Crash consistency (orvanta-cli killed mid-swap), bounded fuzz runs and the whole suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer; each runs in a PID namespace or build folder
+# of its own.
+bash scripts/crash_test.sh build
+bash scripts/fuzz.sh
+bash scripts/sanitize.sh

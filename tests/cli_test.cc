@@ -90,6 +90,22 @@ TEST_F(CliTest, SwapIntoSlotZeroRunsEveryStep) {
   EXPECT_EQ(ReadFile(install_.game() / "image/P001.JPG"), "portrait of p3");
 }
 
+TEST_F(CliTest, ALauncherNamedLikeTheGameOutlivesTheSwapItStarts) {
+  install_.AddRole("p40");
+  const std::filesystem::path launcher = install_.program() / "Meteor.exe";
+  const std::filesystem::path marker = install_.program() / "survived.txt";
+  WriteFile(launcher, "#!/bin/sh\ncd '" + install_.game().string() + "' && '" +
+                          (install_.program() / "orvanta-cli").string() +
+                          "' p40 2 >/dev/null\necho $? > '" + marker.string() + "'\n");
+  std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+
+  const int status = std::system(("'" + launcher.string() + "'").c_str());
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadFile(marker), "0\n");
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p2.POS"), "p40.POS");
+}
+
 TEST_F(CliTest, TheLastNameFoundCarriesFromPairToPair) {
   install_.AddRole("p3", /*with_portrait=*/true);
   install_.AddRole("x9");  // Has models, but no name and no portrait.

@@ -1,9 +1,13 @@
 #include "host/host_services_posix.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "host/posix_internal.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -153,6 +157,104 @@ TEST_F(PosixFilesTest, RewrittenEntryIsCodePage936AndEveryLineEndsWithCrLf) {
   EXPECT_THROW(host_.RewriteTextEntry("missing.ini", 0, TextEntry::FromText("x")), OperationError);
   EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
   EXPECT_EQ(ReadFile(folder_ / "table.ini"), "\xff raw\r\n\x81\x20kept\r\n\x80\r\n");
+}
+
+// What the rewrite gives, worked out the plain way: the whole file split into lines.
+std::string RewrittenPlainly(const std::string& content, size_t index, const std::string& entry) {
+  std::string out;
+  size_t line = 0;
+  size_t start = 0;
+  for (size_t i = 0; i <= content.size(); ++i) {
+    const bool at_end = i == content.size();
+    if (!at_end && content[i] != '\r' && content[i] != '\n') continue;
+    if (at_end && start == content.size()) break;
+    out += (line++ == index ? entry : content.substr(start, i - start)) + "\r\n";
+    if (!at_end && content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return out;
+}
+
+TEST_F(PosixFilesTest, RewriteStreamsLinesAcrossItsReadBuffer) {
+  constexpr size_t kBuffer = 1 << 16;  // The host's read buffer.
+  const std::string filler(kBuffer - 1, 'x');
+  const std::string kContents[] = {
+      filler + "\r\nsecond\r\nthird",  // CR LF split by the buffer's edge.
+      filler + "\rsecond\nthird\r",    // A lone CR at the edge, one at the very end.
+      filler + "\r\r\n\n",             // Empty lines at the edge.
+      filler + "x\nsecond\nthird",     // A line end right after the edge.
+      std::string(3 * kBuffer + 5, 'y') + "\r\n" + filler + "\r\nz",  // Lines longer than it.
+  };
+  for (const std::string& content : kContents) {
+    for (size_t index : {0, 1, 2}) {
+      SCOPED_TRACE(::testing::Message() << content.size() << " bytes, entry " << index);
+      WriteFile(folder_ / "table.ini", content);
+      chmod((folder_ / "table.ini").c_str(), 0640);
+      const std::string expected = RewrittenPlainly(content, index, "16 new");
+      host_.RewriteTextEntry("table.ini", index, TextEntry{"", "16 new"});
+      EXPECT_EQ(ReadFile(folder_ / "table.ini"), expected);
+      EXPECT_EQ(std::filesystem::status(folder_ / "table.ini").permissions(),
+                static_cast<std::filesystem::perms>(0640));
+    }
+  }
+  EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
+}
+
+TEST_F(PosixFilesTest, ATemporaryFileLeftByAnInterruptedRunIsRemovedByTheNextChange) {
+  WriteFile(folder_ / "source.bin", "new");
+  WriteFile(folder_ / "table.ini", std::string(20, '\n'));
+  WriteFile(folder_ / "image/P001.JPG", "old");
+  WriteFile(folder_ / "image/P002.JPG", "old");
+  for (const char* left : {"pmodel/.p0.POS.orvanta-tmp", ".table.ini.orvanta-tmp",
+                           "image/.P001.JPG.orvanta-tmp", "image/.P002.JPG.orvanta-tmp"}) {
+    WriteFile(folder_ / left, "half of an interrupted write");
+  }
+  host_.CopyFile("source.bin", "pmodel\\p0.POS");
+  host_.RewriteTextEntry("table.ini", 16, TextEntry::FromText("16 x"));
+  host_.WriteFile("image\\P001.JPG", "new");
+  host_.DeleteFile("image\\P002.JPG");
+  EXPECT_EQ(ListFolder(folder_ / "pmodel"), std::vector<std::string>{"p0.POS"});
+  EXPECT_EQ(ListFolder(folder_ / "image"), std::vector<std::string>{"P001.JPG"});
+  EXPECT_EQ(ListFolder(folder_.path()),
+            (std::vector<std::string>{"image", "pmodel", "source.bin", "table.ini"}));
+}
+
+TEST_F(PosixFilesTest, AFifoOrDeviceWhereAFileBelongsIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((folder_ / "table.ini").c_str(), 0666), 0);
+  ASSERT_EQ(mkfifo((folder_ / "pipe.POS").c_str(), 0666), 0);
+  WriteFile(folder_ / "source.bin", "new");
+  const std::function<void()> kCalls[] = {
+      [&] { host_.ReadFile("table.ini"); },
+      [&] { host_.ReadTextEntries("table.ini"); },
+      [&] { host_.RewriteTextEntry("table.ini", 0, TextEntry::FromText("x")); },
+      [&] { host_.CopyFile("table.ini", "copy.bin"); },
+      [&] { host_.CopyFile("/dev/zero", "copy.bin"); },
+      [&] { host_.CopyFile("source.bin", "pipe.POS"); },
+      [&] { host_.CopyFile("source.bin", "/dev/null"); },
+      [&] { host_.WriteFile("pipe.POS", "x"); },
+  };
+  for (const auto& call : kCalls) EXPECT_THROW(call(), OperationError);
+  EXPECT_EQ(ListFolder(folder_.path()),
+            (std::vector<std::string>{"pipe.POS", "source.bin", "table.ini"}));
+}
+
+TEST_F(PosixFilesTest, AWriteEndedBySigintOrSigtermLeavesNoTemporaryFile) {
+  for (int signal_number : {SIGINT, SIGTERM}) {
+    WriteFile(folder_ / "slot.POS", "old");
+    const pid_t child = fork();
+    if (child == 0) {
+      // The host installed the handlers when it was made; the child inherits them.
+      posix::ReplacementFile replacement("slot.POS", "slot.POS");
+      replacement.Write(std::string(1 << 20, 'x'));
+      raise(signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"slot.POS"});
+    EXPECT_EQ(ReadFile(folder_ / "slot.POS"), "old");
+  }
 }
 
 TEST_F(PosixFilesTest, FoldersAreListedMadeAndFilesReadAndWrittenWhole) {

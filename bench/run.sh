@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in build-bench/ (Release) and writes docs/benchmarks.md: the swap against
+# the durable-replace yardstick, the string-table rewrite against cp, and the window's first
+# frame against a bare Qt window. Benchmarks report figures; they never fail on time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build="$root/build-bench"
+
+bash scripts/setup.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
+targets=(orvanta-bench orvanta orvanta-make-demo orvanta-bare-window)
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+# On the disk, beside the build, as a real game folder would be (not on a memory file system).
+work=$(mktemp -d "$build/work.XXXXXX")
+. "$root/scripts/virtual_display.sh"
+cleanup() {
+  stop_virtual_display
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A swap stops every process named Meteor.exe: in a PID namespace of its own, it sees none but
+# its own. Without one (not root), only the user's own processes of that name could be hit.
+isolate=()
+if [ "$(id -u)" -eq 0 ] && unshare --pid --fork --mount-proc true 2>/dev/null; then
+  isolate=(unshare --pid --fork --mount-proc)
+fi
+
+"$build/app/orvanta-make-demo" "$work/program" "$work/game"
+cp "$build/app/orvanta" "$work/program/orvanta"
+if start_virtual_display "$work"; then
+  export QT_QPA_PLATFORM=xcb
+else
+  echo "No virtual display; the window is measured on Qt's offscreen platform." >&2
+  export QT_QPA_PLATFORM=offscreen
+fi
+
+out="$root/docs/benchmarks.md"
+{
+  echo "# Benchmarks"
+  echo
+  echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), commit" \
+    "\`$(git rev-parse --short HEAD 2>/dev/null || echo unknown)\`$(git diff --quiet 2>/dev/null || echo ' (with local changes)')."
+  echo "Medians of alternating runs; every ratio compares two figures measured in the same run."
+  echo
+  echo "- Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores," \
+    "$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo) memory"
+  echo "- System: $(uname -sr); work folder on $(df -T "$work" | awk 'NR == 2 {print $2}')"
+  echo "- Build: Release ($(c++ --version | head -n 1))"
+  echo
+  "${isolate[@]}" "$build/bench/orvanta-bench" swap "$work/swap"
+  "$build/bench/orvanta-bench" table "$work/table"
+  "$build/bench/orvanta-bench" window "$work/game" "$work/program/orvanta" \
+    "$build/bench/orvanta-bare-window"
+  echo "The window's hook: \`app/first_frame_probe.h\`, an event filter installed only when"
+  echo "\`ORVANTA_EXIT_AFTER_FIRST_FRAME=1\`; at the window's first paint event it queues a"
+  echo "zero-time timer that prints \"first frame\" and quits, so the line appears once that paint,"
+  echo "the children's paints and the flush are done."
+} >"$out.part"
+mv "$out.part" "$out"
+cat "$out"

@@ -1,0 +1,157 @@
+// Fuzzes the menu's command pair (command, argument) through the dispatcher, on a real game
+// folder and data root, with a host that stops the run at any path outside the slot files, the
+// kept originals (QuillterraBackup) and the role library, and at any program other than the
+// known command lines. Programs are recorded, never started. The input is the command, a NUL,
+// then the argument.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "commands/dispatcher.h"
+#include "data/game_layout.h"
+#include "fuzz/fuzz_support.h"
+#include "host/command_line.h"
+#include "host/host_services.h"
+#include "host/host_services_posix.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvanta::fuzz::Violation;
+
+bool Under(const fs::path& path, const fs::path& folder) {
+  auto [folder_end, path_at] =
+      std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return folder_end == folder.end() && path_at != path.end();
+}
+
+class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
+ public:
+  GuardedHost(fs::path program, fs::path game)
+      : program_(std::move(program)),
+        game_(std::move(game)),
+        inner_(orvanta::CreatePlatformHost(*this, program_.string())) {}
+
+  std::string ProgramFolder() override { return inner_->ProgramFolder(); }
+  bool FileExists(const std::string& path) override {
+    RequireReadable(path);
+    return inner_->FileExists(path);
+  }
+  void CopyFile(const std::string& source, const std::string& destination) override {
+    RequireReadable(source);
+    RequireWritable(destination);
+    inner_->CopyFile(source, destination);
+  }
+  void DeleteFile(const std::string& path) override {
+    RequireWritable(path);
+    inner_->DeleteFile(path);
+  }
+  void RunCommandLine(const std::string& command_line, orvanta::WindowState) override {
+    const std::string roles_file =
+        "notepad.exe " + orvanta::QuoteCommandLineArgument(program_.string() + orvanta::kRolesFile);
+    if (command_line != "taskkill /f /im Meteor.exe" && command_line != ".\\Meteor.exe" &&
+        command_line != roles_file) {
+      Violation("started: " + command_line);
+    }
+  }
+  void ShowMessageBox(const std::string&, const std::string&) override {}
+  void Log(const std::string&) override {}
+  std::vector<orvanta::TextEntry> ReadTextEntries(const std::string& path) override {
+    RequireReadable(path);
+    return inner_->ReadTextEntries(path);
+  }
+  void RewriteTextEntry(const std::string& path, std::size_t index,
+                        const orvanta::TextEntry& entry) override {
+    RequireWritable(path);
+    inner_->RewriteTextEntry(path, index, entry);
+  }
+  std::vector<orvanta::FolderEntry> ListFolder(const std::string& path) override {
+    RequireReadable(path);
+    return inner_->ListFolder(path);
+  }
+  std::string ReadFile(const std::string& path) override {
+    RequireReadable(path);
+    return inner_->ReadFile(path);
+  }
+  void WriteFile(const std::string& path, const std::string& bytes) override {
+    RequireWritable(path);
+    inner_->WriteFile(path, bytes);
+  }
+  void CreateFolder(const std::string& path) override {
+    RequireWritable(path);
+    inner_->CreateFolder(path);
+  }
+
+ private:
+  // The real path the host would use, made absolute and without "." or ".." parts.
+  fs::path Real(const std::string& tool_path) const {
+    return (game_ / orvanta::ResolveToolPath(tool_path)).lexically_normal();
+  }
+
+  // The slot files, the string table, the portrait and the kept originals.
+  bool InGameArea(const fs::path& real) const {
+    return real.parent_path() == game_ / "pmodel" || real == game_ / "mgstringtable.ini" ||
+           real == game_ / "image" / "P001.JPG" || real == game_ / orvanta::kBackupFolder ||
+           Under(real, game_ / orvanta::kBackupFolder);
+  }
+
+  void RequireWritable(const std::string& tool_path) const {
+    if (!InGameArea(Real(tool_path))) Violation("written: " + tool_path);
+  }
+
+  void RequireReadable(const std::string& tool_path) const {
+    const fs::path real = Real(tool_path);
+    if (InGameArea(real) || real == game_ / orvanta::kGameExecutable ||
+        real == game_ / orvanta::kGameModelFolder || Under(real, program_ / "QuillterraData")) {
+      return;
+    }
+    Violation("read: " + tool_path);
+  }
+
+  fs::path program_;
+  fs::path game_;
+  std::unique_ptr<orvanta::HostServices> inner_;
+};
+
+struct Install {
+  Install() : root(orvanta::fuzz::ScratchFolder()) {
+    for (const char* role : {"p1", "p2", "p25"}) {
+      for (const char* ending : orvanta::kModelFileEndings) {
+        orvanta::fuzz::WriteBytes(
+            program() / "QuillterraData/ROLES/pmodels" / (std::string(role) + ending),
+            std::string(role) + ending);
+      }
+    }
+    orvanta::fuzz::WriteBytes(program() / "QuillterraData/ROLES/bitmaps/p1.bitmap", "portrait");
+    orvanta::fuzz::WriteBytes(program() / "QuillterraData/DATAS/roles.ini", "p1 ...\r\n");
+    orvanta::fuzz::WriteBytes(game() / "Meteor.exe", "#!/bin/sh\n");
+    std::string table;
+    for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
+    orvanta::fuzz::WriteBytes(game() / "mgstringtable.ini", table);
+    orvanta::fuzz::WriteBytes(game() / "image/P001.JPG", "old portrait");
+    for (const char* ending : orvanta::kModelFileEndings) {
+      orvanta::fuzz::WriteBytes(game() / "pmodel" / (std::string("p0") + ending), "old");
+    }
+    fs::current_path(game());
+  }
+  fs::path program() const { return root / "program"; }
+  fs::path game() const { return root / "game"; }
+  fs::path root;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Install install;
+  static GuardedHost host(install.program(), install.game());
+  static orvanta::ToolState state;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const size_t split = input.find('\0');
+  const std::string command = input.substr(0, split);
+  const std::string argument = split == std::string::npos ? "" : input.substr(split + 1);
+  orvanta::RunPlayerCommand(host, state, command, argument);
+  return 0;
+}

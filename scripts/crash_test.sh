@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Crash consistency of a swap: a few hundred swaps into slot 0 through orvanta-cli, each killed at
+# a random moment (SIGKILL, now and then SIGTERM). After every kill each slot model file, the
+# string table and the portrait must be wholly old or wholly new; after SIGTERM and after a last
+# swap that runs to its end, no temporary file may be left in the game folder.
+# Usage: scripts/crash_test.sh [BUILD_DIR] (default build; orvanta-cli must be built there).
+# SWAPS sets the number of killed swaps (default 300).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+swaps="${SWAPS:-300}"
+
+# A swap stops every process named Meteor.exe: run in a PID namespace of our own, where there
+# are none but ours.
+if [ -z "${ORVANTA_CRASH_TEST_ISOLATED:-}" ]; then
+  exec env ORVANTA_CRASH_TEST_ISOLATED=1 unshare --pid --fork --mount-proc bash "$0" "$build"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/orvanta-crash.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+program="$work/program"
+endings=(.POS .skc .amb .bnc _300.skc _800.skc)
+targets=(pmodel/p0.POS pmodel/p0.skc pmodel/p0.amb pmodel/p0.bnc pmodel/p0_300.skc
+  pmodel/p0_800.skc mgstringtable.ini image/P001.JPG)
+
+# Two roles with large model files, so that kills land inside copies, and portraits.
+mkdir -p "$program/QuillterraData/ROLES/pmodels" "$program/QuillterraData/ROLES/bitmaps"
+cp "$build/app/orvanta-cli" "$program/"
+for role in p1 p2; do
+  for ending in "${endings[@]}"; do
+    head -c $((1024 * 1024)) /dev/urandom >"$program/QuillterraData/ROLES/pmodels/$role$ending"
+  done
+  head -c 50000 /dev/urandom >"$program/QuillterraData/ROLES/bitmaps/$role.bitmap"
+done
+
+make_game() {
+  mkdir -p "$1/pmodel" "$1/image"
+  printf '#!/bin/sh\nexit 0\n' >"$1/Meteor.exe"
+  chmod +x "$1/Meteor.exe"
+  for ending in "${endings[@]}"; do echo "original p0$ending" >"$1/pmodel/p0$ending"; done
+  for i in $(seq 1 30); do printf 'entry %d\r\n' "$i"; done >"$1/mgstringtable.ini"
+  echo "original portrait" >"$1/image/P001.JPG"
+}
+
+# The states each target may be in: the original, or as a whole swap of p1 or of p2 leaves it.
+declare -A allowed
+make_game "$work/reference"
+for state in original p1 p2; do
+  if [ "$state" != original ]; then
+    (cd "$work/reference" && "$program/orvanta-cli" "$state" 0 >/dev/null)
+  fi
+  for target in "${targets[@]}"; do
+    allowed["$target"]+=" $(sha1sum <"$work/reference/$target" | cut -d' ' -f1)"
+  done
+done
+
+game="$work/game"
+make_game "$game"
+torn=0
+leftovers=0
+check_targets() {
+  for target in "${targets[@]}"; do
+    if [ ! -f "$game/$target" ]; then
+      echo "after swap $1: $target is missing"
+      torn=$((torn + 1))
+      continue
+    fi
+    sum=$(sha1sum <"$game/$target" | cut -d' ' -f1)
+    case "${allowed[$target]} " in
+    *" $sum "*) ;;
+    *)
+      echo "after swap $1: $target is neither old nor new"
+      torn=$((torn + 1))
+      ;;
+    esac
+  done
+}
+count_leftovers() {
+  local found
+  found=$(find "$game" -name '*.orvanta-tmp*')
+  if [ -n "$found" ]; then
+    echo "after $1: temporary files left: $found"
+    leftovers=$((leftovers + $(wc -l <<<"$found")))
+  fi
+}
+
+terms=0
+for i in $(seq 1 "$swaps"); do
+  role=p$((i % 2 + 1))
+  (cd "$game" && exec "$program/orvanta-cli" "$role" 0 >/dev/null 2>&1) &
+  pid=$!
+  sleep "0.$(printf '%03d' $((RANDOM % 100)))"
+  if [ $((RANDOM % 5)) -eq 0 ]; then
+    signal=TERM
+    terms=$((terms + 1))
+  else
+    signal=KILL
+  fi
+  kill -s "$signal" "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  check_targets "$i"
+  [ "$signal" = TERM ] && count_leftovers "SIGTERM of swap $i"
+done
+
+# A last swap to its end removes whatever the killed ones left behind.
+(cd "$game" && "$program/orvanta-cli" p1 0 >/dev/null)
+check_targets "the last one"
+count_leftovers "the last swap"
+
+echo "crash test: $swaps swaps killed ($terms by SIGTERM): $torn torn or missing files," \
+  "$leftovers temporary files left"
+[ "$torn" -eq 0 ] && [ "$leftovers" -eq 0 ]
