@@ -211,7 +211,9 @@ void PosixHostServices::CreateFolder(const std::string& path) {
     struct stat info;
     if (stat(real_path.c_str(), &info) == 0) {
       if (!S_ISDIR(info.st_mode)) throw OperationError("无法创建文件夹", path);
-    } else if (mkdir(real_path.c_str(), 0777) != 0 && errno != EEXIST) {
+    } else if (mkdir(real_path.c_str(), 0777) == 0) {
+      pending_syncs_.ChangedIn(posix::ParentOf(real_path));  // The new folder's name, durable.
+    } else if (errno != EEXIST) {
       throw OperationError("无法创建文件夹", path);
     }
   }
