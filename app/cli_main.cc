@@ -2,12 +2,12 @@
 // order, in one lifetime of the tool; the working directory is the game folder. Notices go to
 // standard output, one line per line of their text; why a swap stopped goes to standard error.
 
-#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/cli_console.h"
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
 
@@ -29,10 +29,10 @@ class StandardOutputSink : public orvanta::NoticeSink {
     for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at)) {
       shown.replace(at, 2, "\n");
     }
-    std::cout << shown << std::endl;
+    orvanta::cli::WriteStandardOutput(shown + "\n");
     if (text != orvanta::kSwapDoneNotice) failed_ = true;
   }
-  void Log(const std::string& line) override { std::cerr << line << std::endl; }
+  void Log(const std::string& line) override { orvanta::cli::WriteStandardError(line + "\n"); }
 
   bool failed() const { return failed_; }
 
@@ -42,21 +42,25 @@ class StandardOutputSink : public orvanta::NoticeSink {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 3 || (argc - 1) % 2 != 0) {
-    std::cerr << kUsage;
+namespace orvanta::cli {
+
+int Run(const std::vector<std::string>& arguments) {
+  if (arguments.size() < 2 || arguments.size() % 2 != 0) {
+    WriteStandardError(kUsage);
     return 2;
   }
   StandardOutputSink sink;
   try {
-    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
-    orvanta::ToolState state;
-    for (int i = 1; i + 1 < argc; i += 2) {
-      orvanta::RunPlayerCommand(*host, state, argv[i], argv[i + 1]);
+    std::unique_ptr<HostServices> host = CreatePlatformHost(sink);
+    ToolState state;
+    for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
+      RunPlayerCommand(*host, state, arguments[i], arguments[i + 1]);
     }
     return sink.failed() ? 1 : 0;
   } catch (const std::exception& failure) {
-    std::cout << orvanta::FailureNotice(failure) << std::endl;
+    WriteStandardOutput(FailureNotice(failure) + "\n");
     return 1;
   }
 }
+
+}  // namespace orvanta::cli

@@ -1,6 +1,7 @@
 #include "host/host_services_posix.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
