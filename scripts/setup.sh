@@ -7,6 +7,9 @@ packages=(
   libgtest-dev
   qt6-base-dev libgl-dev
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei
+  # The Windows build: the cross compiler, GoogleTest's sources for it, Wine to run the tests
+  # (wine gives the wine, wineboot and wineserver commands; wine64 is the 64-bit Wine itself).
+  g++-mingw-w64-x86-64 googletest wine wine64
 )
 
 missing=()
