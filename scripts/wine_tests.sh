@@ -39,8 +39,10 @@ echo "Booting a Wine prefix in $WINEPREFIX"
 wineboot -i >/dev/null 2>&1
 wineserver -w
 # A server that stays up between the test programs: each then starts in a fraction of a second.
-# Its output goes nowhere, so it holds no pipe of ours open.
+# The prefix's own services start with the first program and stay: they are started here, with
+# their output going nowhere, so that they never hold open a pipe that reads a test's output.
 wineserver -p </dev/null >/dev/null 2>&1
+wineboot </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$build" --output-on-failure --timeout 300
 bash scripts/differential_test.sh build "$build"
