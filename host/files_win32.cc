@@ -23,11 +23,6 @@ bool IsSharingViolation(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
-// The wide form of a tool path; an empty folder part stands for the working directory.
-std::wstring WidePath(const std::string& tool_path) {
-  return tool_path.empty() ? L"." : Widen(tool_path, "路径不是有效的UTF-8");
-}
-
 // The temporary file of a target: ".NAME.orvanta-tmp" in the target's folder. The name depends
 // on the target alone, so a later write finds and removes one that an interrupted run left.
 std::wstring TemporaryPathFor(const SplitPath& target) {
@@ -74,6 +69,10 @@ DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& part
 }
 
 }  // namespace
+
+std::wstring WidePath(const std::string& tool_path) {
+  return tool_path.empty() ? L"." : Widen(tool_path, "路径不是有效的UTF-8");
+}
 
 SplitPath SplitToolPath(const std::string& tool_path) {
   const std::size_t separator = tool_path.find_last_of("\\/");
@@ -186,7 +185,7 @@ void ReplaceFileContent(const std::string& tool_path,
     throw;
   }
   const bool closed = CloseHandle(handle) != 0;
-  // The new file keeps what the old one was marked as (hidden, system), as on the old file.
+  // The new file keeps the old one's hidden and system marks.
   constexpr DWORD kKept =
       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & kKept)) {

@@ -16,14 +16,10 @@ using win32::FileWriter;
 using win32::InputFile;
 using win32::Narrow;
 using win32::ReplaceFileContent;
-using win32::Widen;
+using win32::WidePath;
 
 constexpr char kCannotRead[] = "无法读取文件";
 constexpr std::size_t kBufferSize = 1 << 16;
-
-std::wstring WidePath(const std::string& path) {
-  return path.empty() ? L"." : Widen(path, "路径不是有效的UTF-8");
-}
 
 DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()); }
 

@@ -15,6 +15,9 @@ std::wstring Widen(const std::string& text, const char* what_failed = "文字不
 /// UTF-16 to UTF-8.
 std::string Narrow(const std::wstring& text);
 
+/// The wide form of a tool path for the file functions; "" is the working directory.
+std::wstring WidePath(const std::string& tool_path);
+
 /// The folder part of a tool path ("" for a bare name) and the name after it.
 struct SplitPath {
   std::string folder;
