@@ -2,12 +2,12 @@
 // order, in one lifetime of the tool; the working directory is the game folder. Notices go to
 // standard output, one line per line of their text; why a swap stopped goes to standard error.
 
-#include <cstdio>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/cli_console.h"
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
 #include "host/host_services.h"
@@ -36,10 +36,10 @@ class StandardOutputSink : public orvanta::NoticeSink {
     for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at)) {
       shown.replace(at, 2, "\n");
     }
-    std::cout << shown << std::endl;
+    orvanta::cli::WriteStandardOutput(shown + "\n");
     if (text != orvanta::kSwapDoneNotice) failed_ = true;
   }
-  void Log(const std::string& line) override { std::cerr << line << std::endl; }
+  void Log(const std::string& line) override { orvanta::cli::WriteStandardError(line + "\n"); }
 
   bool failed() const { return failed_; }
 
@@ -58,41 +58,37 @@ int PrintSlots() {
   }
   const std::vector<std::string> slots = orvanta::ListGameSlots(*host);
   const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(*host, slots);
+  std::string listing;
   for (size_t i = 0; i < slots.size(); ++i) {
-    std::cout << orvanta::SlotListingLine(slots[i], states[i]) << "\n";
+    listing += orvanta::SlotListingLine(slots[i], states[i]) + "\n";
   }
+  orvanta::cli::WriteStandardOutput(listing);
   return 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc >= 2 && std::string(argv[1]) == "--slots") {
-    if (argc != 2) {
-      std::cerr << kUsage;
-      return 2;
-    }
-    try {
-      return PrintSlots();
-    } catch (const std::exception& failure) {
-      std::cout << orvanta::FailureNotice(failure) << std::endl;
-      return 1;
-    }
-  }
-  if (argc < 3 || (argc - 1) % 2 != 0) {
-    std::cerr << kUsage;
+namespace orvanta::cli {
+
+int Run(const std::vector<std::string>& arguments) {
+  const bool list_slots = !arguments.empty() && arguments[0] == "--slots";
+  if (list_slots ? arguments.size() != 1 : arguments.size() < 2 || arguments.size() % 2 != 0) {
+    WriteStandardError(kUsage);
     return 2;
   }
   StandardOutputSink sink;
   try {
-    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
-    orvanta::ToolState state;
-    for (int i = 1; i + 1 < argc; i += 2) {
-      orvanta::RunPlayerCommand(*host, state, argv[i], argv[i + 1]);
+    if (list_slots) return PrintSlots();
+    std::unique_ptr<HostServices> host = CreatePlatformHost(sink);
+    ToolState state;
+    for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
+      RunPlayerCommand(*host, state, arguments[i], arguments[i + 1]);
     }
     return sink.failed() ? 1 : 0;
   } catch (const std::exception& failure) {
-    std::cout << orvanta::FailureNotice(failure) << std::endl;
+    WriteStandardOutput(FailureNotice(failure) + "\n");
     return 1;
   }
 }
+
+}  // namespace orvanta::cli

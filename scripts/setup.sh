@@ -9,6 +9,9 @@ packages=(
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei
   # The fuzz targets (libFuzzer) and the PID namespaces of the crash and sanitizer runs.
   clang-14 libclang-rt-14-dev util-linux
+  # The Windows build: the cross compiler, GoogleTest's sources for it, Wine to run the tests
+  # (wine gives the wine, wineboot and wineserver commands; wine64 is the 64-bit Wine itself).
+  g++-mingw-w64-x86-64 googletest wine wine64
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #include "swap/name_entry.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
+
+#include <utility>
 
 #include "commands/dispatcher.h"
 #include "tests/test_support.h"
@@ -16,18 +17,21 @@ using testing::RecordingHost;
 using testing::ScopedWorkingDirectory;
 using testing::WriteFile;
 
-// GBK bytes of a UTF-8 text, by iconv's GBK table: independent of the code under test.
+// GBK bytes of the texts these tests write, taken from iconv's GBK table: independent of the
+// code under test and of the platform's converters.
 std::string Gbk(const std::string& utf8) {
-  iconv_t converter = iconv_open("GBK", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t in_left = utf8.size();
-  char* to = out.data();
-  size_t out_left = out.size();
-  iconv(converter, &in, &in_left, &to, &out_left);
-  iconv_close(converter);
-  out.resize(out.size() - out_left);
-  return out;
+  const std::pair<std::string, std::string> kTable[] = {
+      {"16 阿卡丽", "16 \xb0\xa2\xbf\xa8\xc0\xf6"},
+      {"流星蝴蝶剑", "\xc1\xf7\xd0\xc7\xba\xfb\xb5\xfb\xbd\xa3"},
+      {"16 冷燕 ", "16 \xc0\xe4\xd1\xe0 "},
+      {"16 卡卡西", "16 \xbf\xa8\xbf\xa8\xce\xf7"},
+      {"16 夜猫子 ", "16 \xd2\xb9\xc3\xa8\xd7\xd3 "},
+  };
+  for (const auto& [text, bytes] : kTable) {
+    if (text == utf8) return bytes;
+  }
+  ADD_FAILURE() << "no GBK bytes for " << utf8;
+  return {};
 }
 
 // Lines "line 1" to "line N", each ended by `line_end`.
@@ -94,6 +98,7 @@ TEST_F(NameEntryTest, RefusesATableItCannotRewriteAndLeavesItAlone) {
     EXPECT_THROW(RewriteNameEntry(host_, "阿卡丽"), OperationError) << c.label;
     EXPECT_EQ(ReadFile(table()), c.file) << c.label;
   }
+  testing::MakeWritable(table());  // Windows refuses to delete a read-only file.
   std::filesystem::remove(table());
   EXPECT_THROW(RewriteNameEntry(host_, "阿卡丽"), OperationError);
   EXPECT_FALSE(std::filesystem::exists(table()));

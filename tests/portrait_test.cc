@@ -59,8 +59,9 @@ TEST_F(PortraitTest, ReplacesOrRemovesThePortraitOfSlotZero) {
 }
 
 TEST_F(PortraitTest, ReplacesTheOldPortraitWhateverItsLetterCase) {
-  WriteFile(install_.game() / "IMAGE/p001.jpg", "old");
+  // The folder goes first: where names ignore letter case, "image" is "IMAGE".
   std::filesystem::remove_all(install_.game() / "image");
+  WriteFile(install_.game() / "IMAGE/p001.jpg", "old");
   ReplacePortrait(host_, "p3", "0");
   // Replaced in place: the game's own spelling of the name stays.
   EXPECT_EQ(testing::ListFolder(install_.game() / "IMAGE"), std::vector<std::string>{"p001.jpg"});

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "commands/dispatcher.h"
+#include "tests/posix_test_support.h"
 #include "tests/test_support.h"
 
 extern char** environ;

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,11 +21,21 @@ namespace orvanta::testing {
 class TempFolder {
  public:
   TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvanta-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    // A name no other folder has: create_directory is false when the folder exists already.
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() /
+              ("orvanta-test-" + std::to_string(random()) + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~TempFolder() {
+    // Read-only files first become writable, where the file system would refuse their removal.
     std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+      if (entry.is_symlink(ignored)) continue;
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::add, ignored);
+    }
     std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;
@@ -65,7 +73,17 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return content.str();
 }
 
-inline void MakeReadOnly(const std::filesystem::path& path) { chmod(path.c_str(), 0444); }
+/// Takes the write bits away: the owner's write bit on Linux, FILE_ATTRIBUTE_READONLY on Windows.
+inline void MakeReadOnly(const std::filesystem::path& path) {
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                               std::filesystem::perm_options::remove);
+}
+
+inline void MakeWritable(const std::filesystem::path& path) {
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+}
 
 /// The names of the files in a folder, sorted.
 inline std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
@@ -194,32 +212,12 @@ class RecordingHost : public HostServices, public NoticeSink {
   std::unique_ptr<HostServices> inner_;
 };
 
-/// Sets an environment variable until the end of the scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 /// Waits until the condition holds, for at most `seconds`; returns whether it held.
 template <typename Condition>
 bool WaitFor(Condition condition, int seconds = 20) {
   for (int i = 0; i < seconds * 50; ++i) {
     if (condition()) return true;
-    usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return condition();
 }

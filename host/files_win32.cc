@@ -1,0 +1,219 @@
+#include <windows.h>
+#undef CopyFile
+#undef DeleteFile
+#undef ReplaceFile
+
+#include <algorithm>
+
+#include "host/host_services.h"
+#include "host/win32_internal.h"
+
+namespace orvanta::win32 {
+namespace {
+
+// Reads and writes go through a buffer of this size, whatever the size of the file.
+constexpr std::size_t kBufferSize = 1 << 16;
+
+constexpr char kReadOnlyTarget[] = "目标文件为只读";
+constexpr char kNotAFile[] = "目标不是文件";
+constexpr char kCannotWrite[] = "无法写入文件";
+constexpr char kHeldOpen[] = "文件正被其他程序使用";
+
+bool IsSharingViolation(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// The temporary file of a target: ".NAME.orvanta-tmp" in the target's folder. The name depends
+// on the target alone, so a later write finds and removes one that an interrupted run left.
+std::wstring TemporaryPathFor(const SplitPath& target) {
+  return Widen(target.folder + "." + target.name + ".orvanta-tmp");
+}
+
+// Removes a temporary file, read-only or not; false only when one is there and stays.
+bool RemoveTemporary(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  if (attributes & FILE_ATTRIBUTE_READONLY) {
+    SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+  return DeleteFileW(path.c_str()) != 0;
+}
+
+// Checks that the target can be replaced; returns its attributes, or INVALID_FILE_ATTRIBUTES when
+// there is no such file yet.
+DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& parts) {
+  if (parts.name.empty()) throw OperationError(kNotAFile, tool_path);
+  const DWORD folder = GetFileAttributesW(WidePath(parts.folder).c_str());
+  if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw OperationError("目标文件夹不存在", tool_path);
+  }
+  const std::wstring path = WidePath(tool_path);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return attributes;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw OperationError(kNotAFile, tool_path);
+  // Refused as Windows would refuse it, also where the file system lets the owner write anyway.
+  if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kReadOnlyTarget, tool_path);
+  // Opened as the move over it will open it: this fails while another process holds the file
+  // without sharing its deletion, such as a running game its own files.
+  HANDLE handle = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    throw OperationError(IsSharingViolation(GetLastError()) ? kHeldOpen : kCannotWrite, tool_path);
+  }
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  if (type != FILE_TYPE_DISK) throw OperationError(kNotAFile, tool_path);
+  return attributes;
+}
+
+}  // namespace
+
+std::wstring WidePath(const std::string& tool_path) {
+  return tool_path.empty() ? L"." : Widen(tool_path, "路径不是有效的UTF-8");
+}
+
+SplitPath SplitToolPath(const std::string& tool_path) {
+  const std::size_t separator = tool_path.find_last_of("\\/");
+  if (separator == std::string::npos) {
+    // "C:name" lies in the working directory of drive C.
+    const bool drive = tool_path.size() >= 2 && tool_path[1] == ':';
+    return drive ? SplitPath{tool_path.substr(0, 2), tool_path.substr(2)}
+                 : SplitPath{"", tool_path};
+  }
+  return {tool_path.substr(0, separator + 1), tool_path.substr(separator + 1)};
+}
+
+InputFile::InputFile(const std::string& tool_path, const char* what_failed)
+    : handle_(INVALID_HANDLE_VALUE), path_(tool_path), what_failed_(what_failed) {
+  const std::wstring path = WidePath(tool_path);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw OperationError(what_failed, tool_path);
+  }
+  handle_ = CreateFileW(path.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle_ == INVALID_HANDLE_VALUE) throw OperationError(what_failed, tool_path);
+  // A device or pipe where a file belongs could block or never end: only files on disk are read.
+  if (GetFileType(handle_) != FILE_TYPE_DISK) {
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    throw OperationError(what_failed, tool_path);
+  }
+}
+
+InputFile::~InputFile() {
+  if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(handle_, buffer, wanted, &got, nullptr)) {
+    throw OperationError(what_failed_, path_);
+  }
+  return got;
+}
+
+std::uint64_t InputFile::Size() {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle_, &size)) throw OperationError(what_failed_, path_);
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::string ReadWholeFile(const std::string& tool_path, const char* what_failed) {
+  InputFile input(tool_path, what_failed);
+  std::string content;
+  content.reserve(static_cast<std::size_t>(input.Size()));
+  char buffer[kBufferSize];
+  while (const std::size_t got = input.Read(buffer, sizeof buffer)) content.append(buffer, got);
+  return content;
+}
+
+FileWriter::FileWriter(void* handle, std::string tool_path)
+    : handle_(handle), path_(std::move(tool_path)) {
+  buffer_.reserve(kBufferSize);
+}
+
+void FileWriter::Write(const char* data, std::size_t size) {
+  if (buffer_.size() + size > kBufferSize) Flush();
+  if (size >= kBufferSize) {
+    buffer_.assign(data, size);  // Written at once rather than copied in pieces.
+    Flush();
+    buffer_.reserve(kBufferSize);
+    return;
+  }
+  buffer_.append(data, size);
+}
+
+void FileWriter::Flush() {
+  const char* data = buffer_.data();
+  std::size_t left = buffer_.size();
+  while (left > 0) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+    if (!::WriteFile(handle_, data, chunk, &written, nullptr) || written == 0) {
+      throw OperationError(kCannotWrite, path_);
+    }
+    data += written;
+    left -= written;
+  }
+  buffer_.clear();
+}
+
+void ReplaceFileContent(const std::string& tool_path,
+                        const std::function<void(FileWriter&)>& produce) {
+  const SplitPath parts = SplitToolPath(tool_path);
+  const DWORD old_attributes = CheckReplaceableTarget(tool_path, parts);
+  const std::wstring target = WidePath(tool_path);
+  const std::wstring temporary = TemporaryPathFor(parts);
+  if (!RemoveTemporary(temporary)) throw OperationError(kCannotWrite, tool_path);
+
+  HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw OperationError(kCannotWrite, tool_path);
+  try {
+    FileWriter writer(handle, tool_path);
+    produce(writer);
+    writer.Flush();
+    if (!FlushFileBuffers(handle)) throw OperationError(kCannotWrite, tool_path);
+  } catch (...) {
+    CloseHandle(handle);
+    RemoveTemporary(temporary);
+    throw;
+  }
+  const bool closed = CloseHandle(handle) != 0;
+  // The new file keeps the old one's hidden and system marks.
+  constexpr DWORD kKept =
+      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & kKept)) {
+    SetFileAttributesW(temporary.c_str(), old_attributes & (kKept | FILE_ATTRIBUTE_ARCHIVE));
+  }
+  if (!closed || !MoveFileExW(temporary.c_str(), target.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    RemoveTemporary(temporary);
+    throw OperationError(IsSharingViolation(error) ? kHeldOpen : kCannotWrite, tool_path);
+  }
+}
+
+std::string ExecutableFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) throw OperationError("找不到程序所在的文件夹", "GetModuleFileNameW");
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  std::wstring folder = path.substr(0, path.find_last_of(L"\\/"));
+  // At a drive root the folder keeps its backslash: "C:\".
+  if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
+  return Narrow(folder);
+}
+
+}  // namespace orvanta::win32

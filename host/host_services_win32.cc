@@ -1,0 +1,216 @@
+#include "host/host_services_win32.h"
+
+#include <windows.h>
+#undef CopyFile
+#undef DeleteFile
+#undef ReplaceFile
+
+#include <optional>
+
+#include "host/win32_internal.h"
+
+namespace orvanta {
+namespace {
+
+using win32::FileWriter;
+using win32::InputFile;
+using win32::Narrow;
+using win32::ReplaceFileContent;
+using win32::WidePath;
+
+constexpr char kCannotRead[] = "无法读取文件";
+constexpr std::size_t kBufferSize = 1 << 16;
+
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()); }
+
+bool IsFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Splits a file's bytes into lines (CR LF, LF or CR end one), one line at a time, holding only
+// the line being read.
+template <typename OnLine>
+void ForEachLine(InputFile& input, OnLine on_line) {
+  std::string line;
+  bool after_cr = false;
+  char buffer[kBufferSize];
+  while (const std::size_t got = input.Read(buffer, sizeof buffer)) {
+    for (std::size_t i = 0; i < got; ++i) {
+      const char c = buffer[i];
+      if (after_cr && c == '\n') {
+        after_cr = false;
+        continue;
+      }
+      after_cr = c == '\r';
+      if (c == '\r' || c == '\n') {
+        on_line(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+  }
+  if (!line.empty()) on_line(line);
+}
+
+}  // namespace
+
+std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
+                                                 std::optional<std::string> program_folder) {
+  return std::make_unique<Win32HostServices>(
+      sink, program_folder ? std::move(*program_folder) : win32::ExecutableFolder());
+}
+
+Win32HostServices::Win32HostServices(NoticeSink& sink, std::string program_folder)
+    : sink_(sink), program_folder_(std::move(program_folder)) {}
+
+std::string Win32HostServices::ProgramFolder() { return program_folder_; }
+
+bool Win32HostServices::FileExists(const std::string& path) {
+  // As a folder listing shows files: folders, hidden and system files do not count.
+  const DWORD attributes = AttributesOf(path);
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                         FILE_ATTRIBUTE_DEVICE));
+}
+
+void Win32HostServices::CopyFile(const std::string& source, const std::string& destination) {
+  std::optional<InputFile> input(std::in_place, source, "无法读取源文件");
+  ReplaceFileContent(destination, [&](FileWriter& writer) {
+    char buffer[kBufferSize];
+    while (const std::size_t got = input->Read(buffer, sizeof buffer)) writer.Write(buffer, got);
+    input.reset();  // Closed before the new file is moved over the destination, which it may be.
+  });
+}
+
+void Win32HostServices::DeleteFile(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    throw OperationError("文件不存在，无法删除", path);
+  }
+  // Refused as Windows would refuse it, also where the file system lets the owner delete anyway.
+  if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError("文件为只读，无法删除", path);
+  if (!DeleteFileW(WidePath(path).c_str())) throw OperationError("无法删除文件", path);
+}
+
+void Win32HostServices::RunCommandLine(const std::string& command_line, WindowState window_state) {
+  win32::RunCommandLine(command_line,
+                        window_state == WindowState::kMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+}
+
+void Win32HostServices::ShowMessageBox(const std::string& text, const std::string& title) {
+  sink_.ShowMessageBox(text, title);
+}
+
+void Win32HostServices::Log(const std::string& line) { sink_.Log(line); }
+
+std::vector<TextEntry> Win32HostServices::ReadTextEntries(const std::string& path) {
+  InputFile input(path, kCannotRead);
+  std::vector<TextEntry> entries;
+  ForEachLine(input, [&](const std::string& line) {
+    entries.push_back(TextEntry{win32::DecodeCodePage936(line), line});
+  });
+  return entries;
+}
+
+void Win32HostServices::RewriteTextEntry(const std::string& path, std::size_t index,
+                                         const TextEntry& entry) {
+  const std::string replacement =
+      entry.original_bytes ? *entry.original_bytes : win32::EncodeCodePage936(entry.text);
+  std::optional<InputFile> input(std::in_place, path, kCannotRead);
+  ReplaceFileContent(path, [&](FileWriter& writer) {
+    // One pass: every line's bytes are copied as they come, except the one entry's; every line
+    // ends with CR LF.
+    std::size_t line = 0;
+    bool in_line = false;  // Bytes of the current line were seen.
+    bool after_cr = false;
+    auto end_line = [&] {
+      if (line == index) writer.Write(replacement);
+      writer.Write("\r\n", 2);
+      ++line;
+      in_line = false;
+    };
+    char buffer[kBufferSize];
+    while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
+      std::size_t start = 0;  // Of the bytes of the current line still to copy.
+      for (std::size_t i = 0; i < got; ++i) {
+        const char c = buffer[i];
+        if (c != '\r' && c != '\n') {
+          in_line = true;
+          after_cr = false;
+          continue;
+        }
+        if (line != index) writer.Write(buffer + start, i - start);
+        start = i + 1;
+        if (after_cr && c == '\n') {
+          after_cr = false;  // The LF of a CR LF: that line has ended already.
+          continue;
+        }
+        after_cr = c == '\r';
+        end_line();
+      }
+      if (line != index) writer.Write(buffer + start, got - start);
+    }
+    if (in_line) end_line();
+    if (line <= index) throw OperationError("文件行数不足", path);
+    input.reset();  // Closed before the new file is moved over it.
+  });
+}
+
+std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& path) {
+  if (!IsFolder(AttributesOf(path))) throw OperationError("无法列出文件夹", path);
+  std::wstring pattern = WidePath(path);
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) throw OperationError("无法列出文件夹", path);
+  std::vector<FolderEntry> entries;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    FolderEntry listed{Narrow(name)};
+    listed.is_folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    listed.size = listed.is_folder ? 0
+                                   : (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
+                                         found.nFileSizeLow;
+    entries.push_back(std::move(listed));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
+}
+
+std::string Win32HostServices::ReadFile(const std::string& path) {
+  return win32::ReadWholeFile(path, kCannotRead);
+}
+
+void Win32HostServices::WriteFile(const std::string& path, const std::string& bytes) {
+  ReplaceFileContent(path, [&](FileWriter& writer) { writer.Write(bytes); });
+}
+
+void Win32HostServices::CreateFolder(const std::string& path) {
+  constexpr char kCannotCreate[] = "无法创建文件夹";
+  // Each leading part in turn; a drive ("C:") or a share ("\\server\share") is taken as it is.
+  std::size_t end = 0;
+  if (path.size() >= 2 && path[1] == ':') end = 2;
+  if (path.rfind("\\\\", 0) == 0 || path.rfind("//", 0) == 0) {
+    end = path.find_first_of("\\/", path.find_first_of("\\/", 2) + 1);
+    if (end == std::string::npos) end = path.size();
+  }
+  while (end < path.size()) {
+    const std::size_t start = path.find_first_not_of("\\/", end);
+    if (start == std::string::npos) break;
+    end = std::min(path.find_first_of("\\/", start), path.size());
+    const std::string folder = path.substr(0, end);
+    const DWORD attributes = AttributesOf(folder);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw OperationError(kCannotCreate, path);
+    } else if (!CreateDirectoryW(WidePath(folder).c_str(), nullptr) &&
+               GetLastError() != ERROR_ALREADY_EXISTS) {
+      throw OperationError(kCannotCreate, path);
+    }
+  }
+}
+
+}  // namespace orvanta

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/host_services.h"
+
+namespace orvanta {
+
+/// Host services on Windows: paths go to the wide (UTF-16) file APIs as they are, the string
+/// table is read and written in code page 936 whatever the system's ANSI code page, and programs
+/// start by CreateProcessW. Notices and log lines go to the front end's sink.
+class Win32HostServices final : public HostServices {
+ public:
+  Win32HostServices(NoticeSink& sink, std::string program_folder);
+
+  std::string ProgramFolder() override;
+  bool FileExists(const std::string& path) override;
+  void CopyFile(const std::string& source, const std::string& destination) override;
+  void DeleteFile(const std::string& path) override;
+  void RunCommandLine(const std::string& command_line, WindowState window_state) override;
+  void ShowMessageBox(const std::string& text, const std::string& title) override;
+  void Log(const std::string& line) override;
+  std::vector<TextEntry> ReadTextEntries(const std::string& path) override;
+  void RewriteTextEntry(const std::string& path, std::size_t index,
+                        const TextEntry& entry) override;
+  std::vector<FolderEntry> ListFolder(const std::string& path) override;
+  std::string ReadFile(const std::string& path) override;
+  void WriteFile(const std::string& path, const std::string& bytes) override;
+  void CreateFolder(const std::string& path) override;
+
+ private:
+  NoticeSink& sink_;
+  std::string program_folder_;
+};
+
+}  // namespace orvanta

@@ -1,0 +1,93 @@
+#include <windows.h>
+#undef CopyFile
+#undef DeleteFile
+#undef ReplaceFile
+
+#include "host/host_services.h"
+#include "host/win32_internal.h"
+
+namespace orvanta::win32 {
+namespace {
+
+// The game's string table is in code page 936 (GBK), whatever the system's ANSI code page.
+constexpr UINT kCodePage936 = 936;
+constexpr char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8.
+
+// The UTF-16 of `bytes` in the code page, or nothing when any byte does not decode.
+bool DecodeStrictly(UINT code_page, const char* bytes, int size, std::wstring& out) {
+  out.clear();
+  if (size == 0) return true;
+  const int length = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes, size, nullptr, 0);
+  if (length <= 0) return false;
+  out.resize(static_cast<std::size_t>(length));
+  return MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes, size, out.data(), length) ==
+         length;
+}
+
+}  // namespace
+
+std::wstring Widen(const std::string& text, const char* what_failed) {
+  std::wstring wide;
+  if (!DecodeStrictly(CP_UTF8, text.data(), static_cast<int>(text.size()), wide)) {
+    throw OperationError(what_failed, text);
+  }
+  return wide;
+}
+
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
+std::string DecodeCodePage936(const std::string& bytes) {
+  std::wstring wide;
+  if (DecodeStrictly(kCodePage936, bytes.data(), static_cast<int>(bytes.size()), wide)) {
+    return Narrow(wide);
+  }
+  // Character by character: a valid pair of bytes, else a valid single byte, else U+FFFD for
+  // the one byte, and on with the next.
+  std::string text;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      text += bytes[i++];
+      continue;
+    }
+    if (i + 1 < bytes.size() && DecodeStrictly(kCodePage936, &bytes[i], 2, wide)) {
+      text += Narrow(wide);
+      i += 2;
+    } else if (DecodeStrictly(kCodePage936, &bytes[i], 1, wide)) {
+      text += Narrow(wide);
+      i += 1;
+    } else {
+      text += kReplacementCharacter;
+      i += 1;
+    }
+  }
+  return text;
+}
+
+std::string EncodeCodePage936(const std::string& text) {
+  constexpr char kCannotEncode[] = "文字无法以GBK编码写入";
+  const std::wstring wide = Widen(text, kCannotEncode);
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  // Without best-fit mapping and with the used-default flag, a character that the code page
+  // cannot hold is reported instead of silently becoming another one.
+  BOOL used_default = FALSE;
+  const int length = WideCharToMultiByte(kCodePage936, WC_NO_BEST_FIT_CHARS, wide.data(), size,
+                                         nullptr, 0, nullptr, &used_default);
+  if (length <= 0 || used_default) throw OperationError(kCannotEncode, text);
+  std::string encoded(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(kCodePage936, WC_NO_BEST_FIT_CHARS, wide.data(), size, encoded.data(), length,
+                      nullptr, &used_default);
+  if (used_default) throw OperationError(kCannotEncode, text);
+  return encoded;
+}
+
+}  // namespace orvanta::win32

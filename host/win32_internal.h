@@ -1,0 +1,87 @@
+#pragma once
+
+// Pieces the Win32 host services share between their files; not for use outside host/. Kept free
+// of windows.h, so that its macros reach no header of ours.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace orvanta::win32 {
+
+/// UTF-8 to UTF-16; throws OperationError(what_failed, text) for bytes that are not UTF-8.
+std::wstring Widen(const std::string& text, const char* what_failed = "文字不是有效的UTF-8");
+/// UTF-16 to UTF-8.
+std::string Narrow(const std::wstring& text);
+
+/// The wide form of a tool path for the file functions; "" is the working directory.
+std::wstring WidePath(const std::string& tool_path);
+
+/// The folder part of a tool path ("" for a bare name) and the name after it.
+struct SplitPath {
+  std::string folder;
+  std::string name;
+};
+SplitPath SplitToolPath(const std::string& tool_path);
+
+/// A file opened for reading without ever blocking: a missing path, a folder and anything that
+/// is not a file on disk (a device, a pipe) are refused with OperationError(what_failed, path).
+class InputFile {
+ public:
+  InputFile(const std::string& tool_path, const char* what_failed);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  /// Up to `size` bytes into `buffer`; 0 at the end of the file.
+  std::size_t Read(char* buffer, std::size_t size);
+  std::uint64_t Size();
+
+ private:
+  void* handle_;
+  std::string path_;
+  const char* what_failed_;
+};
+
+/// The whole content of a file, refused as InputFile refuses.
+std::string ReadWholeFile(const std::string& tool_path, const char* what_failed);
+
+/// Buffered writing into the temporary file of ReplaceFileContent; throws OperationError for
+/// the target's path when the disk refuses the bytes.
+class FileWriter {
+ public:
+  FileWriter(void* handle, std::string tool_path);
+
+  void Write(const char* data, std::size_t size);
+  void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+  /// Hands what is buffered to the file.
+  void Flush();
+
+ private:
+  void* handle_;
+  std::string path_;
+  std::string buffer_;
+};
+
+/// Replaces the file at `tool_path` with what `produce` writes, in one step: the bytes go to
+/// ".NAME.orvanta-tmp" beside it (a stale one is removed first), which is flushed to the disk
+/// and moved over the target. Refuses a missing folder, a folder or device where the file
+/// belongs, a read-only target and one that another process holds open. Whatever fails,
+/// `produce` included, the target stays as it was and the temporary file is removed.
+void ReplaceFileContent(const std::string& tool_path,
+                        const std::function<void(FileWriter&)>& produce);
+
+/// The folder of the running executable.
+std::string ExecutableFolder();
+
+/// Starts the command line by CreateProcessW with the window state (1 normal, 2 minimized),
+/// without waiting; standard input and output of the program go to NUL.
+void RunCommandLine(const std::string& command_line, int show_window);
+
+/// One line of code page 936 as UTF-8; bytes that do not decode become U+FFFD.
+std::string DecodeCodePage936(const std::string& bytes);
+/// UTF-8 text in code page 936; throws OperationError for text the code page cannot hold.
+std::string EncodeCodePage936(const std::string& text);
+
+}  // namespace orvanta::win32

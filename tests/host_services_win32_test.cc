@@ -1,0 +1,245 @@
+// The Win32 host services on real files, under Wine in CI.
+
+#include "host/host_services_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::ListFolder;
+using testing::MakeReadOnly;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// A path below a folder from UTF-8 parts, whatever the system's ANSI code page.
+std::filesystem::path Utf8Path(const std::filesystem::path& folder, const std::string& relative) {
+  return folder / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
+}
+
+class Win32FilesTest : public ::testing::Test {
+ protected:
+  Win32FilesTest() : host_(folder_.path().string()), cwd_(folder_.path()) {}
+
+  TempFolder folder_;
+  RecordingHost host_;
+  ScopedWorkingDirectory cwd_;
+};
+
+TEST_F(Win32FilesTest, PathsInAnyFormReachTheSameFile) {
+  WriteFile(folder_ / "PModel/P0.pos", "x");
+  WriteFile(Utf8Path(folder_.path(), "角色/流星 À.POS"), "named in Chinese");
+  std::filesystem::create_directories(folder_ / "image/P001.JPG");
+  const std::string absolute = std::filesystem::absolute(folder_.path()).string();
+  const struct {
+    std::string path;
+    bool exists;
+  } kCases[] = {
+      {"pmodel\\p0.POS", true},    {"PMODEL/P0.POS", true},
+      {"pmodel\\\\p0.pos", true},  // A doubled separator is one.
+      {".\\pmodel\\p0.pos", true}, {absolute + "\\PMODEL\\p0.pos", true},
+      {"角色\\流星 À.pos", true},  // UTF-16 all the way, not the ANSI code page.
+      {"image\\P001.JPG", false},  // A folder is no file.
+      {"pmodel", false},           {"pmodel\\p1.POS", false},
+      {"missing\\p0.POS", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(host_.FileExists(c.path), c.exists) << c.path;
+  EXPECT_EQ(host_.ReadFile("角色\\流星 à.POS"), "named in Chinese");
+}
+
+TEST_F(Win32FilesTest, CopyStreamsTheSourceOverTheDestinationAndLeavesNothingBeside) {
+  // Larger than the copy's buffer, with every byte value.
+  std::string content(300000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 % 256);
+  WriteFile(folder_ / "source.bin", content);
+  WriteFile(folder_ / "slots/P0.POS", "old, and longer than nothing");
+  WriteFile(folder_ / "slots/.P0.POS.orvanta-tmp", "left by a run that was killed");
+
+  host_.CopyFile("SOURCE.bin", "slots\\p0.pos");
+  EXPECT_EQ(ReadFile(folder_ / "slots/P0.POS"), content);
+  host_.CopyFile("source.bin", "slots\\new.POS");
+  EXPECT_EQ(ReadFile(folder_ / "slots/new.POS"), content);
+  host_.WriteFile("slots\\empty.POS", "");
+  host_.CopyFile("slots\\empty.POS", "slots\\new.POS");
+  EXPECT_EQ(ReadFile(folder_ / "slots/new.POS"), "");
+  EXPECT_EQ(ListFolder(folder_ / "slots"),
+            (std::vector<std::string>{"P0.POS", "empty.POS", "new.POS"}));
+}
+
+TEST_F(Win32FilesTest, RefusedCopiesLeaveTheDestinationAsItWas) {
+  WriteFile(folder_ / "source.bin", "new");
+  WriteFile(folder_ / "slots/locked.POS", "old");
+  MakeReadOnly(folder_ / "slots/locked.POS");
+  WriteFile(folder_ / "slots/open.POS", "old");
+  std::ofstream held_open(folder_ / "slots/open.POS", std::ios::app);  // Shares no deletion.
+  std::filesystem::create_directories(folder_ / "slots/folder.POS");
+  const struct {
+    const char* source;
+    const char* destination;
+    const char* refused;  // The path the failure names.
+  } kCases[] = {
+      {"missing.bin", "slots\\new.POS", "missing.bin"},
+      {"slots", "slots\\new.POS", "slots"},  // A folder is no source.
+      {"NUL", "slots\\new.POS", "NUL"},      // Nor is a device.
+      {"source.bin", "nofolder\\new.POS", "nofolder\\new.POS"},
+      // Read-only, which Wine would let the owner replace.
+      {"source.bin", "slots\\locked.POS", "slots\\locked.POS"},
+      {"source.bin", "slots\\open.POS", "slots\\open.POS"},  // Held open.
+      {"source.bin", "slots\\folder.POS", "slots\\folder.POS"},
+      {"source.bin", "slots\\", "slots\\"},
+  };
+  for (const auto& c : kCases) {
+    try {
+      host_.CopyFile(c.source, c.destination);
+      ADD_FAILURE() << c.source << " -> " << c.destination << " did not fail";
+    } catch (const OperationError& failure) {
+      EXPECT_EQ(failure.path(), c.refused) << failure.what();
+    }
+  }
+  held_open.close();
+  EXPECT_EQ(ReadFile(folder_ / "slots/locked.POS"), "old");
+  EXPECT_EQ(ReadFile(folder_ / "slots/open.POS"), "old");
+  EXPECT_EQ(ListFolder(folder_ / "slots"),
+            (std::vector<std::string>{"folder.POS", "locked.POS", "open.POS"}));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "nofolder"));
+}
+
+TEST_F(Win32FilesTest, DeleteRemovesAFileAndRefusesWhatItCannot) {
+  WriteFile(folder_ / "image/P001.jpg", "x");
+  WriteFile(folder_ / "locked.jpg", "x");
+  MakeReadOnly(folder_ / "locked.jpg");
+  WriteFile(folder_ / "open.jpg", "x");
+  std::ofstream held_open(folder_ / "open.jpg", std::ios::app);
+  host_.DeleteFile("IMAGE\\P001.JPG");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "image/P001.jpg"));
+  for (const char* path : {"image\\P001.JPG", "image", "locked.jpg", "open.jpg"}) {
+    EXPECT_THROW(host_.DeleteFile(path), OperationError) << path;
+  }
+  held_open.close();
+  EXPECT_EQ(ListFolder(folder_.path()),
+            (std::vector<std::string>{"image", "locked.jpg", "open.jpg"}));
+}
+
+TEST_F(Win32FilesTest, TextEntriesAreReadInCodePage936) {
+  const struct {
+    std::string content;
+    std::vector<std::string> texts;
+  } kCases[] = {
+      {"", {}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\nb\rc\r\n", {"a", "b", "c"}},
+      {"\r\r\n", {"", ""}},
+      {"\xc1\xf7\xd0\xc7 \x80", {"流星 €"}},
+      // Bytes that are not GBK read as U+FFFD, one for each, and the rest still decodes.
+      {"\xc1\xf7\x81\x20\xd0\xc7 \x81", {"流\xEF\xBF\xBD 星 \xEF\xBF\xBD"}},
+  };
+  for (const auto& c : kCases) {
+    WriteFile(folder_ / "table.ini", c.content);
+    std::vector<std::string> texts;
+    std::string bytes_back;
+    for (const TextEntry& entry : host_.ReadTextEntries("TABLE.INI")) {
+      texts.push_back(entry.text);
+      bytes_back += *entry.original_bytes;
+    }
+    EXPECT_EQ(texts, c.texts) << c.content;
+    std::string without_ends = c.content;
+    std::erase_if(without_ends, [](char ch) { return ch == '\r' || ch == '\n'; });
+    EXPECT_EQ(bytes_back, without_ends);
+  }
+  EXPECT_THROW(host_.ReadTextEntries("missing.ini"), OperationError);
+  EXPECT_THROW(host_.ReadTextEntries("."), OperationError);
+}
+
+TEST_F(Win32FilesTest, RewrittenEntryIsCodePage936AndEveryOtherLineKeepsItsBytes) {
+  WriteFile(folder_ / "table.ini", "a\n\x81\x20kept\rc");
+  host_.RewriteTextEntry("table.ini", 0, TextEntry::FromText("16 孟星魂"));
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"),
+            "16 \xc3\xcf\xd0\xc7\xbb\xea\r\n\x81\x20kept\r\nc\r\n");
+  host_.RewriteTextEntry("table.ini", 2, TextEntry::FromText("€"));
+  host_.RewriteTextEntry("table.ini", 0, TextEntry{"ignored", "\xff raw"});  // Bytes as given.
+  const std::string kAfter = "\xff raw\r\n\x81\x20kept\r\n\x80\r\n";
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"), kAfter);
+  // Text the code page cannot hold (À would become A without asking), an entry the file lacks,
+  // a missing or read-only file: refused, the file as it was and nothing left beside it.
+  for (const char* text : {"emoji 😀", "À", "\xff not UTF-8"}) {
+    EXPECT_THROW(host_.RewriteTextEntry("table.ini", 1, TextEntry::FromText(text)), OperationError)
+        << text;
+  }
+  EXPECT_THROW(host_.RewriteTextEntry("table.ini", 3, TextEntry::FromText("x")), OperationError);
+  EXPECT_THROW(host_.RewriteTextEntry("missing.ini", 0, TextEntry::FromText("x")), OperationError);
+  WriteFile(folder_ / "locked.ini", "a\r\n");
+  MakeReadOnly(folder_ / "locked.ini");
+  EXPECT_THROW(host_.RewriteTextEntry("locked.ini", 0, TextEntry::FromText("x")), OperationError);
+  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::string>{"locked.ini", "table.ini"}));
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"), kAfter);
+  EXPECT_EQ(ReadFile(folder_ / "locked.ini"), "a\r\n");
+}
+
+TEST_F(Win32FilesTest, LongTablesAreRewrittenAcrossTheReadBuffer) {
+  // A CR LF whose CR ends one read of 64 KiB and whose LF begins the next, then many lines.
+  std::string table = std::string(65535, 'x') + "\r\n";
+  std::string expected = table;
+  for (int i = 1; i < 30000; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    table += line + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r" : "\r\n");
+    expected += (i == 16 ? std::string("16 \xc1\xf7\xd0\xc7") : line) + "\r\n";
+  }
+  WriteFile(folder_ / "table.ini", table);
+  EXPECT_EQ(host_.ReadTextEntries("table.ini").size(), 30000u);
+  host_.RewriteTextEntry("table.ini", 16, TextEntry::FromText("16 流星"));
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"), expected);
+}
+
+TEST_F(Win32FilesTest, FoldersAreListedMadeAndFilesReadAndWrittenWhole) {
+  WriteFile(folder_ / "Image/P001.jpg", "old");
+  WriteFile(Utf8Path(folder_.path(), "Image/头像.jpg"), "12345");
+  std::filesystem::create_directories(folder_ / "Image/sub");
+  std::vector<std::string> listed;
+  for (const FolderEntry& entry : host_.ListFolder("IMAGE")) {
+    listed.push_back(entry.name + (entry.is_folder ? "/" : "") + std::to_string(entry.size));
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"P001.jpg3", "sub/0", "头像.jpg5"}));
+  EXPECT_THROW(host_.ListFolder("image\\P001.JPG"), OperationError);
+  EXPECT_THROW(host_.ListFolder("missing"), OperationError);
+
+  EXPECT_EQ(host_.ReadFile("image\\p001.JPG"), "old");
+  host_.WriteFile("image\\p001.JPG", std::string("new\0bytes", 9));
+  EXPECT_EQ(ReadFile(folder_ / "Image/P001.jpg"), std::string("new\0bytes", 9));
+  EXPECT_THROW(host_.ReadFile("image"), OperationError);
+  EXPECT_THROW(host_.ReadFile("missing"), OperationError);
+  EXPECT_THROW(host_.ReadFile("NUL"), OperationError);
+  MakeReadOnly(folder_ / "Image/P001.jpg");
+  EXPECT_THROW(host_.WriteFile("image\\P001.JPG", "x"), OperationError);
+  EXPECT_THROW(host_.WriteFile("image\\sub", "x"), OperationError);
+  EXPECT_EQ(ListFolder(folder_ / "Image"),
+            (std::vector<std::string>{"P001.jpg", "sub", "头像.jpg"}));
+
+  host_.CreateFolder("IMAGE\\sub\\deeper\\新的");  // Existing parts matched, new ones made.
+  EXPECT_TRUE(std::filesystem::is_directory(Utf8Path(folder_.path(), "Image/sub/deeper/新的")));
+  host_.CreateFolder(std::filesystem::absolute(folder_ / "image/sub").string());  // Already there.
+  EXPECT_THROW(host_.CreateFolder("image\\P001.JPG\\x"), OperationError);
+}
+
+TEST(Win32ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
+  class Sink : public NoticeSink {
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void Log(const std::string&) override {}
+  } sink;
+  const std::string folder = CreatePlatformHost(sink)->ProgramFolder();
+  ASSERT_GE(folder.size(), 3u);
+  EXPECT_EQ(folder[1], ':') << folder;
+  EXPECT_NE(folder.back(), '\\') << folder;
+  EXPECT_TRUE(std::filesystem::exists(folder + "\\orvanta_core_tests.exe")) << folder;
+}
+
+}  // namespace
+}  // namespace orvanta
