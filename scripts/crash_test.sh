@@ -75,9 +75,13 @@ check_targets() {
     esac
   done
 }
+temporary_files() { find "$game" -name '*.orvanta-tmp*' | sort; }
+# Temporary files present now that were not before the run ($2): a run killed by SIGKILL may
+# leave one, which only a later write to the same file removes; a run ended by SIGTERM leaves
+# none of its own.
 count_leftovers() {
   local found
-  found=$(find "$game" -name '*.orvanta-tmp*')
+  found=$(comm -13 <(printf '%s\n' "$2") <(temporary_files) | sed '/^$/d')
   if [ -n "$found" ]; then
     echo "after $1: temporary files left: $found"
     leftovers=$((leftovers + $(wc -l <<<"$found")))
@@ -87,6 +91,7 @@ count_leftovers() {
 terms=0
 for i in $(seq 1 "$swaps"); do
   role=p$((i % 2 + 1))
+  before=$(temporary_files)
   (cd "$game" && exec "$program/orvanta-cli" "$role" 0 >/dev/null 2>&1) &
   pid=$!
   sleep "0.$(printf '%03d' $((RANDOM % 100)))"
@@ -99,13 +104,13 @@ for i in $(seq 1 "$swaps"); do
   kill -s "$signal" "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   check_targets "$i"
-  [ "$signal" = TERM ] && count_leftovers "SIGTERM of swap $i"
+  [ "$signal" = TERM ] && count_leftovers "SIGTERM of swap $i" "$before"
 done
 
 # A last swap to its end removes whatever the killed ones left behind.
 (cd "$game" && "$program/orvanta-cli" p1 0 >/dev/null)
 check_targets "the last one"
-count_leftovers "the last swap"
+count_leftovers "the last swap" ""
 
 echo "crash test: $swaps swaps killed ($terms by SIGTERM): $torn torn or missing files," \
   "$leftovers temporary files left"
