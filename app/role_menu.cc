@@ -1,6 +1,7 @@
 #include "app/role_menu.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -464,7 +465,10 @@ void RoleMenu::ShowState() {
     const QSignalBlocker block_grid(role_grid_);
     const QSignalBlocker block_slots(slot_list_);
     for (int i = 0; i < role_grid_->count(); ++i) {
-      role_grid_->item(i)->setHidden(!state_.IsShown(static_cast<std::size_t>(i)));
+      // Hiding a tile lays out the whole grid again, even when it was hidden already.
+      QListWidgetItem* tile = role_grid_->item(i);
+      const bool hidden = !state_.IsShown(static_cast<std::size_t>(i));
+      if (tile->isHidden() != hidden) tile->setHidden(hidden);
     }
     const int role_row = role ? static_cast<int>(*role) : -1;
     if (role_grid_->currentRow() != role_row) {
@@ -585,6 +589,17 @@ bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void RoleMenu::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Lays the tiles out now, for the grid's new size, and shows or hides its scroll bar at once
+  // rather than from a queued call: otherwise the grid lays its tiles out again while it is
+  // first painted, and paints them all twice.
+  role_grid_->doItemsLayout();
+  QEvent layout_request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(role_grid_, &layout_request);
+  role_grid_->doItemsLayout();
 }
 
 void RoleMenu::paintEvent(QPaintEvent*) {
