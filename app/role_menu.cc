@@ -212,6 +212,14 @@ class SlotChipDelegate : public QStyledItemDelegate {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// A key held down repeats its press; a repeated Enter or Alt mnemonic would swap or restore again
+// and again. Only a fresh press of these keys does anything.
+bool IsHeldActivationKey(const QKeyEvent& event) {
+  if (!event.isAutoRepeat()) return false;
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+         (event.modifiers() & Qt::AltModifier);
+}
+
 // The key of the menu's flow that a key press is, if any.
 std::optional<MenuKey> FlowKey(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -424,6 +432,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, this, [this] { ApplyKey(MenuKey::kCtrlEnter); });
   }
   connect(roles_file_button, &QPushButton::clicked, this,
@@ -578,6 +587,11 @@ bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
                     : watched == slot_list_   ? MenuStage::kSlots
                     : watched == swap_button_ ? MenuStage::kSwap
                                               : MenuStage::kElsewhere);
+  } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+             IsHeldActivationKey(*static_cast<QKeyEvent*>(event))) {
+    // Taken from the shortcuts (Ctrl+Enter, the Alt mnemonics) and from the widget alike.
+    event->accept();
+    return true;
   } else if (event->type() == QEvent::KeyPress) {
     const std::optional<MenuKey> key = FlowKey(*static_cast<QKeyEvent*>(event));
     if (key) {
