@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <iostream>
 
+#include "app/key_repeats.h"
+
 namespace orvanta {
 namespace {
 
@@ -15,15 +17,18 @@ namespace {
 class HeldKeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->isAutoRepeat()) {
-        event->accept();
-        return true;
-      }
+    if (event->type() == QEvent::KeyRelease) {
+      key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));
+    } else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+               key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  KeyRepeats key_repeats_;
 };
 
 }  // namespace

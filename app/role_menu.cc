@@ -212,10 +212,8 @@ class SlotChipDelegate : public QStyledItemDelegate {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// A key held down repeats its press; a repeated Enter or Alt mnemonic would swap or restore again
-// and again. Only a fresh press of these keys does anything.
-bool IsHeldActivationKey(const QKeyEvent& event) {
-  if (!event.isAutoRepeat()) return false;
+// Enter and the Alt mnemonics swap or restore; held down, they would do it again and again.
+bool IsActivationKey(const QKeyEvent& event) {
   return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
          (event.modifiers() & Qt::AltModifier);
 }
@@ -587,9 +585,13 @@ bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
                     : watched == slot_list_   ? MenuStage::kSlots
                     : watched == swap_button_ ? MenuStage::kSwap
                                               : MenuStage::kElsewhere);
+  } else if (event->type() == QEvent::KeyRelease) {
+    key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));
   } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-             IsHeldActivationKey(*static_cast<QKeyEvent*>(event))) {
-    // Taken from the shortcuts (Ctrl+Enter, the Alt mnemonics) and from the widget alike.
+             key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event)) &&
+             IsActivationKey(*static_cast<QKeyEvent*>(event))) {
+    // A key held down: taken from the shortcuts (Ctrl+Enter, the Alt mnemonics) and from the
+    // widget alike, so only a fresh press swaps or restores.
     event->accept();
     return true;
   } else if (event->type() == QEvent::KeyPress) {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/key_repeats.h"
 #include "app/role_pictures.h"
 #include "host/host_services.h"
 #include "menu/menu_state.h"
@@ -79,6 +80,7 @@ class RoleMenu : public QWidget {
   QThreadPool slot_state_pool_;
   /// Counts the looks at the slots; only the latest one's result is shown.
   int slot_state_generation_ = 0;
+  KeyRepeats key_repeats_;
   /// Whether the first look at the slots has been asked for; it waits for the first paint.
   bool slot_states_asked_ = false;
 };

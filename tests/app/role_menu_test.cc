@@ -290,6 +290,19 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
     // The command makes the menu look at the slots again; the next case needs them known.
     ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, shown + 1));
   }
+
+  // An X server repeats a held key as a release and a press at the same time, which the toolkit
+  // may leave unmarked.
+  spy_->clear();
+  swap->setFocus();
+  const std::pair<QEvent::Type, quint64> keys[] = {
+      {QEvent::KeyPress, 1000}, {QEvent::KeyRelease, 1500}, {QEvent::KeyPress, 1500}};
+  for (const auto& [type, time] : keys) {
+    QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, 36, 0, 0, QStringLiteral("\r"));
+    key.setTimestamp(time);
+    QApplication::sendEvent(swap, &key);
+  }
+  EXPECT_EQ(spy_->count(), 1);  // The first press only.
 }
 
 TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
