@@ -29,6 +29,7 @@ RolePictures::RolePictures(HostServices& host, const std::vector<MenuRole>& role
     : host_(host), roles_(roles), pictures_(kCacheKiB) {}
 
 QPixmap RolePictures::Picture(int role, int size) {
+  // Only a role whose portrait a swap copies shows one.
   if (!roles_[static_cast<std::size_t>(role)].has_portrait) return Placeholder(role, size);
   const qint64 key = CacheKey(role, size, false);
   if (const QPixmap* cached = pictures_.object(key)) return *cached;
