@@ -1,5 +1,6 @@
 #include "app/app_icon.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,20 +48,36 @@ void PaintIcon(QPainter& painter) {
   painter.drawPath(arrows);
 }
 
-}  // namespace
+// Paints the icon at whatever size is asked for, when it is asked for: a window shows only one
+// or two sizes, and some platforms none.
+class AppIconEngine : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    painter->save();
+    painter->translate(rect.topLeft());
+    painter->scale(rect.width() / 64.0, rect.height() / 64.0);
+    PaintIcon(*painter);
+    painter->restore();
+  }
 
-QIcon AppIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    QPixmap pixmap(size, size);
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.scale(size / 64.0, size / 64.0);
-    PaintIcon(painter);
-    painter.end();
-    icon.addPixmap(pixmap);
+    paint(&painter, pixmap.rect(), mode, state);
+    return pixmap;
   }
-  return icon;
-}
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+  }
+
+  QIconEngine* clone() const override { return new AppIconEngine; }
+  QString key() const override { return QStringLiteral("orvanta"); }
+};
+
+}  // namespace
+
+QIcon AppIcon() { return QIcon(new AppIconEngine); }
 
 }  // namespace orvanta

@@ -4,7 +4,7 @@
 
 namespace orvanta {
 
-/// The tool's icon, drawn in several sizes: the picture of orvanta.svg.
+/// The tool's icon, the picture of orvanta.svg, drawn at each size when that size is first shown.
 QIcon AppIcon();
 
 }  // namespace orvanta

@@ -15,7 +15,8 @@ class MessageBoxSink : public NoticeSink {
   void set_dialog_parent(QWidget* parent) { dialog_parent_ = parent; }
 
   /// Shows a modal box with exactly this title and text, an OK button only and no icon, and
-  /// returns when the user closes it. With ORVANTA_ECHO_NOTICES=1 in the environment the text
+  /// returns when the user closes it with a fresh key press or a click (a key held down does not
+  /// close it). With ORVANTA_ECHO_NOTICES=1 in the environment the text
   /// is also printed to standard output first, one line per line, for scripts that drive the
   /// window.
   void ShowMessageBox(const std::string& text, const std::string& title) override;

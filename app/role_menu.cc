@@ -1,9 +1,9 @@
 #include "app/role_menu.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <initializer_list>
 
 #include "commands/dispatcher.h"
@@ -38,8 +39,6 @@ constexpr std::size_t kSlotChipsShown = 20;
 
 enum ItemRole {
   kKeyRole = Qt::UserRole,
-  kTilePixmapRole,
-  kPreviewPixmapRole,
   // A slot chip's slot number, its number as shown, what it holds, whether it is the named slot.
   kSlotRole,
   kSlotNumberRole,
@@ -71,6 +70,7 @@ QLineEdit {
   background: rgba(255, 255, 255, 20); color: #ffffff; border: 1px solid #6b5aa6;
   border-radius: 15px; padding: 5px 12px; font-size: 13px;
   selection-background-color: #e8b64c; selection-color: #1a1030;
+  lineedit-clear-button-icon: url(:/qt-project.org/styles/commonstyle/images/cleartext-16.png);
 }
 QLineEdit:focus { border: 1px solid #e8b64c; background: rgba(255, 255, 255, 32); }
 QListWidget { background: transparent; border: none; outline: none; }
@@ -99,53 +99,6 @@ QPushButton#restoreButton { padding: 4px 8px; font-size: 12px; }
 QPushButton#restoreButton:disabled { color: #6b6285; border-color: #4a4466; }
 )";
 
-// A portrait scaled to fill a square, cut to the middle.
-QPixmap SquarePortrait(const QImage& image, int size) {
-  QImage filled =
-      image.scaled(size, size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-  return QPixmap::fromImage(
-      filled.copy((filled.width() - size) / 2, (filled.height() - size) / 2, size, size));
-}
-
-// The picture for a role without a portrait: a hooded figure on a colour of its own.
-QPixmap PlaceholderPortrait(int role_number, int size) {
-  QPixmap pixmap(size, size);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const int hue = (role_number * 47) % 360;
-  QRadialGradient background(size / 2.0, size * 0.35, size * 0.8);
-  background.setColorAt(0, QColor::fromHsv(hue, 110, 120));
-  background.setColorAt(1, QColor::fromHsv(hue, 150, 40));
-  painter.fillRect(pixmap.rect(), background);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(0, 0, 0, 120));
-  painter.drawEllipse(QPointF(size * 0.5, size * 0.4), size * 0.17, size * 0.19);
-  QPainterPath body;
-  body.moveTo(size * 0.18, size);
-  body.cubicTo(size * 0.2, size * 0.6, size * 0.8, size * 0.6, size * 0.82, size);
-  body.closeSubpath();
-  painter.drawPath(body);
-  QFont mark = painter.font();
-  mark.setPixelSize(size * 0.26);
-  mark.setBold(true);
-  painter.setFont(mark);
-  painter.setPen(QColor(255, 255, 255, 150));
-  painter.drawText(QRectF(0, size * 0.26, size, size * 0.3), Qt::AlignCenter, QStringLiteral("?"));
-  return pixmap;
-}
-
-// The role's portrait from the data root, or a null image when it has none that reads.
-QImage ReadPortrait(HostServices& host, std::string_view key) {
-  std::string bytes;
-  try {
-    bytes = host.ReadFile(RolePortraitPath(host.ProgramFolder(), key));
-  } catch (const OperationError&) {
-    return QImage();
-  }
-  return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
-                          static_cast<int>(bytes.size()));
-}
-
 QPainterPath RoundedRect(const QRectF& rect, qreal radius) {
   QPainterPath path;
   path.addRoundedRect(rect, radius, radius);
@@ -153,9 +106,11 @@ QPainterPath RoundedRect(const QRectF& rect, qreal radius) {
 }
 
 // Draws a role tile: the portrait in a card, the display name under it, the key in a corner.
+// A tile's picture is made when the tile is first drawn.
 class RoleTileDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  RoleTileDelegate(RolePictures& pictures, QObject* parent)
+      : QStyledItemDelegate(parent), pictures_(pictures) {}
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     return QSize(kTileWidth, kTileHeight);
@@ -183,7 +138,7 @@ class RoleTileDelegate : public QStyledItemDelegate {
                          kTilePortrait, kTilePortrait);
     painter->save();
     painter->setClipPath(RoundedRect(picture, 6));
-    painter->drawPixmap(picture.topLeft(), index.data(kTilePixmapRole).value<QPixmap>());
+    painter->drawPixmap(picture.topLeft(), pictures_.Picture(index.row(), kTilePortrait));
     painter->restore();
 
     QFont key_font = option.font;
@@ -211,6 +166,9 @@ class RoleTileDelegate : public QStyledItemDelegate {
                                                         Qt::ElideRight, name_area.width()));
     painter->restore();
   }
+
+ private:
+  RolePictures& pictures_;
 };
 
 // Draws a slot chip: its number (the named slot with a star) over what it holds now.
@@ -254,6 +212,12 @@ class SlotChipDelegate : public QStyledItemDelegate {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// Enter and the Alt mnemonics swap or restore; held down, they would do it again and again.
+bool IsActivationKey(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+         (event.modifiers() & Qt::AltModifier);
+}
+
 // The key of the menu's flow that a key press is, if any.
 std::optional<MenuKey> FlowKey(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -281,6 +245,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
     : QWidget(parent),
       host_(host),
       state_(MenuRoles(), ListGameSlots(host)),
+      pictures_(host, state_.roles()),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),
       slot_list_(new QListWidget(this)),
@@ -315,7 +280,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   role_grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   role_grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   role_grid_->setMouseTracking(true);
-  role_grid_->setItemDelegate(new RoleTileDelegate(role_grid_));
+  role_grid_->setItemDelegate(new RoleTileDelegate(pictures_, role_grid_));
 
   slot_list_->setObjectName(QStringLiteral("slotList"));
   slot_list_->setViewMode(QListView::IconMode);
@@ -465,6 +430,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
     auto* shortcut = new QShortcut(keys, this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, this, [this] { ApplyKey(MenuKey::kCtrlEnter); });
   }
   connect(roles_file_button, &QPushButton::clicked, this,
@@ -473,7 +439,6 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
           [this] { Send(MenuState::StartGameCommand()); });
 
   ShowState();
-  RefreshSlotStates();
 }
 
 RoleMenu::~RoleMenu() {
@@ -482,19 +447,11 @@ RoleMenu::~RoleMenu() {
 }
 
 void RoleMenu::AddRoleTiles() {
-  int role_number = 0;
-  for (const MenuRole& role : state_.roles()) {
-    // Only a role whose portrait the swap copies shows one.
-    const QImage image = role.has_portrait ? ReadPortrait(host_, role.key) : QImage();
-    auto* item = new QListWidgetItem(Text(role.shown_name), role_grid_);
-    item->setData(kKeyRole, Text(role.key));
-    item->setData(kTilePixmapRole, image.isNull() ? PlaceholderPortrait(role_number, kTilePortrait)
-                                                  : SquarePortrait(image, kTilePortrait));
-    item->setData(kPreviewPixmapRole, image.isNull()
-                                          ? PlaceholderPortrait(role_number, kPreviewPortrait)
-                                          : SquarePortrait(image, kPreviewPortrait));
-    item->setToolTip(Text(state_.RoleToolTip(static_cast<std::size_t>(role_number))));
-    ++role_number;
+  // The tiles hold texts only; their pictures are made when they are drawn.
+  for (std::size_t role = 0; role < state_.roles().size(); ++role) {
+    auto* item = new QListWidgetItem(Text(state_.roles()[role].shown_name), role_grid_);
+    item->setData(kKeyRole, Text(state_.roles()[role].key));
+    item->setToolTip(Text(state_.RoleToolTip(role)));
   }
 }
 
@@ -515,7 +472,10 @@ void RoleMenu::ShowState() {
     const QSignalBlocker block_grid(role_grid_);
     const QSignalBlocker block_slots(slot_list_);
     for (int i = 0; i < role_grid_->count(); ++i) {
-      role_grid_->item(i)->setHidden(!state_.IsShown(static_cast<std::size_t>(i)));
+      // Hiding a tile lays out the whole grid again, even when it was hidden already.
+      QListWidgetItem* tile = role_grid_->item(i);
+      const bool hidden = !state_.IsShown(static_cast<std::size_t>(i));
+      if (tile->isHidden() != hidden) tile->setHidden(hidden);
     }
     const int role_row = role ? static_cast<int>(*role) : -1;
     if (role_grid_->currentRow() != role_row) {
@@ -530,9 +490,8 @@ void RoleMenu::ShowState() {
       chip->setData(kSlotContentRole, Text(state_.SlotContentText(static_cast<std::size_t>(i))));
     }
   }
-  portrait_->setPixmap(
-      role ? role_grid_->item(static_cast<int>(*role))->data(kPreviewPixmapRole).value<QPixmap>()
-           : PlaceholderPortrait(0, kPreviewPortrait));
+  portrait_->setPixmap(role ? pictures_.Picture(static_cast<int>(*role), kPreviewPortrait)
+                            : pictures_.Placeholder(0, kPreviewPortrait));
   role_name_->setText(Text(state_.PreviewName()));
   role_key_->setText(Text(state_.PreviewKey()));
   choice_summary_->setText(Text(state_.ChoiceSummary()));
@@ -626,6 +585,15 @@ bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
                     : watched == slot_list_   ? MenuStage::kSlots
                     : watched == swap_button_ ? MenuStage::kSwap
                                               : MenuStage::kElsewhere);
+  } else if (event->type() == QEvent::KeyRelease) {
+    key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));
+  } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+             key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event)) &&
+             IsActivationKey(*static_cast<QKeyEvent*>(event))) {
+    // A key held down: taken from the shortcuts (Ctrl+Enter, the Alt mnemonics) and from the
+    // widget alike, so only a fresh press swaps or restores.
+    event->accept();
+    return true;
   } else if (event->type() == QEvent::KeyPress) {
     const std::optional<MenuKey> key = FlowKey(*static_cast<QKeyEvent*>(event));
     if (key) {
@@ -639,7 +607,24 @@ bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void RoleMenu::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Lays the tiles out now, for the grid's new size, and shows or hides its scroll bar at once
+  // rather than from a queued call: otherwise the grid lays its tiles out again while it is
+  // first painted, and paints them all twice.
+  role_grid_->doItemsLayout();
+  QEvent layout_request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(role_grid_, &layout_request);
+  role_grid_->doItemsLayout();
+}
+
 void RoleMenu::paintEvent(QPaintEvent*) {
+  if (!slot_states_asked_) {
+    // What the slots hold is first looked at once the menu has been drawn, so the look never
+    // delays the first frame.
+    slot_states_asked_ = true;
+    QTimer::singleShot(0, this, &RoleMenu::RefreshSlotStates);
+  }
   // A night-sky stage: a deep gradient, a soft light behind the header and a gold rule.
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "app/key_repeats.h"
+#include "app/role_pictures.h"
 #include "host/host_services.h"
 #include "menu/menu_state.h"
 
@@ -22,15 +24,16 @@ class RoleMenu : public QWidget {
   Q_OBJECT
 
  public:
-  /// Portraits come from the data root, each read and scaled once; the slots and what they hold
-  /// come from the game folder, the working directory. All is read through the host services;
-  /// what the slots hold is looked at on a thread of its own, so the menu never waits for it.
+  /// Portraits come from the data root, each read and scaled when its tile is first drawn; the
+  /// slots and what they hold come from the game folder, the working directory. All is read
+  /// through the host services; what the slots hold is looked at on a thread of its own once
+  /// the menu has first been drawn, so the menu never waits for it.
   explicit RoleMenu(HostServices& host, QWidget* parent = nullptr);
   /// Waits for a look at the slots still under way: it reads through the host services.
   ~RoleMenu() override;
 
   const MenuState& state() const { return state_; }
-  /// Looks at what the slots hold again; the chips show "…" until it is known.
+  /// Looks at what the slots hold (again); the chips show "…" until it is known.
   void RefreshSlotStates();
 
  signals:
@@ -42,6 +45,7 @@ class RoleMenu : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -60,6 +64,7 @@ class RoleMenu : public QWidget {
 
   HostServices& host_;
   MenuState state_;
+  RolePictures pictures_;
   QLineEdit* filter_;
   QListWidget* role_grid_;
   QListWidget* slot_list_;
@@ -75,6 +80,9 @@ class RoleMenu : public QWidget {
   QThreadPool slot_state_pool_;
   /// Counts the looks at the slots; only the latest one's result is shown.
   int slot_state_generation_ = 0;
+  KeyRepeats key_repeats_;
+  /// Whether the first look at the slots has been asked for; it waits for the first paint.
+  bool slot_states_asked_ = false;
 };
 
 }  // namespace orvanta

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 
@@ -216,6 +217,92 @@ TEST_F(RoleMenuTest, ChipsShowWhatEachSlotHoldsAndAltRRestoresTheChosenOne) {
   // Looked at again once the command has run.
   ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 2));
   EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));  // Nothing ran it here.
+}
+
+// A key held down, as the window system reports it: repeated presses and releases, each marked
+// as repeated, going through the shortcuts first as a real key does.
+void HoldKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    QTest::simulateEvent(window, true, key, modifiers, text, true);
+    QTest::simulateEvent(window, false, key, modifiers, text, true);
+  }
+}
+
+struct HeldKeyCase {
+  const char* what;
+  const char* focus;  // The object name of the widget that has the keyboard.
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+  std::pair<const char*, const char*> command;  // What one fresh press sends.
+};
+
+TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
+  const HeldKeyCase cases[] = {
+      {"Enter on the swap button",
+       "swapButton",
+       Qt::Key_Return,
+       Qt::NoModifier,
+       "\r",
+       {"p25", "3"}},
+      {"Space on the swap button", "swapButton", Qt::Key_Space, Qt::NoModifier, " ", {"p25", "3"}},
+      {"Ctrl+Enter in the search box",
+       "roleFilter",
+       Qt::Key_Return,
+       Qt::ControlModifier,
+       "\r",
+       {"p25", "3"}},
+      {"Enter on the restore button",
+       "restoreButton",
+       Qt::Key_Return,
+       Qt::NoModifier,
+       "\r",
+       {"hfyb", "3"}},
+      {"Alt+R in the slots", "slotList", Qt::Key_R, Qt::AltModifier, "r", {"hfyb", "3"}},
+  };
+  WriteGameWithSwappedSlot(program_folder_.path().toStdString(), game_folder_.path().toStdString());
+  ShowPlayer();
+  auto* swap = Find<QPushButton>("swapButton");
+  auto* restore = Find<QPushButton>("restoreButton");
+  Find<QLineEdit>("roleFilter")->setText(QStringLiteral("p25"));
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 1));
+  for (const HeldKeyCase& held : cases) {
+    SCOPED_TRACE(held.what);
+    // Slot 3 holds p25, so both a swap into it and its restore are offered.
+    Find<QListWidget>("slotList")->setCurrentRow(3);
+    ASSERT_TRUE(swap->isEnabled() && restore->isEnabled());
+    spy_->clear();
+    Find<QWidget>(held.focus)->setFocus();
+    QWindow* window = player_->windowHandle();
+    const QString text = QString::fromLatin1(held.text);
+
+    HoldKey(window, held.key, held.modifiers, text);
+    EXPECT_TRUE(spy_->isEmpty());
+    EXPECT_FALSE(swap->isDown() || restore->isDown());  // No click under way either.
+
+    // A fresh press of the same key still works.
+    const int shown = states_shown_->count();
+    QTest::simulateEvent(window, true, held.key, held.modifiers, text, false);
+    QTest::simulateEvent(window, false, held.key, held.modifiers, text, false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
+    EXPECT_EQ(Recorded(*spy_), (Commands{{QString::fromLatin1(held.command.first),
+                                          QString::fromLatin1(held.command.second)}}));
+    // The command makes the menu look at the slots again; the next case needs them known.
+    ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, shown + 1));
+  }
+
+  // An X server repeats a held key as a release and a press at the same time, which the toolkit
+  // may leave unmarked.
+  spy_->clear();
+  swap->setFocus();
+  const std::pair<QEvent::Type, quint64> keys[] = {
+      {QEvent::KeyPress, 1000}, {QEvent::KeyRelease, 1500}, {QEvent::KeyPress, 1500}};
+  for (const auto& [type, time] : keys) {
+    QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, 36, 0, 0, QStringLiteral("\r"));
+    key.setTimestamp(time);
+    QApplication::sendEvent(swap, &key);
+  }
+  EXPECT_EQ(spy_->count(), 1);  // The first press only.
 }
 
 TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {

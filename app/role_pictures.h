@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCache>
+#include <QPixmap>
+#include <map>
+#include <vector>
+
+#include "host/host_services.h"
+#include "menu/role_list.h"
+
+namespace orvanta {
+
+/// The square pictures of the role menu: a role's portrait from the data root, or, for a role
+/// without one, a hooded figure on a colour of its own. Each is made when it is first drawn and
+/// kept in a small cache, so the menu reads and decodes only the portraits it shows.
+class RolePictures {
+ public:
+  /// Reads the portraits through the host services; `roles` must outlive the pictures.
+  RolePictures(HostServices& host, const std::vector<MenuRole>& roles);
+
+  /// The picture of `roles[role]`, `size` pixels square.
+  QPixmap Picture(int role, int size);
+  /// The placeholder picture that `roles[role]` would have without a portrait.
+  QPixmap Placeholder(int role, int size);
+
+ private:
+  /// The role's portrait scaled to fill the square, or a null pixmap when it has none that reads.
+  QPixmap ReadPortrait(int role, int size);
+  /// The figure of every placeholder of a size, on a clear ground; drawn once per size.
+  const QPixmap& Figure(int size);
+
+  HostServices& host_;
+  const std::vector<MenuRole>& roles_;
+  /// Keyed by role and size; the cost is in KiB.
+  QCache<qint64, QPixmap> pictures_;
+  std::map<int, QPixmap> figures_;
+};
+
+}  // namespace orvanta
