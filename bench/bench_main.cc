@@ -231,11 +231,14 @@ int TableBench(const fs::path& work) {
   std::cout << "## String-table rewrite against cp\n\n"
                "`orvanta-bench rewrite-once` (a process that makes the host and rewrites entry 17: "
                "one pass, temporary file fsynced, renamed, folder fsynced) against `cp` of the "
-               "same file to a new name (no fsync). Both are separate processes, timed from "
-               "start to exit; peak memory is the process's maximum resident set.\n\n"
+               "same file to a new name (no fsync), and against a durable copy of it (`dd "
+               "conv=fsync`: the copy's data on the disk, as the rewrite's must be). All are "
+               "separate processes, timed from start to exit; peak memory is the process's "
+               "maximum resident set.\n\n"
                "| Lines | Size (MiB) | Runs | Rewrite (ms) | Rewrite (ms/MiB) | cp (ms) | "
-               "cp (ms/MiB) | Ratio | Rewrite peak (MiB) | cp peak (MiB) |\n"
-               "|---|---|---|---|---|---|---|---|---|---|\n";
+               "cp (ms/MiB) | Ratio | Durable copy (ms) | Ratio | Rewrite peak (MiB) | "
+               "cp peak (MiB) |\n"
+               "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   const std::string self = fs::canonical("/proc/self/exe");
   const struct {
     const char* label;
@@ -248,7 +251,7 @@ int TableBench(const fs::path& work) {
     WriteBytes(table, Table(size.lines));
     const double mib = fs::file_size(table) / 1048576.0;
     sync();
-    std::vector<double> rewrites, copies, rewrite_peaks, copy_peaks;
+    std::vector<double> rewrites, copies, durable_copies, rewrite_peaks, copy_peaks;
     RunChild({self, "rewrite-once", table.string()});
     for (int run = 0; run < size.runs; ++run) {
       auto rewrite = [&] {
@@ -262,19 +265,30 @@ int TableBench(const fs::path& work) {
         copy_peaks.push_back(r.peak_mib);
         fs::remove(work / "copy.ini");
       };
+      auto durable_copy = [&] {
+        const ChildRun r =
+            RunChild({"dd", "if=" + table.string(), "of=" + (work / "copy.ini").string(),
+                      "conv=fsync", "status=none"});
+        durable_copies.push_back(r.milliseconds);
+        fs::remove(work / "copy.ini");
+      };
       if (run % 2) {
         rewrite();
         copy();
+        durable_copy();
       } else {
+        durable_copy();
         copy();
         rewrite();
       }
     }
     const double rewrite_ms = Median(rewrites);
     const double copy_ms = Median(copies);
+    const double durable_copy_ms = Median(durable_copies);
     std::cout << "| " << size.label << " | " << Fixed(mib) << " | " << size.runs << " | "
               << Fixed(rewrite_ms) << " | " << Fixed(rewrite_ms / mib) << " | " << Fixed(copy_ms)
               << " | " << Fixed(copy_ms / mib) << " | " << Fixed(rewrite_ms / copy_ms) << "× | "
+              << Fixed(durable_copy_ms) << " | " << Fixed(rewrite_ms / durable_copy_ms) << "× | "
               << Fixed(*std::max_element(rewrite_peaks.begin(), rewrite_peaks.end()), 1) << " | "
               << Fixed(*std::max_element(copy_peaks.begin(), copy_peaks.end()), 1) << " |\n";
   }
