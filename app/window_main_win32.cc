@@ -1,9 +1,10 @@
 // orvanta.exe: the tool's window. The working directory is the game folder; the data root lies
 // beside the executable.
 
+#include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <objbase.h>
-#include <windows.h>
 
 #include <exception>
 #include <memory>
