@@ -17,4 +17,16 @@ cmake --build build-win64-release -j"$(nproc)"
 (cd build-win64-release && cpack -G ZIP -B "$PWD/../dist")
 
 rm -rf dist/_CPack_Packages
+
+# The zip holds the two programs and the usage note at its root, and nothing else.
+zip=$(ls dist/orvanta-*-windows-x64.zip)
+listing=$(cmake -E tar tf "$zip" | sort)
+expected=$(printf '%s\n' README-zh.txt orvanta-cli.exe orvanta.exe)
+if [ "$listing" != "$expected" ]; then
+  echo "$zip holds:" >&2
+  echo "$listing" >&2
+  echo "instead of:" >&2
+  echo "$expected" >&2
+  exit 1
+fi
 ls -l dist

@@ -1,39 +1,58 @@
 #!/usr/bin/env bash
-# Cross-builds orvanta-cli.exe and the tests for 64-bit Windows into build-win64/, runs the tests
-# under Wine in a fresh prefix of their own, then the differential test against the Linux build
-# in build/ (which scripts/test.sh makes first). Needs no display.
+# Cross-builds orvanta.exe, orvanta-cli.exe and the tests for 64-bit Windows into build-win64/,
+# runs the tests under Wine in a fresh prefix of their own on a virtual display, then orvanta.exe
+# end to end (tests/win32/window_e2e_wine.sh, screenshots in build-win64/artifacts/) and the
+# differential test against the Linux build in build/ (which scripts/test.sh makes first). Where
+# no virtual display answers, the window's tests are skipped and the others run without one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-win64
+. scripts/virtual_display.sh
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DORVANTA_BUILD_WINDOW=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
 
-# One file that needs nothing beside it: only Windows' own DLLs are imported.
-imports=$(x86_64-w64-mingw32-objdump -p "$build/app/orvanta-cli.exe" | sed -n 's/^\s*DLL Name: //p')
-echo "orvanta-cli.exe imports:" $imports
-for dll in $imports; do
-  case "${dll,,}" in
-    kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ntdll.dll) ;;
-    *)
-      echo "orvanta-cli.exe imports $dll, which is not one of Windows' own DLLs" >&2
-      exit 1
-      ;;
-  esac
+# Each program is one file that needs nothing beside it: only Windows' own DLLs are imported.
+for exe in app/orvanta-cli.exe app/orvanta.exe; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$build/$exe" | sed -n 's/^\s*DLL Name: //p')
+  echo "$exe imports:" $imports
+  for dll in $imports; do
+    case "${dll,,}" in
+      kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ntdll.dll) ;;
+      gdi32.dll | comctl32.dll | ole32.dll | oleaut32.dll | windowscodecs.dll | uxtheme.dll) ;;
+      *)
+        echo "$exe imports $dll, which is not one of Windows' own DLLs" >&2
+        exit 1
+        ;;
+    esac
+  done
 done
 
-# A fresh prefix in a temporary folder, without a display; Wine needs a UTF-8 locale to open
-# paths that are not ASCII. Mono and Gecko are never asked for.
+# A fresh prefix in a temporary folder; Wine needs a UTF-8 locale to open paths that are not
+# ASCII. Mono and Gecko are never asked for.
 wine_home=$(mktemp -d)
 export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY LC_ALL
 stop_wine() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
+  stop_virtual_display
   rm -rf "$wine_home"
 }
 trap stop_wine EXIT
+
+# The display comes before the first Wine call: the prefix is booted on the display its windows
+# use.
+if start_virtual_display "$wine_home"; then
+  window_tests=yes
+else
+  window_tests=no
+  echo "SKIP: no virtual display answered a client; the window's tests do not run"
+  cat "$wine_home/xvfb.log"
+  describe_displays
+  unset DISPLAY
+fi
 
 echo "Booting a Wine prefix in $WINEPREFIX"
 wineboot -i >/dev/null 2>&1
@@ -44,5 +63,19 @@ wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot </dev/null >/dev/null 2>&1
 
-ctest --test-dir "$build" --output-on-failure --timeout 300
+if [ "$window_tests" = yes ]; then
+  # The window asks for "Microsoft YaHei UI" and the notice boxes use the message font (Tahoma
+  # in Wine): both are drawn with a Chinese face that Debian has. With no window manager to offer
+  # the focus, Wine takes its foreground window from the X focus (UseTakeFocus=N).
+  for face in "Microsoft YaHei UI" Tahoma; do
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Zen Hei" \
+      /f >/dev/null 2>&1
+  done
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1
+  ctest --test-dir "$build" --output-on-failure --timeout 300
+  sh tests/win32/window_e2e_wine.sh "$build/app/orvanta.exe" build/app/orvanta-make-demo \
+    "$build/artifacts"
+else
+  ctest --test-dir "$build" --output-on-failure --timeout 300 -E Win32WindowTest
+fi
 bash scripts/differential_test.sh build "$build"

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "host/host_services.h"
+
+namespace orvanta::win32ui {
+
+/// The window's notices: MessageBoxW with exactly the title and text, an OK button only and no
+/// icon, modal to the main window. Log lines go to standard error and the debugger.
+class NoticeBoxSink : public NoticeSink {
+ public:
+  /// The window the boxes are modal to; none until the window exists.
+  void set_owner(HWND owner) { owner_ = owner; }
+
+  /// With ORVANTA_ECHO_NOTICES=1 in the environment the text is also written to standard
+  /// output first, one line per line, for scripts that drive the window.
+  void ShowMessageBox(const std::string& text, const std::string& title) override;
+  void Log(const std::string& line) override;
+
+ private:
+  HWND owner_ = nullptr;
+};
+
+/// True when the environment variable holds "1".
+bool EnvironmentFlag(const wchar_t* name);
+
+}  // namespace orvanta::win32ui

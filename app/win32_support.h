@@ -1,0 +1,67 @@
+#pragma once
+
+// Small pieces the Win32 window's files share: text conversions, the monitor's scale and the
+// fonts. Every Windows call takes UTF-16; texts inside stay UTF-8.
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace orvanta::win32ui {
+
+/// UTF-8 to UTF-16; bytes that are not UTF-8 become U+FFFD.
+std::wstring Widen(std::string_view text);
+/// UTF-16 to UTF-8.
+std::string Narrow(std::wstring_view text);
+
+/// A window's text, UTF-8.
+std::string WindowText(HWND window);
+void SetWindowTextUtf8(HWND window, const std::string& text);
+
+/// The dots per inch of the monitor the window is on (96 when the system cannot say).
+UINT DpiOf(HWND window);
+/// The dots per inch of the primary monitor, for a window not yet made.
+UINT SystemDpi();
+/// A length of the 96-dpi design at this dpi.
+int Scale(int design, UINT dpi);
+/// AdjustWindowRectEx at the dpi, where the system knows how.
+void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD ex_style, UINT dpi);
+
+/// The window's face: "Microsoft YaHei UI" where the system has it, else the face of the
+/// default GUI font. `pixels` is at 96 dpi.
+HFONT CreateUiFont(int pixels, UINT dpi, bool bold = false);
+
+/// Writes UTF-8 bytes to standard output or error as they are, when the process has one.
+void WriteStandardStream(DWORD which, const std::string& text);
+
+/// A GDI object deleted with its owner.
+class GdiObject {
+ public:
+  GdiObject() = default;
+  explicit GdiObject(HGDIOBJ object) : object_(object) {}
+  ~GdiObject() { Reset(); }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  GdiObject(GdiObject&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+  GdiObject& operator=(GdiObject&& other) noexcept {
+    if (this != &other) {
+      Reset(other.object_);
+      other.object_ = nullptr;
+    }
+    return *this;
+  }
+
+  void Reset(HGDIOBJ object = nullptr) {
+    if (object_ != nullptr) DeleteObject(object_);
+    object_ = object;
+  }
+  HGDIOBJ get() const { return object_; }
+  HFONT font() const { return static_cast<HFONT>(object_); }
+  HBITMAP bitmap() const { return static_cast<HBITMAP>(object_); }
+
+ private:
+  HGDIOBJ object_ = nullptr;
+};
+
+}  // namespace orvanta::win32ui
