@@ -231,7 +231,7 @@ int TableBench(const fs::path& work) {
   std::cout << "## String-table rewrite against cp\n\n"
                "`orvanta-bench rewrite-once` (a process that makes the host and rewrites entry 17: "
                "one pass, temporary file fsynced, renamed, folder fsynced) against `cp` of the "
-               "same file to a new name (no fsync), and against a durable copy of it (`dd "
+               "same file to a new name (no fsync), and against a durable copy of it (`dd bs=1M "
                "conv=fsync`: the copy's data on the disk, as the rewrite's must be). All are "
                "separate processes, timed from start to exit; peak memory is the process's "
                "maximum resident set.\n\n"
