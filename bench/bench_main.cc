@@ -267,7 +267,7 @@ int TableBench(const fs::path& work) {
       };
       auto durable_copy = [&] {
         const ChildRun r =
-            RunChild({"dd", "if=" + table.string(), "of=" + (work / "copy.ini").string(),
+            RunChild({"dd", "if=" + table.string(), "of=" + (work / "copy.ini").string(), "bs=1M",
                       "conv=fsync", "status=none"});
         durable_copies.push_back(r.milliseconds);
         fs::remove(work / "copy.ini");
