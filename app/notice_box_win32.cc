@@ -17,13 +17,13 @@ void NoticeBoxSink::ShowMessageBox(const std::string& text, const std::string& t
     for (char c : text) {
       if (c != '\r') lines += c;
     }
-    WriteStandardStream(STD_OUTPUT_HANDLE, lines + "\n");
+    utf16::WriteStandardOutput(lines + "\n");
   }
   MessageBoxW(owner_, Widen(text).c_str(), Widen(title).c_str(), MB_OK);
 }
 
 void NoticeBoxSink::Log(const std::string& line) {
-  WriteStandardStream(STD_ERROR_HANDLE, line + "\n");
+  utf16::WriteStandardError(line + "\n");
   OutputDebugStringW(Widen(line + "\n").c_str());
 }
 

@@ -536,8 +536,7 @@ void RoleMenu::Apply(const KeyOutcome& outcome) {
 
 void RoleMenu::Send(const std::optional<MenuCommand>& command) {
   if (!command) return;
-  const bool changes_slots =
-      command->command != kOpenRolesFileCommand && command->command != kStartGameCommand;
+  const bool changes_slots = command->ChangesSlots();
   if (changes_slots) {
     // What the slot holds is not known while the command runs and until it is looked at again.
     state_.ForgetSlotStates();

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/utf16_win32.h"
+
 namespace orvanta::win32ui {
 
-/// UTF-8 to UTF-16; bytes that are not UTF-8 become U+FFFD.
-std::wstring Widen(std::string_view text);
-/// UTF-16 to UTF-8.
-std::string Narrow(std::wstring_view text);
+using utf16::Narrow;
+using utf16::Widen;
 
 /// A window's text, UTF-8.
 std::string WindowText(HWND window);
@@ -31,9 +31,6 @@ void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD ex_style, UINT dpi);
 /// The window's face: "Microsoft YaHei UI" where the system has it, else the face of the
 /// default GUI font. `pixels` is at 96 dpi.
 HFONT CreateUiFont(int pixels, UINT dpi, bool bold = false);
-
-/// Writes UTF-8 bytes to standard output or error as they are, when the process has one.
-void WriteStandardStream(DWORD which, const std::string& text);
 
 /// A GDI object deleted with its owner.
 class GdiObject {

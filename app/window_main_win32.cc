@@ -36,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
             for (std::size_t i = 0; i < chips.size(); ++i) {
               line += (i == 0 ? " " : " | ") + chips[i];
             }
-            WriteStandardStream(STD_ERROR_HANDLE, line + "\n");
+            orvanta::utf16::WriteStandardError(line + "\n");
           });
     }
     ShowWindow(window.hwnd(), show_command == SW_SHOWDEFAULT ? SW_SHOWNORMAL : show_command);

@@ -4,6 +4,7 @@
 #undef ReplaceFile
 
 #include "host/host_services.h"
+#include "host/utf16_win32.h"
 #include "host/win32_internal.h"
 
 namespace orvanta::win32 {
@@ -34,15 +35,7 @@ std::wstring Widen(const std::string& text, const char* what_failed) {
   return wide;
 }
 
-std::string Narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
-  return narrow;
-}
+std::string Narrow(const std::wstring& text) { return utf16::Narrow(text); }
 
 std::string DecodeCodePage936(const std::string& bytes) {
   std::wstring wide;
@@ -91,3 +84,52 @@ std::string EncodeCodePage936(const std::string& text) {
 }
 
 }  // namespace orvanta::win32
+
+namespace orvanta::utf16 {
+namespace {
+
+void Write(DWORD which, const std::string& text) {
+  HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = Widen(text);
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  const char* data = text.data();
+  DWORD left = static_cast<DWORD>(text.size());
+  while (left > 0) {
+    DWORD written = 0;
+    if (!WriteFile(handle, data, left, &written, nullptr) || written == 0) return;
+    data += written;
+    left -= written;
+  }
+}
+
+}  // namespace
+
+std::wstring Widen(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+  return wide;
+}
+
+std::string Narrow(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
+  return narrow;
+}
+
+void WriteStandardOutput(const std::string& text) { Write(STD_OUTPUT_HANDLE, text); }
+void WriteStandardError(const std::string& text) { Write(STD_ERROR_HANDLE, text); }
+
+}  // namespace orvanta::utf16

@@ -9,6 +9,10 @@
 
 namespace orvanta {
 
+bool MenuCommand::ChangesSlots() const {
+  return command != kOpenRolesFileCommand && command != kStartGameCommand;
+}
+
 MenuState::MenuState(std::vector<MenuRole> roles, std::vector<std::string> slot_numbers)
     : roles_(std::move(roles)),
       slot_numbers_(std::move(slot_numbers)),

@@ -15,6 +15,9 @@ struct MenuCommand {
   std::string command;
   std::string argument;
 
+  /// A swap or a restore: what the slots hold may differ afterwards.
+  bool ChangesSlots() const;
+
   bool operator==(const MenuCommand&) const = default;
 };
 
