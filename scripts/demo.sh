@@ -30,6 +30,7 @@ echo "No display: running the window on a virtual display."
 # xdotool reads window titles in the locale's encoding; the notice's title is Chinese.
 export LC_ALL=C.UTF-8
 . "$root/scripts/virtual_display.sh"
+. "$root/scripts/window_driving.sh"
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
@@ -37,21 +38,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Runs the command until it succeeds, every 0.2 s, for at most $1 seconds.
-wait_until() {
-  local tries=$(($1 * 5))
-  shift
-  while [ "$tries" -gt 0 ]; do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-    tries=$((tries - 1))
-  done
-  echo "timed out waiting for: $*" >&2
-  return 1
-}
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(find_window "$1")" ]; }
-is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 focus() {
   xdotool windowfocus "$1" 2>/dev/null || true
   wait_until 10 is_focused "$1"

@@ -9,6 +9,7 @@
 # Usage: window_e2e_test.sh ORVANTA MAKE_DEMO. Every wait is bounded.
 set -eu
 . "$(dirname "$0")/../../scripts/virtual_display.sh"
+. "$(dirname "$0")/../../scripts/window_driving.sh"
 
 # xdotool reads window titles in the locale's encoding; the notice's title is Chinese.
 LC_ALL=C.UTF-8
@@ -42,26 +43,6 @@ fail() {
   describe_displays
   exit 1
 }
-
-# Runs the command until it succeeds, every 0.2 s, for at most $1 seconds.
-wait_until() {
-  seconds=$1
-  shift
-  tries=$((seconds * 5))
-  while [ "$tries" -gt 0 ]; do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
-# The visible window whose title matches the pattern, if there is one.
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(find_window "$1")" ]; }
-# True once the window is there, or once the tool has ended and never will show it.
-window_or_exit() { has_window "$1" || ! kill -0 "$app_pid" 2>/dev/null; }
-is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 focus() {
   xdotool windowfocus "$1" 2>/dev/null || true

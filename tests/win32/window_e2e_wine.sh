@@ -12,6 +12,7 @@
 # there is no activation: keys go to a window with `xdotool key --window` once it has the X
 # focus. Every wait is bounded.
 set -eu
+. "$(dirname "$0")/../../scripts/window_driving.sh"
 
 # xdotool reads window titles in the locale's encoding; the notice's title is Chinese.
 LC_ALL=C.UTF-8
@@ -44,25 +45,6 @@ fail() {
   exit 1
 }
 
-# Runs the command until it succeeds, every 0.2 s, for at most $1 seconds.
-wait_until() {
-  seconds=$1
-  shift
-  tries=$((seconds * 5))
-  while [ "$tries" -gt 0 ]; do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.2
-    tries=$((tries - 1))
-  done
-  return 1
-}
-
-# The visible window whose title matches the pattern, if there is one.
-find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_window() { [ -n "$(find_window "$1")" ]; }
-no_window() { [ -z "$(find_window "$1")" ]; }
-window_or_exit() { has_window "$1" || ! kill -0 "$app_pid" 2>/dev/null; }
-is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # Keys for a window: the X focus goes to it first, which makes it Wine's foreground window (the
 # prefix has UseTakeFocus=N, since no window manager offers the focus), then each key is sent to
 # it.
