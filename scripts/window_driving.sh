@@ -1,5 +1,7 @@
-# Shared by the scripts that drive a window through xdotool (sourced, POSIX sh): bounded waits
-# and finding windows by title. window_or_exit reads the caller's $app_pid.
+# Shared by the scripts that drive a window through xdotool (sourced, POSIX sh): bounded waits,
+# finding windows by title, and what the slots show. window_or_exit reads the caller's $app_pid;
+# the slot functions read the window's standard error in "$work/orvanta.log" (the window runs with
+# ORVANTA_ECHO_SLOTS=1) and report through the caller's fail.
 
 # Runs the command until it succeeds, every 0.2 s, for at most $1 seconds.
 wait_until() {
@@ -22,3 +24,16 @@ no_window() { [ -z "$(find_window "$1")" ]; }
 # True once the window is there, or once the program has ended and never will show it.
 window_or_exit() { has_window "$1" || ! kill -0 "$app_pid" 2>/dev/null; }
 is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# How many times the window has shown what its slots hold, and the latest.
+slot_lines() { grep -c '^slots: ' "$work/orvanta.log" 2>/dev/null || true; }
+last_slots() { grep '^slots: ' "$work/orvanta.log" | tail -n 1; }
+# Waits until the window has shown the slots more than $1 times; they must then hold $2.
+expect_slots() {
+  wait_until 60 sh -c "[ \$(grep -c '^slots: ' '$work/orvanta.log') -gt $1 ]" ||
+    fail "the slots were not shown again"
+  case "$(last_slots)" in
+    *"$2"*) ;;
+    *) fail "the slots show '$(last_slots)', not '$2'" ;;
+  esac
+}

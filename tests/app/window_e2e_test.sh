@@ -87,19 +87,6 @@ close_notice() {
     fail "the notice box did not close on Enter"
 }
 
-# The slot chips as the window last showed them, and how many times it has shown them.
-slot_lines() { grep -c '^slots: ' "$work/orvanta.log" 2>/dev/null || true; }
-last_slots() { grep '^slots: ' "$work/orvanta.log" | tail -n 1; }
-# Waits until the window has shown the chips more than $1 times; they must then hold $2.
-expect_slots() {
-  wait_until 30 sh -c "[ \$(grep -c '^slots: ' '$work/orvanta.log') -gt $1 ]" ||
-    fail "the slot chips were not shown again"
-  case "$(last_slots)" in
-    *"$2"*) ;;
-    *) fail "slot chips show '$(last_slots)', not '$2'" ;;
-  esac
-}
-
 stop_tool() {
   kill -0 "$app_pid" 2>/dev/null || fail "the tool ended by itself"
   kill "$app_pid"

@@ -60,19 +60,6 @@ keys() {
 }
 shot() { import -window root "$artifacts/$1" 2>/dev/null || fail "no screenshot $1"; }
 
-# The slot list as the window last showed it, and how many times it has shown it.
-slot_lines() { grep -c '^slots: ' "$work/orvanta.log" 2>/dev/null || true; }
-last_slots() { grep '^slots: ' "$work/orvanta.log" | tail -n 1; }
-# Waits until the window has shown the slots more than $1 times; they must then hold $2.
-expect_slots() {
-  wait_until 60 sh -c "[ \$(grep -c '^slots: ' '$work/orvanta.log') -gt $1 ]" ||
-    fail "the slot list was not shown again"
-  case "$(last_slots)" in
-    *"$2"*) ;;
-    *) fail "the slot list shows '$(last_slots)', not '$2'" ;;
-  esac
-}
-
 # Waits for the notice box, keeps a picture of it, closes it with Enter and waits for it to go.
 close_notice() {
   wait_until 60 has_window '^Quillterra提示您$' || fail "no notice box appeared"
