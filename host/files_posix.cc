@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/host_services_posix.h"
 #include "host/posix_internal.h"
@@ -122,7 +123,7 @@ void PendingFolderSyncs::Sync(bool keep_folder, dev_t device, ino_t inode,
     close(folder.fd);
   }
   folders_ = std::move(kept);
-  if (!synced) throw OperationError("无法确认文件已写入磁盘", tool_path);
+  if (!synced) throw OperationError(kFailNotSynced, tool_path);
 }
 
 void PendingFolderSyncs::BeforeChangeIn(const std::string& folder, const std::string& tool_path) {
@@ -168,7 +169,7 @@ int OpenFileForReading(const std::string& real_path, const std::string& tool_pat
   struct stat info;
   if (fd.get() < 0 || fstat(fd.get(), &info) != 0) throw OperationError(what_failed, tool_path);
   if (!S_ISREG(info.st_mode)) {
-    throw OperationError(std::string(what_failed) + "：不是普通文件", tool_path);
+    throw OperationError(std::string(what_failed) + kFailNotPlainFile, tool_path);
   }
   return fd.Release();
 }
@@ -194,12 +195,12 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path)
       temporary_path_(TemporaryPathFor(real_path_)) {
   struct stat folder_info;
   if (stat(ParentOf(real_path_).c_str(), &folder_info) != 0 || !S_ISDIR(folder_info.st_mode)) {
-    throw OperationError("目标文件夹不存在", tool_path_);
+    throw OperationError(kFailTargetFolderMissing, tool_path_);
   }
   struct stat old_info;
   if (stat(real_path_.c_str(), &old_info) == 0) {
-    if (!S_ISREG(old_info.st_mode)) throw OperationError("目标不是文件", tool_path_);
-    if (IsReadOnly(old_info)) throw OperationError("目标文件为只读", tool_path_);
+    if (!S_ISREG(old_info.st_mode)) throw OperationError(kFailNotAFile, tool_path_);
+    if (IsReadOnly(old_info)) throw OperationError(kFailTargetReadOnly, tool_path_);
     keep_mode_ = true;
     kept_mode_ = old_info.st_mode & 07777;
   }
@@ -210,7 +211,7 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path)
       open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (fd_.get() < 0) {
     ClearInFlight();
-    throw OperationError("无法写入文件", tool_path_);
+    throw OperationError(kFailCannotWrite, tool_path_);
   }
 }
 
@@ -229,7 +230,7 @@ void ReplacementFile::Fail(const char* what_failed, const std::string& path) {
   throw OperationError(what_failed, path);
 }
 
-void ReplacementFile::Fail() { Fail("无法写入文件", tool_path_); }
+void ReplacementFile::Fail() { Fail(kFailCannotWrite, tool_path_); }
 
 void ReplacementFile::Flush() {
   if (!WriteAll(fd_.get(), buffer_.data(), buffer_.size())) Fail();
@@ -264,7 +265,7 @@ void ReplacementFile::CopyFrom(int source_fd, const std::string& source_tool_pat
   while (true) {
     ssize_t n = read(source_fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail("无法读取源文件", source_tool_path);
+    if (n < 0) Fail(kFailCannotReadSource, source_tool_path);
     if (n == 0) return;
     if (!WriteAll(fd_.get(), buffer, static_cast<size_t>(n))) Fail();
   }
@@ -342,7 +343,7 @@ std::string ResolveToolPath(const std::string& path) {
 std::string ExecutableFolder() {
   std::string path(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0) throw OperationError("找不到程序所在的文件夹", "/proc/self/exe");
+  if (n <= 0) throw OperationError(kFailNoProgramFolder, "/proc/self/exe");
   path.resize(static_cast<size_t>(n));
   return ParentOf(path);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/win32_internal.h"
 
@@ -14,10 +15,6 @@ namespace {
 // Reads and writes go through a buffer of this size, whatever the size of the file.
 constexpr std::size_t kBufferSize = 1 << 16;
 
-constexpr char kReadOnlyTarget[] = "目标文件为只读";
-constexpr char kNotAFile[] = "目标不是文件";
-constexpr char kCannotWrite[] = "无法写入文件";
-constexpr char kHeldOpen[] = "文件正被其他程序使用";
 
 bool IsSharingViolation(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
@@ -43,35 +40,35 @@ bool RemoveTemporary(const std::wstring& path) {
 // Checks that the target can be replaced; returns its attributes, or INVALID_FILE_ATTRIBUTES when
 // there is no such file yet.
 DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& parts) {
-  if (parts.name.empty()) throw OperationError(kNotAFile, tool_path);
+  if (parts.name.empty()) throw OperationError(kFailNotAFile, tool_path);
   const DWORD folder = GetFileAttributesW(WidePath(parts.folder).c_str());
   if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
-    throw OperationError("目标文件夹不存在", tool_path);
+    throw OperationError(kFailTargetFolderMissing, tool_path);
   }
   const std::wstring path = WidePath(tool_path);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return attributes;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw OperationError(kNotAFile, tool_path);
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw OperationError(kFailNotAFile, tool_path);
   // Refused as Windows would refuse it, also where the file system lets the owner write anyway.
-  if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kReadOnlyTarget, tool_path);
+  if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kFailTargetReadOnly, tool_path);
   // Opened as the move over it will open it: this fails while another process holds the file
   // without sharing its deletion, such as a running game its own files.
   HANDLE handle = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    throw OperationError(IsSharingViolation(GetLastError()) ? kHeldOpen : kCannotWrite, tool_path);
+    throw OperationError(IsSharingViolation(GetLastError()) ? kFailHeldOpen : kFailCannotWrite, tool_path);
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
-  if (type != FILE_TYPE_DISK) throw OperationError(kNotAFile, tool_path);
+  if (type != FILE_TYPE_DISK) throw OperationError(kFailNotAFile, tool_path);
   return attributes;
 }
 
 }  // namespace
 
 std::wstring WidePath(const std::string& tool_path) {
-  return tool_path.empty() ? L"." : Widen(tool_path, "路径不是有效的UTF-8");
+  return tool_path.empty() ? L"." : Widen(tool_path, kFailNotUtf8);
 }
 
 SplitPath SplitToolPath(const std::string& tool_path) {
@@ -155,7 +152,7 @@ void FileWriter::Flush() {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
     if (!::WriteFile(handle_, data, chunk, &written, nullptr) || written == 0) {
-      throw OperationError(kCannotWrite, path_);
+      throw OperationError(kFailCannotWrite, path_);
     }
     data += written;
     left -= written;
@@ -169,16 +166,16 @@ void ReplaceFileContent(const std::string& tool_path,
   const DWORD old_attributes = CheckReplaceableTarget(tool_path, parts);
   const std::wstring target = WidePath(tool_path);
   const std::wstring temporary = TemporaryPathFor(parts);
-  if (!RemoveTemporary(temporary)) throw OperationError(kCannotWrite, tool_path);
+  if (!RemoveTemporary(temporary)) throw OperationError(kFailCannotWrite, tool_path);
 
   HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw OperationError(kCannotWrite, tool_path);
+  if (handle == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotWrite, tool_path);
   try {
     FileWriter writer(handle, tool_path);
     produce(writer);
     writer.Flush();
-    if (!FlushFileBuffers(handle)) throw OperationError(kCannotWrite, tool_path);
+    if (!FlushFileBuffers(handle)) throw OperationError(kFailCannotWrite, tool_path);
   } catch (...) {
     CloseHandle(handle);
     RemoveTemporary(temporary);
@@ -195,7 +192,7 @@ void ReplaceFileContent(const std::string& tool_path,
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     RemoveTemporary(temporary);
-    throw OperationError(IsSharingViolation(error) ? kHeldOpen : kCannotWrite, tool_path);
+    throw OperationError(IsSharingViolation(error) ? kFailHeldOpen : kFailCannotWrite, tool_path);
   }
 }
 
@@ -203,7 +200,7 @@ std::string ExecutableFolder() {
   std::wstring path(MAX_PATH, L'\0');
   while (true) {
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) throw OperationError("找不到程序所在的文件夹", "GetModuleFileNameW");
+    if (length == 0) throw OperationError(kFailNoProgramFolder, "GetModuleFileNameW");
     if (length < path.size()) {
       path.resize(length);
       break;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "host/failure_texts.h"
 #include "host/posix_internal.h"
 
 namespace orvanta {
@@ -60,7 +61,7 @@ bool PosixHostServices::FileExists(const std::string& path) {
 }
 
 void PosixHostServices::CopyFile(const std::string& source, const std::string& destination) {
-  FileDescriptor source_fd(OpenFileForReading(ResolveToolPath(source), source, "无法读取源文件"));
+  FileDescriptor source_fd(OpenFileForReading(ResolveToolPath(source), source, kFailCannotReadSource));
   ReplacementFile replacement(ResolveToolPath(destination), destination);
   replacement.CopyFrom(source_fd.get(), source);
   replacement.Commit(pending_syncs_);
@@ -70,13 +71,13 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   const std::string real_path = ResolveToolPath(path);
   struct stat info;
   if (lstat(real_path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
-    throw OperationError("文件不存在，无法删除", path);
+    throw OperationError(kFailDeleteMissing, path);
   }
-  if (IsReadOnly(info)) throw OperationError("文件为只读，无法删除", path);
+  if (IsReadOnly(info)) throw OperationError(kFailDeleteReadOnly, path);
   unlink(posix::TemporaryPathFor(real_path).c_str());  // Left by an interrupted write, if any.
   const std::string folder = posix::ParentOf(real_path);
   pending_syncs_.BeforeChangeIn(folder, path);
-  if (unlink(real_path.c_str()) != 0) throw OperationError("无法删除文件", path);
+  if (unlink(real_path.c_str()) != 0) throw OperationError(kFailCannotDelete, path);
   pending_syncs_.ChangedIn(folder);
 }
 
@@ -96,7 +97,7 @@ void PosixHostServices::Log(const std::string& line) { sink_.Log(line); }
 std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& path) {
   std::vector<TextEntry> entries;
   CodePage936Decoder decoder;
-  for (std::string& line : SplitLines(ReadWholeFile(ResolveToolPath(path), path, "无法读取文件"))) {
+  for (std::string& line : SplitLines(ReadWholeFile(ResolveToolPath(path), path, kFailCannotRead))) {
     std::string text = decoder.Decode(line);
     entries.push_back(TextEntry{std::move(text), std::move(line)});
   }
@@ -110,7 +111,7 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
   const std::string new_line =
       entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
   const std::string real_path = ResolveToolPath(path);
-  FileDescriptor source(OpenFileForReading(real_path, path, "无法读取文件"));
+  FileDescriptor source(OpenFileForReading(real_path, path, kFailCannotRead));
   ReplacementFile replacement(real_path, path);
 
   // One pass through a buffer of fixed size. Runs of lines that already end with CR LF go out as
@@ -123,7 +124,7 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
   while (true) {
     ssize_t n = read(source.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw OperationError("无法读取文件", path);
+    if (n < 0) throw OperationError(kFailCannotRead, path);
     if (n == 0) break;
     const char* at = buffer;
     const char* const end = buffer + n;
@@ -170,14 +171,14 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
     replacement.Write("\r\n", 2);
     ++line;
   }
-  if (line <= index) throw OperationError("文件行数不足", path);
+  if (line <= index) throw OperationError(kFailTooFewLines, path);
   replacement.Commit(pending_syncs_);
 }
 
 std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) {
   const std::string real_path = ResolveToolPath(path);
   DIR* dir = opendir(real_path.c_str());
-  if (dir == nullptr) throw OperationError("无法列出文件夹", path);
+  if (dir == nullptr) throw OperationError(kFailCannotList, path);
   std::vector<FolderEntry> entries;
   while (dirent* entry = readdir(dir)) {
     FolderEntry listed{entry->d_name};
@@ -193,7 +194,7 @@ std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) 
 }
 
 std::string PosixHostServices::ReadFile(const std::string& path) {
-  return ReadWholeFile(ResolveToolPath(path), path, "无法读取文件");
+  return ReadWholeFile(ResolveToolPath(path), path, kFailCannotRead);
 }
 
 void PosixHostServices::WriteFile(const std::string& path, const std::string& bytes) {
@@ -210,11 +211,11 @@ void PosixHostServices::CreateFolder(const std::string& path) {
     const std::string real_path = ResolveToolPath(path.substr(0, end));
     struct stat info;
     if (stat(real_path.c_str(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) throw OperationError("无法创建文件夹", path);
+      if (!S_ISDIR(info.st_mode)) throw OperationError(kFailCannotCreateFolder, path);
     } else if (mkdir(real_path.c_str(), 0777) == 0) {
       pending_syncs_.ChangedIn(posix::ParentOf(real_path));  // The new folder's name, durable.
     } else if (errno != EEXIST) {
-      throw OperationError("无法创建文件夹", path);
+      throw OperationError(kFailCannotCreateFolder, path);
     }
   }
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "host/failure_texts.h"
 #include "host/win32_internal.h"
 
 namespace orvanta {
@@ -18,7 +19,6 @@ using win32::Narrow;
 using win32::ReplaceFileContent;
 using win32::WidePath;
 
-constexpr char kCannotRead[] = "无法读取文件";
 constexpr std::size_t kBufferSize = 1 << 16;
 
 DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()); }
@@ -75,7 +75,7 @@ bool Win32HostServices::FileExists(const std::string& path) {
 }
 
 void Win32HostServices::CopyFile(const std::string& source, const std::string& destination) {
-  std::optional<InputFile> input(std::in_place, source, "无法读取源文件");
+  std::optional<InputFile> input(std::in_place, source, kFailCannotReadSource);
   ReplaceFileContent(destination, [&](FileWriter& writer) {
     char buffer[kBufferSize];
     while (const std::size_t got = input->Read(buffer, sizeof buffer)) writer.Write(buffer, got);
@@ -86,11 +86,11 @@ void Win32HostServices::CopyFile(const std::string& source, const std::string& d
 void Win32HostServices::DeleteFile(const std::string& path) {
   const DWORD attributes = AttributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    throw OperationError("文件不存在，无法删除", path);
+    throw OperationError(kFailDeleteMissing, path);
   }
   // Refused as Windows would refuse it, also where the file system lets the owner delete anyway.
-  if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError("文件为只读，无法删除", path);
-  if (!DeleteFileW(WidePath(path).c_str())) throw OperationError("无法删除文件", path);
+  if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kFailDeleteReadOnly, path);
+  if (!DeleteFileW(WidePath(path).c_str())) throw OperationError(kFailCannotDelete, path);
 }
 
 void Win32HostServices::RunCommandLine(const std::string& command_line, WindowState window_state) {
@@ -105,7 +105,7 @@ void Win32HostServices::ShowMessageBox(const std::string& text, const std::strin
 void Win32HostServices::Log(const std::string& line) { sink_.Log(line); }
 
 std::vector<TextEntry> Win32HostServices::ReadTextEntries(const std::string& path) {
-  InputFile input(path, kCannotRead);
+  InputFile input(path, kFailCannotRead);
   std::vector<TextEntry> entries;
   ForEachLine(input, [&](const std::string& line) {
     entries.push_back(TextEntry{win32::DecodeCodePage936(line), line});
@@ -117,7 +117,7 @@ void Win32HostServices::RewriteTextEntry(const std::string& path, std::size_t in
                                          const TextEntry& entry) {
   const std::string replacement =
       entry.original_bytes ? *entry.original_bytes : win32::EncodeCodePage936(entry.text);
-  std::optional<InputFile> input(std::in_place, path, kCannotRead);
+  std::optional<InputFile> input(std::in_place, path, kFailCannotRead);
   ReplaceFileContent(path, [&](FileWriter& writer) {
     // One pass: every line's bytes are copied as they come, except the one entry's; every line
     // ends with CR LF.
@@ -152,20 +152,20 @@ void Win32HostServices::RewriteTextEntry(const std::string& path, std::size_t in
       if (line != index) writer.Write(buffer + start, got - start);
     }
     if (in_line) end_line();
-    if (line <= index) throw OperationError("文件行数不足", path);
+    if (line <= index) throw OperationError(kFailTooFewLines, path);
     input.reset();  // Closed before the new file is moved over it.
   });
 }
 
 std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& path) {
-  if (!IsFolder(AttributesOf(path))) throw OperationError("无法列出文件夹", path);
+  if (!IsFolder(AttributesOf(path))) throw OperationError(kFailCannotList, path);
   std::wstring pattern = WidePath(path);
   if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) throw OperationError("无法列出文件夹", path);
+  if (search == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotList, path);
   std::vector<FolderEntry> entries;
   do {
     const std::wstring name = found.cFileName;
@@ -182,7 +182,7 @@ std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& path) 
 }
 
 std::string Win32HostServices::ReadFile(const std::string& path) {
-  return win32::ReadWholeFile(path, kCannotRead);
+  return win32::ReadWholeFile(path, kFailCannotRead);
 }
 
 void Win32HostServices::WriteFile(const std::string& path, const std::string& bytes) {
@@ -190,7 +190,6 @@ void Win32HostServices::WriteFile(const std::string& path, const std::string& by
 }
 
 void Win32HostServices::CreateFolder(const std::string& path) {
-  constexpr char kCannotCreate[] = "无法创建文件夹";
   // Each leading part in turn; a drive ("C:") or a share ("\\server\share") is taken as it is.
   std::size_t end = 0;
   if (path.size() >= 2 && path[1] == ':') end = 2;
@@ -205,10 +204,10 @@ void Win32HostServices::CreateFolder(const std::string& path) {
     const std::string folder = path.substr(0, end);
     const DWORD attributes = AttributesOf(folder);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw OperationError(kCannotCreate, path);
+      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw OperationError(kFailCannotCreateFolder, path);
     } else if (!CreateDirectoryW(WidePath(folder).c_str(), nullptr) &&
                GetLastError() != ERROR_ALREADY_EXISTS) {
-      throw OperationError(kCannotCreate, path);
+      throw OperationError(kFailCannotCreateFolder, path);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "host/command_line.h"
+#include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/host_services_posix.h"
 #include "host/posix_internal.h"
@@ -40,7 +41,7 @@ void Spawn(const std::vector<std::string>& argv, bool search_path, const std::st
   int error = search_path ? posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ)
                           : posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw OperationError("无法启动程序", shown);
+  if (error != 0) throw OperationError(kFailCannotStart, shown);
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
@@ -52,7 +53,7 @@ void RunTaskKill(const std::vector<std::string>& parts, const std::string& comma
     if (EqualsIgnoringCase(parts[i], "/f")) forced = true;
     if (EqualsIgnoringCase(parts[i], "/im") && i + 1 < parts.size()) name = parts[++i];
   }
-  if (name.empty()) throw OperationError("无法启动程序", command_line);
+  if (name.empty()) throw OperationError(kFailCannotStart, command_line);
   SignalProcessesNamed(name, forced ? SIGKILL : SIGTERM);
 }
 
@@ -67,7 +68,7 @@ void RunProgramFile(std::vector<std::string> parts, const std::string& command_l
   struct stat info;
   if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     if (fd >= 0) close(fd);
-    throw OperationError("无法启动程序", command_line);
+    throw OperationError(kFailCannotStart, command_line);
   }
   ssize_t got = read(fd, head, sizeof head);
   close(fd);
@@ -112,7 +113,7 @@ std::vector<pid_t> OwnChain() {
 
 void SignalProcessesNamed(const std::string& name, int signal_number) {
   DIR* proc = opendir("/proc");
-  if (proc == nullptr) throw OperationError("无法列出进程", "/proc");
+  if (proc == nullptr) throw OperationError(kFailCannotListProcesses, "/proc");
   const std::vector<pid_t> own_chain = OwnChain();
   const uid_t user = getuid();
   while (dirent* entry = readdir(proc)) {
@@ -160,7 +161,7 @@ void RunPosixCommandLine(const std::string& command_line) {
   } else if (!parts[0].empty()) {
     Spawn(parts, true, command_line);
   } else {
-    throw OperationError("无法启动程序", command_line);
+    throw OperationError(kFailCannotStart, command_line);
   }
 }
 

@@ -3,15 +3,15 @@
 #undef DeleteFile
 #undef ReplaceFile
 
+#include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/win32_internal.h"
 
 namespace orvanta::win32 {
 
 void RunCommandLine(const std::string& command_line, int show_window) {
-  constexpr char kCannotStart[] = "无法启动程序";
   // CreateProcessW may write into the command line it is given.
-  std::wstring line = Widen(command_line, kCannotStart);
+  std::wstring line = Widen(command_line, kFailCannotStart);
   // The program's standard handles go to NUL, so the tool's own output stays its own (a
   // console program such as taskkill would otherwise write into it).
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -30,7 +30,7 @@ void RunCommandLine(const std::string& command_line, int show_window) {
       CreateProcessW(nullptr, line.data(), nullptr, nullptr, nul != INVALID_HANDLE_VALUE, 0,
                      nullptr, nullptr, &startup, &started);
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
-  if (!ok) throw OperationError(kCannotStart, command_line);
+  if (!ok) throw OperationError(kFailCannotStart, command_line);
   // Started and never tracked.
   CloseHandle(started.hThread);
   CloseHandle(started.hProcess);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/host_services_posix.h"
 
@@ -13,7 +14,7 @@ constexpr char kCodePage936[] = "CP936";
 iconv_t OpenConverter(const char* from, const char* to) {
   iconv_t converter = iconv_open(to, from);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
-    throw OperationError("没有可用的字符编码转换", std::string(from) + " -> " + to);
+    throw OperationError(kFailNoConverter, std::string(from) + " -> " + to);
   }
   return converter;
 }
@@ -34,7 +35,7 @@ std::string Convert(iconv_t converter, const std::string& input, bool strict) {
     output.append(buffer, sizeof buffer - out_left);
     if (result != static_cast<size_t>(-1)) continue;
     if (errno == E2BIG) continue;
-    if (strict) throw OperationError("文字无法以GBK编码写入", input);
+    if (strict) throw OperationError(kFailCannotEncode, input);
     output += "\xEF\xBF\xBD";  // U+FFFD for the byte that does not decode.
     ++in;
     --in_left;

@@ -3,6 +3,7 @@
 #undef DeleteFile
 #undef ReplaceFile
 
+#include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/utf16_win32.h"
 #include "host/win32_internal.h"
@@ -66,8 +67,7 @@ std::string DecodeCodePage936(const std::string& bytes) {
 }
 
 std::string EncodeCodePage936(const std::string& text) {
-  constexpr char kCannotEncode[] = "文字无法以GBK编码写入";
-  const std::wstring wide = Widen(text, kCannotEncode);
+  const std::wstring wide = Widen(text, kFailCannotEncode);
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
   // Without best-fit mapping and with the used-default flag, a character that the code page
@@ -75,11 +75,11 @@ std::string EncodeCodePage936(const std::string& text) {
   BOOL used_default = FALSE;
   const int length = WideCharToMultiByte(kCodePage936, WC_NO_BEST_FIT_CHARS, wide.data(), size,
                                          nullptr, 0, nullptr, &used_default);
-  if (length <= 0 || used_default) throw OperationError(kCannotEncode, text);
+  if (length <= 0 || used_default) throw OperationError(kFailCannotEncode, text);
   std::string encoded(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(kCodePage936, WC_NO_BEST_FIT_CHARS, wide.data(), size, encoded.data(), length,
                       nullptr, &used_default);
-  if (used_default) throw OperationError(kCannotEncode, text);
+  if (used_default) throw OperationError(kFailCannotEncode, text);
   return encoded;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+namespace orvanta {
+
+// What failed, in the player's words: the first half of every OperationError the host services
+// raise. Both hosts use this one table, so the same failure reads the same on every platform
+// (the differential test compares them).
+inline constexpr char kFailTargetFolderMissing[] = "目标文件夹不存在";
+inline constexpr char kFailNotAFile[] = "目标不是文件";
+inline constexpr char kFailTargetReadOnly[] = "目标文件为只读";
+inline constexpr char kFailCannotWrite[] = "无法写入文件";
+inline constexpr char kFailHeldOpen[] = "文件正被其他程序使用";
+inline constexpr char kFailNotSynced[] = "无法确认文件已写入磁盘";
+inline constexpr char kFailCannotRead[] = "无法读取文件";
+inline constexpr char kFailCannotReadSource[] = "无法读取源文件";
+inline constexpr char kFailNotPlainFile[] = "：不是普通文件";
+inline constexpr char kFailDeleteMissing[] = "文件不存在，无法删除";
+inline constexpr char kFailDeleteReadOnly[] = "文件为只读，无法删除";
+inline constexpr char kFailCannotDelete[] = "无法删除文件";
+inline constexpr char kFailTooFewLines[] = "文件行数不足";
+inline constexpr char kFailCannotList[] = "无法列出文件夹";
+inline constexpr char kFailCannotCreateFolder[] = "无法创建文件夹";
+inline constexpr char kFailCannotEncode[] = "文字无法以GBK编码写入";
+inline constexpr char kFailNoConverter[] = "没有可用的字符编码转换";
+inline constexpr char kFailNoProgramFolder[] = "找不到程序所在的文件夹";
+inline constexpr char kFailCannotStart[] = "无法启动程序";
+inline constexpr char kFailCannotListProcesses[] = "无法列出进程";
+inline constexpr char kFailNotAFileName[] = "not a file name";
+inline constexpr char kFailNotUtf8[] = "路径不是有效的UTF-8";
+
+}  // namespace orvanta
