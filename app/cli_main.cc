@@ -28,7 +28,7 @@ constexpr char kUsage[] =
     "usage: orvanta-cli --slots\n"
     "  Lists what each slot of the game folder holds: number, state, role key and name.\n";
 
-// Prints each notice; remembers whether any reported something other than success.
+// Prints each notice and log line.
 class StandardOutputSink : public orvanta::NoticeSink {
  public:
   void ShowMessageBox(const std::string& text, const std::string&) override {
@@ -37,14 +37,8 @@ class StandardOutputSink : public orvanta::NoticeSink {
       shown.replace(at, 2, "\n");
     }
     orvanta::cli::WriteStandardOutput(shown + "\n");
-    if (text != orvanta::kSwapDoneNotice) failed_ = true;
   }
   void Log(const std::string& line) override { orvanta::cli::WriteStandardError(line + "\n"); }
-
-  bool failed() const { return failed_; }
-
- private:
-  bool failed_ = false;
 };
 
 // --slots: one line per slot of the game folder, tab-separated: number, state (原版, 角色, 未知),
@@ -81,10 +75,11 @@ int Run(const std::vector<std::string>& arguments) {
     if (list_slots) return PrintSlots();
     std::unique_ptr<HostServices> host = CreatePlatformHost(sink);
     ToolState state;
+    bool failed = false;
     for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
-      RunPlayerCommand(*host, state, arguments[i], arguments[i + 1]);
+      if (!RunPlayerCommand(*host, state, arguments[i], arguments[i + 1]).ok()) failed = true;
     }
-    return sink.failed() ? 1 : 0;
+    return failed ? 1 : 0;
   } catch (const std::exception& failure) {
     WriteStandardOutput(FailureNotice(failure) + "\n");
     return 1;

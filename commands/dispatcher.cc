@@ -19,62 +19,65 @@ constexpr char kStopGameCommandLine[] = "taskkill /f /im Meteor.exe";
 
 // Stops the game, then runs the steps under the one failure trap: the first failure skips the
 // rest, and the notice says whether every step was done.
-void RunSequence(HostServices& host, const std::function<void()>& steps) {
+CommandResult RunSequence(HostServices& host, const std::function<void()>& steps) {
   try {
     host.RunCommandLine(kStopGameCommandLine, WindowState::kMinimized);
     steps();
   } catch (const std::exception& failure) {
-    // The notice stays the short one the player knows; the reason goes to the log.
-    host.Log(FailureNotice(failure));
+    // The notice stays the short one the player knows; the reason goes to the log and to the
+    // front end, which shows it beside the notice.
+    CommandResult result{CommandOutcome::kStopped, FailureNotice(failure)};
+    host.Log(result.reason);
     ShowNotice(host, kSwapStoppedNotice);
-    return;
+    return result;
   }
   ShowNotice(host, kSwapDoneNotice);
+  return {};
 }
 
 }  // namespace
 
-void DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
-                           std::string argument) {
+CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
+                                    std::string argument) {
   if (!host.FileExists(kGameExecutable)) {
     ShowNotice(host, kNoGameNotice);
-    return;
+    return {CommandOutcome::kNotGameFolder, {}};
   }
   if (command == kOpenRolesFileCommand) {
     host.RunCommandLine(
         "notepad.exe " + QuoteCommandLineArgument(host.ProgramFolder() + kRolesFile),
         WindowState::kNormal);
-    return;
+    return {};
   }
   if (command == kStartGameCommand) {
     host.RunCommandLine(kGameCommandLine, WindowState::kMinimized);
-    return;
+    return {};
   }
-  if (command == kRestoreSlotCommand) {
-    RestoreSlot(host, std::move(argument));
-    return;
-  }
-  SwapRole(host, state, std::move(command), std::move(argument));
+  if (command == kRestoreSlotCommand) return RestoreSlot(host, std::move(argument));
+  return SwapRole(host, state, std::move(command), std::move(argument));
 }
 
-void SwapRole(HostServices& host, ToolState& state, std::string role_key, std::string slot_number) {
-  RunSequence(host, [&] {
+CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
+                       std::string slot_number) {
+  return RunSequence(host, [&] {
     CopyRoleModel(host, role_key, kSlotPrefix + slot_number);
     UpdateSlotName(host, state.last_role_name, role_key, slot_number);
     ReplacePortrait(host, role_key, slot_number);
   });
 }
 
-void RestoreSlot(HostServices& host, std::string slot_number) {
-  RunSequence(host, [&] { RestoreSlotOriginals(host, slot_number); });
+CommandResult RestoreSlot(HostServices& host, std::string slot_number) {
+  return RunSequence(host, [&] { RestoreSlotOriginals(host, slot_number); });
 }
 
-void RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,
-                      const std::string& argument) {
+CommandResult RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,
+                               const std::string& argument) {
   try {
-    DispatchPlayerCommand(host, state, command, argument);
+    return DispatchPlayerCommand(host, state, command, argument);
   } catch (const std::exception& failure) {
-    ShowNotice(host, FailureNotice(failure));
+    CommandResult result{CommandOutcome::kFailed, FailureNotice(failure)};
+    ShowNotice(host, result.reason);
+    return result;
   }
 }
 

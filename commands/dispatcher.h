@@ -17,6 +17,27 @@ inline constexpr char kOpenRolesFileCommand[] = "bzwj";
 inline constexpr char kStartGameCommand[] = "qdyx";
 inline constexpr char kRestoreSlotCommand[] = "hfyb";
 
+/// How a command ended, for the front ends: the CLI's exit status and the window's reason line
+/// come from it, never from the notice's text.
+enum class CommandOutcome {
+  /// Every step was done (a utility command was started).
+  kDone,
+  /// A swap or restore stopped at a failure ("程序已中断"); `reason` says why.
+  kStopped,
+  /// The working directory is not a game folder; nothing was done.
+  kNotGameFolder,
+  /// A program could not be started (the roles file's viewer, the game); `reason` says why.
+  kFailed,
+};
+
+struct CommandResult {
+  CommandOutcome outcome = CommandOutcome::kDone;
+  /// What failed and the path it concerned, in plain words; empty when nothing failed.
+  std::string reason;
+
+  bool ok() const { return outcome == CommandOutcome::kDone; }
+};
+
 /// State that lives as long as the tool; the front end owns it and passes it to every command.
 struct ToolState {
   /// The display name most recently found in the role name table; starts empty.
@@ -25,21 +46,22 @@ struct ToolState {
 
 /// Runs one command of the menu. Returns after any notice has been closed. A failure to start the
 /// roles file's editor or the game is not caught here: it reaches the caller as OperationError.
-void DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
-                           std::string argument);
+CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
+                                    std::string argument);
 
 /// The swap sequence: stops the game, copies the role's models into the slot and, for slot "0",
 /// writes its name and portrait; ends with a notice of success or of the interruption.
-void SwapRole(HostServices& host, ToolState& state, std::string role_key, std::string slot_number);
+CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
+                       std::string slot_number);
 
 /// The restore sequence: stops the game and puts the slot's kept originals back (for slot "0" its
 /// name and portrait too); ends with the same notices as a swap.
-void RestoreSlot(HostServices& host, std::string slot_number);
+CommandResult RestoreSlot(HostServices& host, std::string slot_number);
 
 /// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller
 /// (a program that cannot be started) shown as a notice, so the front end goes on.
-void RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,
-                      const std::string& argument);
+CommandResult RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,
+                               const std::string& argument);
 
 void ShowNotice(HostServices& host, std::string text);
 

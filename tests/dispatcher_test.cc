@@ -188,5 +188,33 @@ TEST_F(DispatcherTest, RoleKeysAndSlotsThatAreNotFileNamesTouchNothing) {
             (std::vector<std::string>{"Meteor.exe", "image", "pmodel"}));
 }
 
+TEST_F(DispatcherTest, EachCommandReportsHowItEnded) {
+  install_.AddRole("p1");
+  const struct {
+    std::string command;
+    std::string argument;
+    CommandOutcome outcome;
+    std::string reason_start;
+  } kCases[] = {
+      {"p1", "3", CommandOutcome::kDone, ""},
+      {"qdyx", "", CommandOutcome::kDone, ""},
+      {"hfyb", "3", CommandOutcome::kDone, ""},
+      // The role library has no p2: the copy's failure is the reason, with the path.
+      {"p2", "3", CommandOutcome::kStopped, "无法读取源文件："},
+  };
+  for (const auto& c : kCases) {
+    const CommandResult result = RunPlayerCommand(host_, state_, c.command, c.argument);
+    EXPECT_EQ(result.outcome, c.outcome) << c.command;
+    EXPECT_EQ(result.reason.rfind(c.reason_start, 0), 0u) << c.command << ": " << result.reason;
+  }
+  host_.fail_to_start = true;
+  const CommandResult not_started = RunPlayerCommand(host_, state_, "qdyx", "");
+  EXPECT_EQ(not_started.outcome, CommandOutcome::kFailed);
+  EXPECT_EQ(not_started.reason.rfind("无法启动程序：", 0), 0u) << not_started.reason;
+
+  std::filesystem::remove(install_.game() / "Meteor.exe");
+  EXPECT_EQ(RunPlayerCommand(host_, state_, "p1", "3").outcome, CommandOutcome::kNotGameFolder);
+}
+
 }  // namespace
 }  // namespace orvanta
