@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app/first_frame_probe.h"
+#include "app/qt/first_frame_probe.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

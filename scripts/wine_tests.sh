@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds orvanta.exe, orvanta-cli.exe and the tests for 64-bit Windows into build-win64/,
 # runs the tests under Wine in a fresh prefix of their own on a virtual display, then orvanta.exe
-# end to end (tests/win32/window_e2e_wine.sh, screenshots in build-win64/artifacts/) and the
+# end to end (tests/app/win32/window_e2e_test.sh, screenshots in build-win64/artifacts/) and the
 # differential test against the Linux build in build/ (which scripts/test.sh makes first). Where
 # no virtual display answers, the window's tests are skipped and the others run without one.
 set -euo pipefail
@@ -73,7 +73,7 @@ if [ "$window_tests" = yes ]; then
   done
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1
   ctest --test-dir "$build" --output-on-failure --timeout 300
-  sh tests/win32/window_e2e_wine.sh "$build/app/orvanta.exe" build/app/orvanta-make-demo \
+  sh tests/app/win32/window_e2e_test.sh "$build/app/orvanta.exe" build/app/orvanta-make-demo \
     "$build/artifacts"
 else
   ctest --test-dir "$build" --output-on-failure --timeout 300 -E Win32WindowTest

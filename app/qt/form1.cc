@@ -1,0 +1,49 @@
+#include "app/qt/form1.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/qt/app_icon.h"
+#include "app/qt/shockwave_flash.h"
+#include "data/game_layout.h"
+
+namespace orvanta {
+
+Form1::Form1(HostServices& host, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      host_(host),
+      shockwave_flash1_(new ShockwaveFlash(host, this)) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Form1"));
+  setWindowIcon(AppIcon());
+  setFixedSize(kClientWidth, kClientHeight);
+  shockwave_flash1_->setObjectName(QStringLiteral("ShockwaveFlash1"));
+  connect(shockwave_flash1_, &ShockwaveFlash::FSCommand, this, &Form1::OnFSCommand);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  if (!loaded_) {
+    loaded_ = true;
+    Load();
+  }
+  QWidget::showEvent(event);
+}
+
+void Form1::Load() {
+  setWindowTitle(QString::fromUtf8(kCaption));
+  shockwave_flash1_->SetMovie(QString::fromStdString(host_.ProgramFolder() + kMenuMovie));
+  const QRect outer = frameGeometry();
+  shockwave_flash1_->resize(outer.width(), outer.height());
+  shockwave_flash1_->move(0, 0);
+  shockwave_flash1_->setFocus();
+}
+
+void Form1::OnFSCommand(const QString& command, const QString& args) {
+  RunPlayerCommand(host_, state_, command.toStdString(), args.toStdString());
+}
+
+}  // namespace orvanta

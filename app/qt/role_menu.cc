@@ -1,0 +1,654 @@
+#include "app/qt/role_menu.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadialGradient>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <initializer_list>
+
+#include "commands/dispatcher.h"
+#include "data/game_layout.h"
+#include "menu/game_slots.h"
+#include "menu/menu_texts.h"
+
+namespace orvanta {
+namespace {
+
+constexpr int kTileWidth = 88;
+constexpr int kTileHeight = 112;
+constexpr int kTilePortrait = 74;
+constexpr int kPreviewPortrait = 100;
+constexpr int kPanelWidth = 238;
+// Twenty slots show as four rows of five chips, each with its number over what it holds.
+constexpr int kSlotChipWidth = 42;
+constexpr int kSlotChipHeight = 38;
+constexpr std::size_t kSlotChipsShown = 20;
+
+enum ItemRole {
+  kKeyRole = Qt::UserRole,
+  // A slot chip's slot number, its number as shown, what it holds, whether it is the named slot.
+  kSlotRole,
+  kSlotNumberRole,
+  kSlotContentRole,
+  kNamedSlotRole,
+};
+
+const QColor kGold(0xe8, 0xb6, 0x4c);
+const QColor kLightGold(0xf6, 0xdc, 0x96);
+const QColor kInk(0x1a, 0x10, 0x30);
+
+// Every look of the menu's own widgets; the tiles and slot chips are drawn by their delegates.
+constexpr char kStyleSheet[] = R"(
+QLabel { color: #e9e2ff; background: transparent; }
+QLabel#menuTitle { color: #f6dc96; font-size: 26px; font-weight: bold; }
+QLabel#menuSubtitle { color: #b7a9dc; font-size: 12px; }
+QLabel#roleName { color: #ffffff; font-size: 22px; font-weight: bold; }
+QLabel#roleKey { color: #e8b64c; font-size: 13px; }
+QLabel#sectionLabel { color: #f6dc96; font-size: 13px; font-weight: bold; }
+QLabel#slotNote { color: #c9bde8; font-size: 11px; }
+QLabel#slotContent { color: #f6dc96; font-size: 12px; }
+QLabel#choiceSummary { color: #ffffff; font-size: 13px; }
+QLabel#shownCount { color: #9d90c4; font-size: 12px; }
+QFrame#previewPanel {
+  background: rgba(10, 6, 30, 150); border: 1px solid rgba(232, 182, 76, 110);
+  border-radius: 12px;
+}
+QLineEdit {
+  background: rgba(255, 255, 255, 20); color: #ffffff; border: 1px solid #6b5aa6;
+  border-radius: 15px; padding: 5px 12px; font-size: 13px;
+  selection-background-color: #e8b64c; selection-color: #1a1030;
+  lineedit-clear-button-icon: url(:/qt-project.org/styles/commonstyle/images/cleartext-16.png);
+}
+QLineEdit:focus { border: 1px solid #e8b64c; background: rgba(255, 255, 255, 32); }
+QListWidget { background: transparent; border: none; outline: none; }
+QScrollBar:vertical { background: rgba(255, 255, 255, 12); width: 8px; border-radius: 4px; }
+QScrollBar::handle:vertical { background: #6b5aa6; border-radius: 4px; min-height: 30px; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
+QPushButton {
+  color: #e9e2ff; background: rgba(255, 255, 255, 18); border: 1px solid #6b5aa6;
+  border-radius: 8px; padding: 7px 16px; font-size: 13px;
+}
+QPushButton:hover { background: rgba(255, 255, 255, 34); }
+QPushButton:focus { border: 1px solid #e8b64c; }
+QPushButton#swapButton {
+  color: #1a1030; font-size: 17px; font-weight: bold; border: 2px solid #fff0c2;
+  border-radius: 10px; padding: 9px;
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffe29a, stop:1 #d99a2b);
+}
+QPushButton#swapButton:hover {
+  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff0c2, stop:1 #e8b64c);
+}
+QPushButton#swapButton:focus { border: 2px solid #ffffff; }
+QPushButton#swapButton:disabled { color: #6b6285; background: #3a3456; border-color: #4a4466; }
+QPushButton#startGameButton { border: 1px solid #e8b64c; color: #f6dc96; }
+QPushButton#restoreButton { padding: 4px 8px; font-size: 12px; }
+QPushButton#restoreButton:disabled { color: #6b6285; border-color: #4a4466; }
+)";
+
+QPainterPath RoundedRect(const QRectF& rect, qreal radius) {
+  QPainterPath path;
+  path.addRoundedRect(rect, radius, radius);
+  return path;
+}
+
+// Draws a role tile: the portrait in a card, the display name under it, the key in a corner.
+// A tile's picture is made when the tile is first drawn.
+class RoleTileDelegate : public QStyledItemDelegate {
+ public:
+  RoleTileDelegate(RolePictures& pictures, QObject* parent)
+      : QStyledItemDelegate(parent), pictures_(pictures) {}
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(kTileWidth, kTileHeight);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const QRectF card = QRectF(option.rect).adjusted(4, 3, -4, -3);
+
+    QLinearGradient fill(card.topLeft(), card.bottomLeft());
+    fill.setColorAt(0, selected ? QColor(0x5a, 0x3f, 0x1a) : QColor(0x2a, 0x22, 0x52));
+    fill.setColorAt(1, selected ? QColor(0x2a, 0x1a, 0x08) : QColor(0x14, 0x10, 0x2e));
+    painter->setPen(QPen(selected  ? kGold
+                         : hovered ? QColor(0xb7, 0xa9, 0xdc)
+                                   : QColor(0x4a, 0x3e, 0x7a),
+                         selected ? 2.5 : 1));
+    painter->setBrush(fill);
+    painter->drawPath(RoundedRect(card, 8));
+
+    const QRectF picture(card.left() + (card.width() - kTilePortrait) / 2, card.top() + 4,
+                         kTilePortrait, kTilePortrait);
+    painter->save();
+    painter->setClipPath(RoundedRect(picture, 6));
+    painter->drawPixmap(picture.topLeft(), pictures_.Picture(index.row(), kTilePortrait));
+    painter->restore();
+
+    QFont key_font = option.font;
+    key_font.setPixelSize(10);
+    key_font.setBold(true);
+    painter->setFont(key_font);
+    const QString key = index.data(kKeyRole).toString();
+    const QRectF badge(picture.left() + 2, picture.top() + 2,
+                       painter->fontMetrics().horizontalAdvance(key) + 8, 14);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0, 0, 0, 150));
+    painter->drawRoundedRect(badge, 4, 4);
+    painter->setPen(kLightGold);
+    painter->drawText(badge, Qt::AlignCenter, key);
+
+    QFont name_font = option.font;
+    name_font.setPixelSize(13);
+    name_font.setBold(selected);
+    painter->setFont(name_font);
+    painter->setPen(selected ? kLightGold : QColor(0xe9, 0xe2, 0xff));
+    const QRectF name_area(card.left() + 3, picture.bottom() + 2, card.width() - 6,
+                           card.bottom() - picture.bottom() - 3);
+    painter->drawText(name_area, Qt::AlignCenter,
+                      painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
+                                                        Qt::ElideRight, name_area.width()));
+    painter->restore();
+  }
+
+ private:
+  RolePictures& pictures_;
+};
+
+// Draws a slot chip: its number (the named slot with a star) over what it holds now.
+class SlotChipDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+    return QSize(kSlotChipWidth, kSlotChipHeight);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool named = index.data(kNamedSlotRole).toBool();
+    const QRectF chip = QRectF(option.rect).adjusted(2, 2, -2, -2);
+    painter->setPen(QPen(named ? kGold : QColor(0x6b, 0x5a, 0xa6), named ? 1.5 : 1));
+    painter->setBrush(selected ? QBrush(kGold) : QBrush(QColor(255, 255, 255, 20)));
+    painter->drawRoundedRect(chip, 7, 7);
+    QFont font = option.font;
+    font.setPixelSize(13);
+    font.setBold(selected || named);
+    painter->setFont(font);
+    painter->setPen(selected ? kInk : named ? kLightGold : QColor(0xe9, 0xe2, 0xff));
+    const QRectF number_area(chip.left(), chip.top() + 2, chip.width(), chip.height() * 0.5 - 2);
+    painter->drawText(number_area, Qt::AlignCenter, index.data(kSlotNumberRole).toString());
+    QFont small = option.font;
+    small.setPixelSize(10);
+    painter->setFont(small);
+    painter->setPen(selected ? kInk : QColor(0xc9, 0xbd, 0xe8));
+    const QRectF content_area(chip.left() + 2, chip.center().y(), chip.width() - 4,
+                              chip.height() * 0.5 - 2);
+    painter->drawText(content_area, Qt::AlignCenter,
+                      painter->fontMetrics().elidedText(index.data(kSlotContentRole).toString(),
+                                                        Qt::ElideRight, content_area.width()));
+    painter->restore();
+  }
+};
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Enter and the Alt mnemonics swap or restore; held down, they would do it again and again.
+bool IsActivationKey(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+         (event.modifiers() & Qt::AltModifier);
+}
+
+// The key of the menu's flow that a key press is, if any.
+std::optional<MenuKey> FlowKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  if (modifiers != Qt::NoModifier) return std::nullopt;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return MenuKey::kEnter;
+    case Qt::Key_Escape:
+      return MenuKey::kEscape;
+    case Qt::Key_Down:
+      return MenuKey::kDown;
+    case Qt::Key_PageDown:
+      return MenuKey::kPageDown;
+    case Qt::Key_Home:
+      return MenuKey::kHome;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
+    : QWidget(parent),
+      host_(host),
+      state_(MenuRoles(), ListGameSlots(host)),
+      pictures_(host, state_.roles()),
+      filter_(new QLineEdit(this)),
+      role_grid_(new QListWidget(this)),
+      slot_list_(new QListWidget(this)),
+      portrait_(new QLabel(this)),
+      role_name_(new QLabel(this)),
+      role_key_(new QLabel(this)),
+      choice_summary_(new QLabel(this)),
+      slot_content_(new QLabel(this)),
+      shown_count_(new QLabel(this)),
+      swap_button_(new QPushButton(this)),
+      restore_button_(new QPushButton(Text(kRestoreButton), this)) {
+  setObjectName(QStringLiteral("roleMenu"));
+  setStyleSheet(QString::fromUtf8(kStyleSheet));
+  slot_state_pool_.setMaxThreadCount(1);
+
+  auto* title = new QLabel(Text(kMenuTitle), this);
+  title->setObjectName(QStringLiteral("menuTitle"));
+  auto* subtitle = new QLabel(Text(kMenuSubtitle), this);
+  subtitle->setObjectName(QStringLiteral("menuSubtitle"));
+  filter_->setObjectName(QStringLiteral("roleFilter"));
+  filter_->setPlaceholderText(Text(kFilterPlaceholder));
+  filter_->setClearButtonEnabled(true);
+  filter_->setFixedWidth(250);
+
+  role_grid_->setObjectName(QStringLiteral("roleGrid"));
+  role_grid_->setViewMode(QListView::IconMode);
+  role_grid_->setMovement(QListView::Static);
+  role_grid_->setResizeMode(QListView::Adjust);
+  role_grid_->setUniformItemSizes(true);
+  role_grid_->setGridSize(QSize(kTileWidth, kTileHeight));
+  role_grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  role_grid_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  role_grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  role_grid_->setMouseTracking(true);
+  role_grid_->setItemDelegate(new RoleTileDelegate(pictures_, role_grid_));
+
+  slot_list_->setObjectName(QStringLiteral("slotList"));
+  slot_list_->setViewMode(QListView::IconMode);
+  slot_list_->setMovement(QListView::Static);
+  slot_list_->setResizeMode(QListView::Adjust);
+  slot_list_->setUniformItemSizes(true);
+  slot_list_->setGridSize(QSize(kSlotChipWidth, kSlotChipHeight));
+  slot_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  slot_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A list that may scroll keeps room for its scroll bar, which would leave four chips a row.
+  slot_list_->setVerticalScrollBarPolicy(state_.slot_numbers().size() <= kSlotChipsShown
+                                             ? Qt::ScrollBarAlwaysOff
+                                             : Qt::ScrollBarAsNeeded);
+  slot_list_->setItemDelegate(new SlotChipDelegate(slot_list_));
+  slot_list_->setFixedHeight(4 * kSlotChipHeight + 4);
+
+  portrait_->setObjectName(QStringLiteral("rolePortrait"));
+  portrait_->setFixedSize(kPreviewPortrait, kPreviewPortrait);
+  role_name_->setObjectName(QStringLiteral("roleName"));
+  role_name_->setWordWrap(true);
+  role_key_->setObjectName(QStringLiteral("roleKey"));
+  choice_summary_->setObjectName(QStringLiteral("choiceSummary"));
+  choice_summary_->setAlignment(Qt::AlignCenter);
+  slot_content_->setObjectName(QStringLiteral("slotContent"));
+  slot_content_->setWordWrap(true);
+  shown_count_->setObjectName(QStringLiteral("shownCount"));
+
+  swap_button_->setObjectName(QStringLiteral("swapButton"));
+  swap_button_->setAutoDefault(true);
+  swap_button_->setCursor(Qt::PointingHandCursor);
+  swap_button_->setToolTip(Text(kSwapToolTip));
+  restore_button_->setObjectName(QStringLiteral("restoreButton"));
+  restore_button_->setAutoDefault(true);
+  restore_button_->setToolTip(Text(kRestoreToolTip));
+  auto* roles_file_button = new QPushButton(Text(kRolesFileButton), this);
+  roles_file_button->setObjectName(QStringLiteral("rolesFileButton"));
+  roles_file_button->setAutoDefault(true);
+  auto* start_game_button = new QPushButton(Text(kStartGameButton), this);
+  start_game_button->setObjectName(QStringLiteral("startGameButton"));
+  start_game_button->setAutoDefault(true);
+
+  // Layout: a header with the filter, the choice panel beside the tiles, a footer of actions.
+  auto* header = new QHBoxLayout;
+  auto* titles = new QVBoxLayout;
+  titles->setSpacing(0);
+  titles->addWidget(title);
+  titles->addWidget(subtitle);
+  header->addLayout(titles);
+  header->addStretch();
+  header->addWidget(filter_, 0, Qt::AlignVCenter);
+
+  auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("previewPanel"));
+  panel->setFixedWidth(kPanelWidth);
+  auto* panel_layout = new QVBoxLayout(panel);
+  panel_layout->setContentsMargins(12, 10, 12, 12);
+  panel_layout->setSpacing(5);
+  auto* role_row = new QHBoxLayout;
+  role_row->setSpacing(10);
+  role_row->addWidget(portrait_);
+  auto* role_text = new QVBoxLayout;
+  role_text->addStretch();
+  role_text->addWidget(role_name_);
+  role_text->addWidget(role_key_);
+  role_text->addStretch();
+  role_row->addLayout(role_text, 1);
+  panel_layout->addLayout(role_row);
+  auto* slot_header = new QHBoxLayout;
+  auto* slot_label = new QLabel(Text(kSlotSectionLabel), this);
+  slot_label->setObjectName(QStringLiteral("sectionLabel"));
+  auto* slot_note = new QLabel(Text(kNamedSlotNote), this);
+  slot_note->setObjectName(QStringLiteral("slotNote"));
+  slot_header->addWidget(slot_label);
+  slot_header->addStretch();
+  slot_header->addWidget(slot_note);
+  panel_layout->addSpacing(2);
+  panel_layout->addLayout(slot_header);
+  panel_layout->addWidget(slot_list_);
+  auto* content_row = new QHBoxLayout;
+  content_row->addWidget(slot_content_, 1);
+  content_row->addWidget(restore_button_);
+  panel_layout->addLayout(content_row);
+  panel_layout->addStretch();
+  panel_layout->addWidget(choice_summary_);
+  panel_layout->addWidget(swap_button_);
+
+  auto* body = new QHBoxLayout;
+  body->setSpacing(14);
+  body->addWidget(panel);
+  body->addWidget(role_grid_, 1);
+
+  auto* footer = new QHBoxLayout;
+  footer->addWidget(roles_file_button);
+  footer->addStretch();
+  footer->addWidget(shown_count_);
+  footer->addStretch();
+  footer->addWidget(start_game_button);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 10, 16, 12);
+  layout->setSpacing(10);
+  layout->addLayout(header);
+  layout->addLayout(body, 1);
+  layout->addLayout(footer);
+
+  AddRoleTiles();
+  AddSlotChips();
+
+  setFocusProxy(filter_);
+  setTabOrder(filter_, role_grid_);
+  setTabOrder(role_grid_, slot_list_);
+  setTabOrder(slot_list_, restore_button_);
+  setTabOrder(restore_button_, swap_button_);
+  setTabOrder(swap_button_, roles_file_button);
+  setTabOrder(roles_file_button, start_game_button);
+  // Keys and the keyboard's place go through the menu's flow.
+  for (QWidget* widget :
+       std::initializer_list<QWidget*>{filter_, role_grid_, slot_list_, swap_button_,
+                                       restore_button_, roles_file_button, start_game_button}) {
+    widget->installEventFilter(this);
+  }
+
+  connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    state_.SetFilter(text.toStdString());
+    ShowState();
+  });
+  connect(role_grid_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) state_.ChooseRole(static_cast<std::size_t>(row));
+    ShowState();
+  });
+  connect(slot_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) state_.ChooseSlot(static_cast<std::size_t>(row));
+    ShowState();
+  });
+  // An activated tile or chip (a double click) walks on as Enter does.
+  connect(role_grid_, &QListWidget::itemActivated, this, [this] {
+    state_.SetStage(MenuStage::kTiles);
+    ApplyKey(MenuKey::kEnter);
+  });
+  connect(slot_list_, &QListWidget::itemActivated, this, [this] {
+    state_.SetStage(MenuStage::kSlots);
+    ApplyKey(MenuKey::kEnter);
+  });
+  connect(swap_button_, &QPushButton::clicked, this, [this] { Send(state_.SwapCommand()); });
+  connect(restore_button_, &QPushButton::clicked, this, [this] { ApplyKey(MenuKey::kRestore); });
+  for (QKeySequence keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, [this] { ApplyKey(MenuKey::kCtrlEnter); });
+  }
+  connect(roles_file_button, &QPushButton::clicked, this,
+          [this] { Send(MenuState::OpenRolesFileCommand()); });
+  connect(start_game_button, &QPushButton::clicked, this,
+          [this] { Send(MenuState::StartGameCommand()); });
+
+  ShowState();
+}
+
+RoleMenu::~RoleMenu() {
+  slot_state_pool_.clear();
+  slot_state_pool_.waitForDone();
+}
+
+void RoleMenu::AddRoleTiles() {
+  // The tiles hold texts only; their pictures are made when they are drawn.
+  for (std::size_t role = 0; role < state_.roles().size(); ++role) {
+    auto* item = new QListWidgetItem(Text(state_.roles()[role].shown_name), role_grid_);
+    item->setData(kKeyRole, Text(state_.roles()[role].key));
+    item->setToolTip(Text(state_.RoleToolTip(role)));
+  }
+}
+
+void RoleMenu::AddSlotChips() {
+  for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
+    auto* item = new QListWidgetItem(slot_list_);
+    item->setData(kSlotRole, Text(state_.slot_numbers()[i]));
+    item->setData(kSlotNumberRole, Text(state_.SlotNumberText(i)));
+    item->setData(kNamedSlotRole, state_.slot_numbers()[i] == kNamedSlot);
+    item->setToolTip(Text(state_.SlotToolTip(i)));
+  }
+}
+
+void RoleMenu::ShowState() {
+  const std::optional<std::size_t> role = state_.chosen_role();
+  const std::optional<std::size_t> slot = state_.chosen_slot();
+  {
+    const QSignalBlocker block_grid(role_grid_);
+    const QSignalBlocker block_slots(slot_list_);
+    for (int i = 0; i < role_grid_->count(); ++i) {
+      // Hiding a tile lays out the whole grid again, even when it was hidden already.
+      QListWidgetItem* tile = role_grid_->item(i);
+      const bool hidden = !state_.IsShown(static_cast<std::size_t>(i));
+      if (tile->isHidden() != hidden) tile->setHidden(hidden);
+    }
+    const int role_row = role ? static_cast<int>(*role) : -1;
+    if (role_grid_->currentRow() != role_row) {
+      role_grid_->setCurrentRow(role_row);
+      if (role_row >= 0) role_grid_->scrollToItem(role_grid_->item(role_row));
+    }
+    const int slot_row = slot ? static_cast<int>(*slot) : -1;
+    if (slot_list_->currentRow() != slot_row) slot_list_->setCurrentRow(slot_row);
+    for (int i = 0; i < slot_list_->count(); ++i) {
+      QListWidgetItem* chip = slot_list_->item(i);
+      chip->setText(Text(state_.SlotChipText(static_cast<std::size_t>(i))));
+      chip->setData(kSlotContentRole, Text(state_.SlotContentText(static_cast<std::size_t>(i))));
+    }
+  }
+  portrait_->setPixmap(role ? pictures_.Picture(static_cast<int>(*role), kPreviewPortrait)
+                            : pictures_.Placeholder(0, kPreviewPortrait));
+  role_name_->setText(Text(state_.PreviewName()));
+  role_key_->setText(Text(state_.PreviewKey()));
+  choice_summary_->setText(Text(state_.ChoiceSummary()));
+  slot_content_->setText(Text(state_.ChosenSlotText()));
+  slot_content_->setToolTip(slot_content_->text());
+  shown_count_->setText(Text(state_.ShownCountText()));
+  swap_button_->setText(Text(state_.SwapButtonText()));
+  swap_button_->setEnabled(state_.CanSwap());
+  restore_button_->setEnabled(state_.CanRestore());
+}
+
+void RoleMenu::FocusStage() {
+  switch (state_.stage()) {
+    case MenuStage::kFilter:
+      filter_->setFocus();
+      break;
+    case MenuStage::kTiles:
+      role_grid_->setFocus();
+      break;
+    case MenuStage::kSlots:
+      slot_list_->setFocus();
+      break;
+    case MenuStage::kSwap:
+      swap_button_->setFocus();
+      break;
+    case MenuStage::kElsewhere:
+      break;
+  }
+}
+
+void RoleMenu::ApplyKey(MenuKey key) { Apply(state_.PressKey(key)); }
+
+void RoleMenu::Apply(const KeyOutcome& outcome) {
+  if (filter_->text().toStdString() != state_.filter()) {
+    const QSignalBlocker block(filter_);
+    filter_->setText(Text(state_.filter()));
+  }
+  ShowState();
+  FocusStage();
+  Send(outcome.command);
+}
+
+void RoleMenu::Send(const std::optional<MenuCommand>& command) {
+  if (!command) return;
+  const bool changes_slots = command->ChangesSlots();
+  if (changes_slots) {
+    // What the slot holds is not known while the command runs and until it is looked at again.
+    state_.ForgetSlotStates();
+    ++slot_state_generation_;
+    ShowState();
+  }
+  emit CommandChosen(Text(command->command), Text(command->argument));
+  if (changes_slots) RefreshSlotStates();
+}
+
+void RoleMenu::RefreshSlotStates() {
+  state_.ForgetSlotStates();
+  const int generation = ++slot_state_generation_;
+  ShowState();
+  slot_state_pool_.start([this, generation, slot_numbers = state_.slot_numbers()] {
+    std::vector<SlotState> states;
+    try {
+      states = FindSlotStates(host_, slot_numbers);
+    } catch (const std::exception&) {
+      // Nothing could be looked at: every slot's content is unknown.
+      states.assign(slot_numbers.size(), SlotState{});
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, states = std::move(states)]() mutable {
+          ShowSlotStates(generation, std::move(states));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void RoleMenu::ShowSlotStates(int generation, std::vector<SlotState> states) {
+  if (generation != slot_state_generation_) return;  // A later look is under way.
+  state_.SetSlotStates(std::move(states));
+  ShowState();
+  QStringList chips;
+  for (int i = 0; i < slot_list_->count(); ++i) chips << slot_list_->item(i)->text();
+  emit SlotStatesShown(chips);
+}
+
+bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    state_.SetStage(watched == filter_        ? MenuStage::kFilter
+                    : watched == role_grid_   ? MenuStage::kTiles
+                    : watched == slot_list_   ? MenuStage::kSlots
+                    : watched == swap_button_ ? MenuStage::kSwap
+                                              : MenuStage::kElsewhere);
+  } else if (event->type() == QEvent::KeyRelease) {
+    key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));
+  } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+             key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event)) &&
+             IsActivationKey(*static_cast<QKeyEvent*>(event))) {
+    // A key held down: taken from the shortcuts (Ctrl+Enter, the Alt mnemonics) and from the
+    // widget alike, so only a fresh press swaps or restores.
+    event->accept();
+    return true;
+  } else if (event->type() == QEvent::KeyPress) {
+    const std::optional<MenuKey> key = FlowKey(*static_cast<QKeyEvent*>(event));
+    if (key) {
+      const KeyOutcome outcome = state_.PressKey(*key);
+      if (outcome.used) {
+        Apply(outcome);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void RoleMenu::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Lays the tiles out now, for the grid's new size, and shows or hides its scroll bar at once
+  // rather than from a queued call: otherwise the grid lays its tiles out again while it is
+  // first painted, and paints them all twice.
+  role_grid_->doItemsLayout();
+  QEvent layout_request(QEvent::LayoutRequest);
+  QCoreApplication::sendEvent(role_grid_, &layout_request);
+  role_grid_->doItemsLayout();
+}
+
+void RoleMenu::paintEvent(QPaintEvent*) {
+  if (!slot_states_asked_) {
+    // What the slots hold is first looked at once the menu has been drawn, so the look never
+    // delays the first frame.
+    slot_states_asked_ = true;
+    QTimer::singleShot(0, this, &RoleMenu::RefreshSlotStates);
+  }
+  // A night-sky stage: a deep gradient, a soft light behind the header and a gold rule.
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient sky(0, 0, 0, height());
+  sky.setColorAt(0, QColor(0x2b, 0x17, 0x55));
+  sky.setColorAt(0.55, QColor(0x16, 0x12, 0x3a));
+  sky.setColorAt(1, QColor(0x08, 0x0d, 0x22));
+  painter.fillRect(rect(), sky);
+  QRadialGradient glow(width() * 0.3, 0, width() * 0.7);
+  glow.setColorAt(0, QColor(0xe8, 0xb6, 0x4c, 55));
+  glow.setColorAt(1, QColor(0xe8, 0xb6, 0x4c, 0));
+  painter.fillRect(rect(), glow);
+  painter.setPen(Qt::NoPen);
+  for (int i = 0; i < 40; ++i) {
+    // Fixed scattered stars: the same picture every time.
+    const int x = (i * 173 + 41) % qMax(1, width());
+    const int y = (i * 97 + 13) % qMax(1, height() / 2);
+    painter.setBrush(QColor(255, 255, 255, 25 + (i * 37) % 60));
+    painter.drawEllipse(QPointF(x, y), 1.0 + (i % 3) * 0.4, 1.0 + (i % 3) * 0.4);
+  }
+  QLinearGradient rule(16, 0, width() - 16, 0);
+  rule.setColorAt(0, QColor(0xe8, 0xb6, 0x4c, 0));
+  rule.setColorAt(0.5, QColor(0xe8, 0xb6, 0x4c, 200));
+  rule.setColorAt(1, QColor(0xe8, 0xb6, 0x4c, 0));
+  painter.fillRect(QRectF(16, 66, width() - 32, 1.5), rule);
+}
+
+}  // namespace orvanta

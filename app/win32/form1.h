@@ -1,0 +1,84 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/win32/role_menu.h"
+#include "commands/dispatcher.h"
+#include "host/host_services.h"
+
+namespace orvanta::win32ui {
+
+/// Size of the main window's client area at 96 dpi; it grows with the monitor's dpi.
+inline constexpr int kClientWidth = 753;
+inline constexpr int kClientHeight = 551;
+/// The caption the window takes when it loads.
+inline constexpr char kCaption[] = "Orvanta [Quillterra-用心作品] - 2018.08.02";
+/// The icon in the program's resources.
+inline constexpr int kIconResource = 1;
+
+/// The player control of the main window. It keeps the path of the menu movie it was pointed
+/// at, and in place of playing it shows the role menu, which sends the same commands the movie
+/// sent through FSCommand.
+class ShockwaveFlash {
+ public:
+  using FSCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
+
+  ShockwaveFlash(HostServices& host, HWND parent, FSCommandHandler on_fs_command);
+  ~ShockwaveFlash();
+  ShockwaveFlash(const ShockwaveFlash&) = delete;
+  ShockwaveFlash& operator=(const ShockwaveFlash&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  RoleMenu& menu() { return *menu_; }
+  const std::string& Movie() const { return movie_; }
+  /// Only recorded: the menu shows whether or not the file exists.
+  void SetMovie(std::string movie) { movie_ = std::move(movie); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  /// The control may be larger than the window's client area; the menu keeps to the part of it
+  /// that can be seen, so no button is ever cut off.
+  void FitMenuToVisibleArea();
+
+  HWND hwnd_ = nullptr;
+  std::string movie_;
+  std::unique_ptr<RoleMenu> menu_;
+};
+
+/// The tool's one window: a fixed frame with a close button only around the player control,
+/// whose commands it passes to the dispatcher. It owns the state that lives as long as the tool.
+class Form1 {
+ public:
+  /// Makes and loads the window, not yet shown. COM must be initialised on this thread.
+  explicit Form1(HostServices& host);
+  ~Form1();
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  ShockwaveFlash& shockwave_flash1() { return *shockwave_flash1_; }
+  const ToolState& state() const { return state_; }
+
+  /// The menu's keys, before a message of the window's thread is translated; true when used.
+  bool PreTranslateMessage(const MSG& message);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  /// Caption, movie, then the player's size and position, in that order.
+  void Load();
+  /// Passes one command of the player to the dispatcher; a failure the dispatcher leaves to its
+  /// caller (a program that cannot be started) becomes a notice, and the window goes on.
+  void OnFSCommand(const std::string& command, const std::string& args);
+
+  HostServices& host_;
+  ToolState state_;
+  HWND hwnd_ = nullptr;
+  std::unique_ptr<ShockwaveFlash> shockwave_flash1_;
+};
+
+}  // namespace orvanta::win32ui

@@ -1,0 +1,59 @@
+// orvanta.exe: the tool's window. The working directory is the game folder; the data root lies
+// beside the executable.
+
+#include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/win32/form1.h"
+#include "app/win32/notice_box.h"
+#include "app/win32/window_support.h"
+#include "commands/dispatcher.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
+  using namespace orvanta::win32ui;
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  INITCOMMONCONTROLSEX controls{sizeof controls,
+                                ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&controls);
+  int status = 0;
+  try {
+    NoticeBoxSink sink;
+    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
+    Form1 window(*host);
+    sink.set_owner(window.hwnd());
+    if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
+      // For scripts that drive the window: what the slot list shows, each time it is known.
+      window.shockwave_flash1().menu().set_on_slot_states_shown(
+          [](const std::vector<std::string>& chips) {
+            std::string line = "slots:";
+            for (std::size_t i = 0; i < chips.size(); ++i) {
+              line += (i == 0 ? " " : " | ") + chips[i];
+            }
+            orvanta::utf16::WriteStandardError(line + "\n");
+          });
+    }
+    ShowWindow(window.hwnd(), show_command == SW_SHOWDEFAULT ? SW_SHOWNORMAL : show_command);
+    UpdateWindow(window.hwnd());
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (window.PreTranslateMessage(message)) continue;
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    status = static_cast<int>(message.wParam);
+  } catch (const std::exception& failure) {
+    // Nothing the window can do without its host services: say why, then end.
+    MessageBoxW(nullptr, Widen(orvanta::FailureNotice(failure)).c_str(),
+                Widen(orvanta::kNoticeTitle).c_str(), MB_OK | MB_ICONERROR);
+    status = 1;
+  }
+  CoUninitialize();
+  return status;
+}

@@ -1,0 +1,691 @@
+#include "app/win32/role_menu.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "commands/dispatcher.h"
+#include "data/game_layout.h"
+#include "menu/game_slots.h"
+#include "menu/menu_texts.h"
+
+namespace orvanta::win32ui {
+namespace {
+
+constexpr wchar_t kMenuClass[] = L"OrvantaRoleMenu";
+// Posted by the slot worker when what the slots hold is known; wparam is its generation.
+constexpr UINT kSlotStatesFound = WM_APP + 1;
+
+// The design is 753 × 551 at 96 dpi, as the window's client area.
+constexpr int kTileWidth = 88;
+constexpr int kTileHeight = 112;
+constexpr int kTilePortrait = 74;
+constexpr int kPreviewPortrait = 100;
+// The choice panel on the left, framed by an etched line.
+constexpr RECT kPanel{16, 70, 16 + 238, 70 + 428};
+
+struct Placement {
+  MenuControl id;
+  int x, y, width, height;
+};
+
+constexpr std::array kPlacements = {
+    Placement{kTitleControl, 16, 8, 240, 32},
+    Placement{kSubtitleControl, 16, 42, 320, 18},
+    Placement{kFilterControl, 487, 22, 250, 28},
+    Placement{kPortraitControl, 26, 80, kPreviewPortrait, kPreviewPortrait},
+    Placement{kRoleNameControl, 134, 98, 112, 48},
+    Placement{kRoleKeyControl, 134, 148, 112, 20},
+    Placement{kSlotLabelControl, 26, 190, 80, 18},
+    Placement{kSlotNoteControl, 88, 192, 158, 16},
+    Placement{kSlotListControl, 26, 210, 218, 168},
+    Placement{kSlotContentControl, 26, 384, 136, 34},
+    Placement{kRestoreButtonControl, 166, 384, 78, 28},
+    Placement{kChoiceSummaryControl, 26, 424, 218, 20},
+    Placement{kSwapButtonControl, 26, 446, 218, 44},
+    Placement{kRoleGridControl, 266, 70, 471, 428},
+    Placement{kRolesFileButtonControl, 16, 510, 140, 30},
+    Placement{kShownCountControl, 276, 516, 200, 20},
+    Placement{kStartGameButtonControl, 597, 510, 140, 30},
+};
+
+// The controls the keyboard visits with Tab, in order.
+constexpr std::array kTabOrder = {
+    kFilterControl,     kRoleGridControl,        kSlotListControl,       kRestoreButtonControl,
+    kSwapButtonControl, kRolesFileButtonControl, kStartGameButtonControl};
+
+MenuStage StageOf(int id) {
+  switch (id) {
+    case kFilterControl:
+      return MenuStage::kFilter;
+    case kRoleGridControl:
+      return MenuStage::kTiles;
+    case kSlotListControl:
+      return MenuStage::kSlots;
+    case kSwapButtonControl:
+      return MenuStage::kSwap;
+    default:
+      return MenuStage::kElsewhere;
+  }
+}
+
+void SetTextIfChanged(HWND control, const std::string& text) {
+  if (WindowText(control) != text) SetWindowTextUtf8(control, text);
+}
+
+void SetFont(HWND control, const GdiObject& font) {
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+}
+
+void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
+  if (buffer == nullptr || capacity <= 0) return;
+  lstrcpynW(buffer, Widen(text).c_str(), capacity);
+}
+
+}  // namespace
+
+RoleMenu::RoleMenu(HostServices& host, HWND parent, CommandHandler on_command)
+    : host_(host),
+      state_(MenuRoles(), ListGameSlots(host)),
+      on_command_(std::move(on_command)),
+      dpi_(DpiOf(parent)) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  if (!GetClassInfoExW(instance, kMenuClass, &window_class)) {
+    window_class.lpfnWndProc = WindowProc;
+    window_class.hInstance = instance;
+    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kMenuClass;
+    RegisterClassExW(&window_class);
+  }
+  hwnd_ =
+      CreateWindowExW(WS_EX_CONTROLPARENT, kMenuClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                      0, 0, 0, 0, parent, nullptr, instance, this);
+  CreateControls();
+  SetDpi(dpi_);
+  ShowState();
+  slot_worker_ = std::thread([this] { SlotStateWorker(); });
+  RefreshSlotStates();
+}
+
+RoleMenu::~RoleMenu() {
+  {
+    std::lock_guard<std::mutex> lock(slot_mutex_);
+    stopping_ = true;
+  }
+  slot_wake_.notify_all();
+  slot_worker_.join();
+  if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+  if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
+}
+
+void RoleMenu::CreateControls() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  auto make = [&](MenuControl id, const wchar_t* window_class, const std::string& text, DWORD style,
+                  DWORD ex_style = 0) {
+    return CreateWindowExW(ex_style, window_class, Widen(text).c_str(),
+                           WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  };
+  const DWORD label = SS_LEFT | SS_NOPREFIX;
+  make(kTitleControl, WC_STATICW, kMenuTitle, label);
+  make(kSubtitleControl, WC_STATICW, kMenuSubtitle, label);
+  HWND filter = make(kFilterControl, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+  SendMessageW(filter, EM_SETCUEBANNER, TRUE,
+               reinterpret_cast<LPARAM>(Widen(kFilterPlaceholder).c_str()));
+  make(kPortraitControl, WC_STATICW, "", SS_OWNERDRAW);
+  make(kRoleNameControl, WC_STATICW, "", label);
+  make(kRoleKeyControl, WC_STATICW, "", label);
+  make(kSlotLabelControl, WC_STATICW, kSlotSectionLabel, label);
+  make(kSlotNoteControl, WC_STATICW, kNamedSlotNote, SS_RIGHT | SS_NOPREFIX);
+  HWND slots = make(kSlotListControl, WC_LISTVIEWW, "",
+                    WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                        LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER,
+                    WS_EX_CLIENTEDGE);
+  ListView_SetExtendedListViewStyle(slots,
+                                    LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  ListView_InsertColumn(slots, 0, &column);
+  ListView_InsertColumn(slots, 1, &column);
+  make(kSlotContentControl, WC_STATICW, "", label);
+  make(kRestoreButtonControl, WC_BUTTONW, kRestoreButton, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
+  make(kChoiceSummaryControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
+  make(kSwapButtonControl, WC_BUTTONW, "", WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY);
+  HWND grid = make(
+      kRoleGridControl, WC_LISTVIEWW, "",
+      WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_ALIGNTOP,
+      WS_EX_CLIENTEDGE);
+  ListView_SetExtendedListViewStyle(grid, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+  make(kRolesFileButtonControl, WC_BUTTONW, kRolesFileButton,
+       WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
+  make(kShownCountControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
+  make(kStartGameButtonControl, WC_BUTTONW, kStartGameButton,
+       WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
+
+  // Tool tips of the two buttons that change the game's files.
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
+                             nullptr, instance, nullptr);
+  for (auto [id, text] : {std::pair{kSwapButtonControl, kSwapToolTip},
+                          std::pair{kRestoreButtonControl, kRestoreToolTip}}) {
+    std::wstring wide = Widen(text);
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control(id));
+    tool.lpszText = wide.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+
+  for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(i);
+    const std::wstring number = Widen(state_.SlotNumberText(i));
+    item.pszText = const_cast<wchar_t*>(number.c_str());
+    ListView_InsertItem(slots, &item);
+  }
+}
+
+void RoleMenu::SetDpi(UINT dpi) {
+  dpi_ = dpi;
+  text_font_.Reset(CreateUiFont(13, dpi));
+  small_font_.Reset(CreateUiFont(11, dpi));
+  title_font_.Reset(CreateUiFont(24, dpi, true));
+  name_font_.Reset(CreateUiFont(20, dpi, true));
+  swap_font_.Reset(CreateUiFont(16, dpi, true));
+  bold_font_.Reset(CreateUiFont(13, dpi, true));
+  badge_font_.Reset(CreateUiFont(10, dpi, true));
+  for (const Placement& place : kPlacements) {
+    HWND item = control(place.id);
+    SetWindowPos(item, nullptr, Scale(place.x, dpi), Scale(place.y, dpi), Scale(place.width, dpi),
+                 Scale(place.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    switch (place.id) {
+      case kTitleControl:
+        SetFont(item, title_font_);
+        break;
+      case kRoleNameControl:
+        SetFont(item, name_font_);
+        break;
+      case kSwapButtonControl:
+        SetFont(item, swap_font_);
+        break;
+      case kSlotLabelControl:
+        SetFont(item, bold_font_);
+        break;
+      case kSlotNoteControl:
+        SetFont(item, small_font_);
+        break;
+      default:
+        SetFont(item, text_font_);
+        break;
+    }
+  }
+  HWND slots = control(kSlotListControl);
+  ListView_SetColumnWidth(slots, 0, Scale(52, dpi));
+  ListView_SetColumnWidth(slots, 1, Scale(140, dpi));
+  previews_.clear();
+  BuildTileImages();
+  grid_roles_.clear();  // Filled again with the new pictures.
+  ShowState();
+}
+
+std::string RoleMenu::ReadPortrait(std::size_t role) {
+  const MenuRole& menu_role = state_.roles()[role];
+  // Only a role whose portrait the swap copies shows one.
+  if (!menu_role.has_portrait) return {};
+  try {
+    return host_.ReadFile(RolePortraitPath(host_.ProgramFolder(), menu_role.key));
+  } catch (const OperationError&) {
+    return {};
+  }
+}
+
+void RoleMenu::BuildTileImages() {
+  const int size = Scale(kTilePortrait, dpi_);
+  HIMAGELIST images =
+      ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(state_.roles().size()), 0);
+  for (std::size_t i = 0; i < state_.roles().size(); ++i) {
+    GdiObject picture = painter_.Decode(ReadPortrait(i), size);
+    if (picture.get() == nullptr) picture = PortraitPainter::Placeholder(static_cast<int>(i), size);
+    PortraitPainter::DrawKeyBadge(picture.bitmap(), state_.roles()[i].key, badge_font_.font());
+    ImageList_Add(images, picture.bitmap(), nullptr);
+  }
+  HWND grid = control(kRoleGridControl);
+  ListView_SetImageList(grid, images, LVSIL_NORMAL);
+  ListView_SetIconSpacing(grid, Scale(kTileWidth, dpi_), Scale(kTileHeight, dpi_));
+  if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
+  tile_images_ = images;
+}
+
+void RoleMenu::FillRoleGrid() {
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < state_.roles().size(); ++i) {
+    if (state_.IsShown(i)) shown.push_back(i);
+  }
+  if (shown == grid_roles_) return;
+  HWND grid = control(kRoleGridControl);
+  SendMessageW(grid, WM_SETREDRAW, FALSE, 0);
+  ListView_DeleteAllItems(grid);
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    const MenuRole& role = state_.roles()[shown[row]];
+    const std::wstring name = Widen(role.shown_name);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = static_cast<int>(row);
+    item.pszText = const_cast<wchar_t*>(name.c_str());
+    item.iImage = static_cast<int>(shown[row]);
+    item.lParam = static_cast<LPARAM>(shown[row]);
+    ListView_InsertItem(grid, &item);
+  }
+  SendMessageW(grid, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(grid, nullptr, TRUE);
+  grid_roles_ = std::move(shown);
+}
+
+void RoleMenu::FillSlotList() {
+  HWND slots = control(kSlotListControl);
+  for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
+    const std::wstring content = Widen(state_.SlotContentText(i));
+    wchar_t shown[128] = L"";
+    ListView_GetItemText(slots, static_cast<int>(i), 1, shown, 128);
+    if (content != shown) {
+      ListView_SetItemText(slots, static_cast<int>(i), 1, const_cast<wchar_t*>(content.c_str()));
+    }
+  }
+}
+
+void RoleMenu::ShowState() {
+  showing_ = true;
+  FillRoleGrid();
+  FillSlotList();
+  HWND grid = control(kRoleGridControl);
+  const std::optional<std::size_t> role = state_.chosen_role();
+  const auto row =
+      role ? std::find(grid_roles_.begin(), grid_roles_.end(), *role) : grid_roles_.end();
+  const int role_row = row == grid_roles_.end() ? -1 : static_cast<int>(row - grid_roles_.begin());
+  if (ListView_GetNextItem(grid, -1, LVNI_SELECTED) != role_row) {
+    ListView_SetItemState(grid, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (role_row >= 0) {
+      ListView_SetItemState(grid, role_row, LVIS_SELECTED | LVIS_FOCUSED,
+                            LVIS_SELECTED | LVIS_FOCUSED);
+      ListView_EnsureVisible(grid, role_row, FALSE);
+    }
+  }
+  HWND slots = control(kSlotListControl);
+  const std::optional<std::size_t> slot = state_.chosen_slot();
+  const int slot_row = slot ? static_cast<int>(*slot) : -1;
+  if (ListView_GetNextItem(slots, -1, LVNI_SELECTED) != slot_row) {
+    ListView_SetItemState(slots, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (slot_row >= 0) {
+      ListView_SetItemState(slots, slot_row, LVIS_SELECTED | LVIS_FOCUSED,
+                            LVIS_SELECTED | LVIS_FOCUSED);
+      ListView_EnsureVisible(slots, slot_row, FALSE);
+    }
+  }
+  InvalidateRect(control(kPortraitControl), nullptr, FALSE);
+  SetTextIfChanged(control(kRoleNameControl), state_.PreviewName());
+  SetTextIfChanged(control(kRoleKeyControl), state_.PreviewKey());
+  SetTextIfChanged(control(kChoiceSummaryControl), state_.ChoiceSummary());
+  SetTextIfChanged(control(kSlotContentControl), state_.ChosenSlotText());
+  SetTextIfChanged(control(kShownCountControl), state_.ShownCountText());
+  SetTextIfChanged(control(kSwapButtonControl), state_.SwapButtonText());
+  EnableWindow(control(kSwapButtonControl), state_.CanSwap());
+  EnableWindow(control(kRestoreButtonControl), state_.CanRestore());
+  showing_ = false;
+}
+
+HBITMAP RoleMenu::PreviewPicture(std::size_t role) {
+  auto found = previews_.find(role);
+  if (found == previews_.end()) {
+    const int size = Scale(kPreviewPortrait, dpi_);
+    GdiObject picture = painter_.Decode(ReadPortrait(role), size);
+    if (picture.get() == nullptr) {
+      picture = PortraitPainter::Placeholder(static_cast<int>(role), size);
+    }
+    found = previews_.emplace(role, std::move(picture)).first;
+  }
+  return found->second.bitmap();
+}
+
+void RoleMenu::DrawPreview(const DRAWITEMSTRUCT& item) {
+  const std::optional<std::size_t> role = state_.chosen_role();
+  HBITMAP picture = PreviewPicture(role.value_or(0));
+  HDC source = CreateCompatibleDC(item.hDC);
+  HGDIOBJ old = SelectObject(source, picture);
+  BITMAP size{};
+  GetObjectW(picture, sizeof size, &size);
+  BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, size.bmWidth, size.bmHeight, source, 0, 0,
+         SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+void RoleMenu::FocusStage() {
+  switch (state_.stage()) {
+    case MenuStage::kFilter:
+      SetFocus(control(kFilterControl));
+      break;
+    case MenuStage::kTiles:
+      SetFocus(control(kRoleGridControl));
+      break;
+    case MenuStage::kSlots:
+      SetFocus(control(kSlotListControl));
+      break;
+    case MenuStage::kSwap:
+      SetFocus(control(kSwapButtonControl));
+      break;
+    case MenuStage::kElsewhere:
+      break;
+  }
+}
+
+void RoleMenu::ApplyKey(MenuKey key) { Apply(state_.PressKey(key)); }
+
+void RoleMenu::Apply(const KeyOutcome& outcome) {
+  HWND filter = control(kFilterControl);
+  if (WindowText(filter) != state_.filter()) {
+    showing_ = true;
+    SetWindowTextUtf8(filter, state_.filter());
+    showing_ = false;
+  }
+  ShowState();
+  FocusStage();
+  Send(outcome.command);
+}
+
+void RoleMenu::Send(const std::optional<MenuCommand>& command) {
+  if (!command) return;
+  const bool changes_slots = command->ChangesSlots();
+  if (changes_slots) {
+    // What the slots hold is not known while the command runs and until it is looked at again.
+    {
+      std::lock_guard<std::mutex> lock(slot_mutex_);
+      ++slot_generation_;
+    }
+    state_.ForgetSlotStates();
+    ShowState();
+  }
+  on_command_(*command);
+  if (changes_slots) RefreshSlotStates();
+}
+
+void RoleMenu::RefreshSlotStates() {
+  {
+    std::lock_guard<std::mutex> lock(slot_mutex_);
+    slot_request_.emplace(++slot_generation_, state_.slot_numbers());
+  }
+  slot_wake_.notify_all();
+  state_.ForgetSlotStates();
+  ShowState();
+}
+
+void RoleMenu::SlotStateWorker() {
+  std::unique_lock<std::mutex> lock(slot_mutex_);
+  for (;;) {
+    slot_wake_.wait(lock, [this] { return stopping_ || slot_request_.has_value(); });
+    if (stopping_) return;
+    auto [generation, slot_numbers] = std::move(*slot_request_);
+    slot_request_.reset();
+    lock.unlock();
+    std::vector<SlotState> states;
+    try {
+      states = FindSlotStates(host_, slot_numbers);
+    } catch (const std::exception&) {
+      // Nothing could be looked at: every slot's content is unknown.
+      states.assign(slot_numbers.size(), SlotState{});
+    }
+    lock.lock();
+    slot_result_.emplace(generation, std::move(states));
+    PostMessageW(hwnd_, kSlotStatesFound, static_cast<WPARAM>(generation), 0);
+  }
+}
+
+void RoleMenu::OnSlotStatesFound(int generation) {
+  std::vector<SlotState> states;
+  {
+    std::lock_guard<std::mutex> lock(slot_mutex_);
+    // Only the latest look counts; a later one is under way otherwise.
+    if (generation != slot_generation_ || !slot_result_ || slot_result_->first != generation) {
+      return;
+    }
+    states = std::move(slot_result_->second);
+    slot_result_.reset();
+  }
+  state_.SetSlotStates(std::move(states));
+  ShowState();
+  if (on_slot_states_shown_) {
+    std::vector<std::string> chips;
+    for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
+      chips.push_back(state_.SlotChipText(i));
+    }
+    on_slot_states_shown_(chips);
+  }
+}
+
+void RoleMenu::OnCommand(int id, int code) {
+  switch (code) {
+    case EN_SETFOCUS:
+    case BN_SETFOCUS:
+      state_.SetStage(StageOf(id));
+      return;
+    case EN_CHANGE:
+      if (id == kFilterControl && !showing_) {
+        state_.SetFilter(WindowText(control(kFilterControl)));
+        ShowState();
+      }
+      return;
+    case BN_CLICKED:
+      switch (id) {
+        case kSwapButtonControl:
+          Send(state_.SwapCommand());
+          break;
+        case kRestoreButtonControl:
+          ApplyKey(MenuKey::kRestore);
+          break;
+        case kRolesFileButtonControl:
+          Send(MenuState::OpenRolesFileCommand());
+          break;
+        case kStartGameButtonControl:
+          Send(MenuState::StartGameCommand());
+          break;
+        default:
+          break;
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+LRESULT RoleMenu::OnNotify(NMHDR& header) {
+  const int id = static_cast<int>(header.idFrom);
+  if (id != kRoleGridControl && id != kSlotListControl) return 0;
+  switch (header.code) {
+    case NM_SETFOCUS:
+      state_.SetStage(StageOf(id));
+      break;
+    case LVN_ITEMCHANGED: {
+      const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+      const bool chosen = (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
+      if (showing_ || !chosen || change.iItem < 0) break;
+      if (id == kRoleGridControl) {
+        state_.ChooseRole(static_cast<std::size_t>(change.lParam));
+      } else {
+        state_.ChooseSlot(static_cast<std::size_t>(change.iItem));
+      }
+      ShowState();
+      break;
+    }
+    case LVN_ITEMACTIVATE:
+      // A double click walks on as Enter does.
+      state_.SetStage(StageOf(id));
+      ApplyKey(MenuKey::kEnter);
+      break;
+    case LVN_GETINFOTIPW: {
+      auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
+      if (tip.iItem < 0) break;
+      const std::string text =
+          id == kRoleGridControl
+              ? state_.RoleToolTip(grid_roles_.at(static_cast<std::size_t>(tip.iItem)))
+              : state_.SlotToolTip(static_cast<std::size_t>(tip.iItem));
+      CopyToolTip(text, tip.pszText, tip.cchTextMax);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+HWND RoleMenu::FocusTarget() const {
+  return IsWindow(last_focus_) && IsWindowEnabled(last_focus_) ? last_focus_
+                                                               : control(kFilterControl);
+}
+
+void RoleMenu::RememberFocus() {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(hwnd_, focus)) last_focus_ = focus;
+}
+
+bool RoleMenu::PreTranslateMessage(const MSG& message) {
+  if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  const bool repeated = (message.lParam & (1 << 30)) != 0;
+  const bool control_down = GetKeyState(VK_CONTROL) < 0;
+  const bool shift_down = GetKeyState(VK_SHIFT) < 0;
+  const WPARAM key = message.wParam;
+
+  if (message.message == WM_SYSKEYDOWN) {
+    // Alt and a button's letter: the buttons' mnemonics, never on an auto-repeat.
+    int button = 0;
+    if (key == 'R') button = kRestoreButtonControl;
+    if (key == 'L') button = kRolesFileButtonControl;
+    if (key == 'G') button = kStartGameButtonControl;
+    if (button == 0) return false;
+    if (!repeated) {
+      if (button == kRestoreButtonControl) {
+        ApplyKey(MenuKey::kRestore);
+      } else if (IsWindowEnabled(control(static_cast<MenuControl>(button)))) {
+        SendMessageW(control(static_cast<MenuControl>(button)), BM_CLICK, 0, 0);
+      }
+    }
+    return true;
+  }
+
+  switch (key) {
+    case VK_RETURN: {
+      // Enter only ever acts when it goes down, so holding it never sends a second command.
+      if (repeated) return true;
+      if (control_down) {
+        ApplyKey(MenuKey::kCtrlEnter);
+        return true;
+      }
+      const KeyOutcome outcome = state_.PressKey(MenuKey::kEnter);
+      if (outcome.used) {
+        Apply(outcome);
+      } else if (GetDlgCtrlID(message.hwnd) != kFilterControl) {
+        // Enter presses the button that has the keyboard.
+        wchar_t class_name[16] = L"";
+        GetClassNameW(message.hwnd, class_name, 16);
+        if (lstrcmpiW(class_name, WC_BUTTONW) == 0 && IsWindowEnabled(message.hwnd)) {
+          SendMessageW(message.hwnd, BM_CLICK, 0, 0);
+        }
+      }
+      return true;
+    }
+    case VK_TAB: {
+      if (control_down) return false;
+      const int current = GetDlgCtrlID(GetFocus());
+      auto at = std::find(kTabOrder.begin(), kTabOrder.end(), current);
+      int index = at == kTabOrder.end() ? -1 : static_cast<int>(at - kTabOrder.begin());
+      const int count = static_cast<int>(kTabOrder.size());
+      for (int step = 0; step < count; ++step) {
+        index = ((shift_down ? index - 1 : index + 1) + count) % count;
+        HWND next = control(kTabOrder[static_cast<std::size_t>(index)]);
+        if (IsWindowEnabled(next) && IsWindowVisible(next)) {
+          SetFocus(next);
+          break;
+        }
+      }
+      return true;
+    }
+    case VK_ESCAPE:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_HOME: {
+      if (control_down || shift_down) return false;
+      const MenuKey menu_key = key == VK_ESCAPE ? MenuKey::kEscape
+                               : key == VK_DOWN ? MenuKey::kDown
+                               : key == VK_NEXT ? MenuKey::kPageDown
+                                                : MenuKey::kHome;
+      const KeyOutcome outcome = state_.PressKey(menu_key);
+      if (!outcome.used) return false;
+      Apply(outcome);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK RoleMenu::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    auto* menu = static_cast<RoleMenu*>(create->lpCreateParams);
+    menu->hwnd_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(menu));
+  }
+  auto* menu = reinterpret_cast<RoleMenu*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (menu == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return menu->HandleMessage(message, wparam, lparam);
+}
+
+LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<NMHDR*>(lparam));
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd_, &paint);
+      RECT panel{Scale(kPanel.left, dpi_), Scale(kPanel.top, dpi_), Scale(kPanel.right, dpi_),
+                 Scale(kPanel.bottom, dpi_)};
+      DrawEdge(dc, &panel, EDGE_ETCHED, BF_RECT);
+      EndPaint(hwnd_, &paint);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // Labels on the menu's own background.
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DRAWITEM: {
+      const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item.CtlID == kPortraitControl) DrawPreview(item);
+      return TRUE;
+    }
+    case kSlotStatesFound:
+      OnSlotStatesFound(static_cast<int>(wparam));
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+}  // namespace orvanta::win32ui

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/win32/portraits.h"
+#include "app/win32/window_support.h"
+#include "host/host_services.h"
+#include "menu/menu_state.h"
+
+namespace orvanta::win32ui {
+
+/// The menu's controls, by their window ids.
+enum MenuControl : int {
+  kFilterControl = 101,
+  kRoleGridControl,
+  kSlotListControl,
+  kRestoreButtonControl,
+  kSwapButtonControl,
+  kRolesFileButtonControl,
+  kStartGameButtonControl,
+  kPortraitControl,
+  kRoleNameControl,
+  kRoleKeyControl,
+  kSlotContentControl,
+  kChoiceSummaryControl,
+  kShownCountControl,
+  kTitleControl,
+  kSubtitleControl,
+  kSlotLabelControl,
+  kSlotNoteControl,
+};
+
+/// The character select screen that stands in for the menu movie, drawn with the common
+/// controls: a list view of role tiles over an image list, a list view of the game's slots
+/// with what each holds now, the filter box and the action buttons. The rules live in
+/// MenuState; this window builds the controls, forwards input to the state and shows it.
+class RoleMenu {
+ public:
+  /// Receives each command the menu sends; it has run when the call returns.
+  using CommandHandler = std::function<void(const MenuCommand&)>;
+  /// Receives the slot list's texts ("3 · 萧安") each time what the slots hold is shown.
+  using SlotStatesHandler = std::function<void(const std::vector<std::string>&)>;
+
+  /// A child of `parent`. Portraits come from the data root and the slots from the game
+  /// folder, through the host services; what the slots hold is looked at on a thread of its
+  /// own and posted back, so the menu never waits for it. COM must be initialised.
+  RoleMenu(HostServices& host, HWND parent, CommandHandler on_command);
+  /// Waits for a look at the slots still under way, which reads through the host services.
+  ~RoleMenu();
+  RoleMenu(const RoleMenu&) = delete;
+  RoleMenu& operator=(const RoleMenu&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  HWND control(MenuControl id) const { return GetDlgItem(hwnd_, id); }
+  const MenuState& state() const { return state_; }
+  void set_on_slot_states_shown(SlotStatesHandler handler) {
+    on_slot_states_shown_ = std::move(handler);
+  }
+
+  /// The keys of the menu's flow, for a message of the menu's window or its controls, before it
+  /// is translated and dispatched; true when the menu used it. An auto-repeated key never sends
+  /// a command: holding Enter down swaps once.
+  bool PreTranslateMessage(const MSG& message);
+  /// Looks at what the slots hold again; the list shows "…" until it is known.
+  void RefreshSlotStates();
+  /// Lays the controls out again for the monitor's dots per inch.
+  void SetDpi(UINT dpi);
+  /// The control that had the keyboard last, or the filter box.
+  HWND FocusTarget() const;
+  void RememberFocus();
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void CreateControls();
+  void BuildTileImages();
+  void FillRoleGrid();
+  void FillSlotList();
+  /// Shows the state: the tiles the filter shows, the chosen tile and slot, the slots' texts,
+  /// the preview and the buttons.
+  void ShowState();
+  void FocusStage();
+  void ApplyKey(MenuKey key);
+  void Apply(const KeyOutcome& outcome);
+  /// Sends a command and, for a swap or a restore, looks at the slots again once it has run.
+  void Send(const std::optional<MenuCommand>& command);
+  void OnCommand(int id, int code);
+  LRESULT OnNotify(NMHDR& header);
+  void OnSlotStatesFound(int generation);
+  void DrawPreview(const DRAWITEMSTRUCT& item);
+  HBITMAP PreviewPicture(std::size_t role);
+  /// The role's portrait bytes from the data root; empty when it has none that reads.
+  std::string ReadPortrait(std::size_t role);
+  void SlotStateWorker();
+
+  HostServices& host_;
+  MenuState state_;
+  CommandHandler on_command_;
+  SlotStatesHandler on_slot_states_shown_;
+  HWND hwnd_ = nullptr;
+  HWND tooltip_ = nullptr;
+  HWND last_focus_ = nullptr;
+  UINT dpi_ = 96;
+  PortraitPainter painter_;
+  HIMAGELIST tile_images_ = nullptr;
+  std::map<std::size_t, GdiObject> previews_;
+  GdiObject text_font_, small_font_, title_font_, name_font_, swap_font_, bold_font_, badge_font_;
+  /// The roles the grid holds now, in its order.
+  std::vector<std::size_t> grid_roles_;
+  /// Set while the controls are changed from the state, whose notices then are not input.
+  bool showing_ = false;
+
+  // The look at the slots: one request at a time, the latest; its result waits here until the
+  // window's thread takes it.
+  std::mutex slot_mutex_;
+  std::condition_variable slot_wake_;
+  int slot_generation_ = 0;
+  std::optional<std::pair<int, std::vector<std::string>>> slot_request_;
+  std::optional<std::pair<int, std::vector<SlotState>>> slot_result_;
+  bool stopping_ = false;
+  std::thread slot_worker_;
+};
+
+}  // namespace orvanta::win32ui

@@ -1,0 +1,112 @@
+#include "app/qt/form1.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/qt/role_menu.h"
+#include "app/qt/shockwave_flash.h"
+#include "tests/app/qt/window_test_support.h"
+
+namespace orvanta {
+namespace {
+
+TEST(Form1Test, LoadSetsTheCaptionAndKeepsTheDesignedFrame) {
+  RecordingHost host;
+  Form1 form(host);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  EXPECT_EQ(form.windowTitle().toStdString(), "Orvanta [Quillterra-用心作品] - 2018.08.02");
+  EXPECT_EQ(form.size(), QSize(753, 551));
+  EXPECT_EQ(form.minimumSize(), QSize(753, 551));
+  EXPECT_EQ(form.maximumSize(), QSize(753, 551));
+  const Qt::WindowFlags flags = form.windowFlags();
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_TRUE(flags & Qt::MSWindowsFixedSizeDialogHint);
+  EXPECT_FALSE(form.windowIcon().isNull());
+}
+
+TEST(Form1Test, PlayerCoversTheWindowFromTheCornerAndItsMenuStaysVisible) {
+  RecordingHost host;
+  Form1 form(host);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  ShockwaveFlash* player = form.findChild<ShockwaveFlash*>(QStringLiteral("ShockwaveFlash1"));
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->pos(), QPoint(0, 0));
+  EXPECT_EQ(player->size(), form.frameGeometry().size());
+  // The player may be larger than the client area; every button of the menu can still be seen.
+  for (QPushButton* button : player->findChildren<QPushButton*>()) {
+    const QRect in_form(button->mapTo(&form, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(form.rect().contains(in_form)) << button->objectName().toStdString();
+  }
+}
+
+TEST(Form1Test, MovieIsThePlainConcatenationOfTheProgramFolder) {
+  struct Case {
+    std::string program_folder;
+    std::string movie;
+  };
+  const Case cases[] = {
+      {"/opt/orvanta", "/opt/orvanta\\QuillterraData\\FLASHS\\roles.swf"},
+      {"C:\\", "C:\\\\QuillterraData\\FLASHS\\roles.swf"},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host(c.program_folder);
+    Form1 form(host);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.shockwave_flash1()->Movie().toStdString(), c.movie);
+    EXPECT_EQ(form.shockwave_flash1()->property("Movie").toString().toStdString(), c.movie);
+  }
+}
+
+TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
+  struct Case {
+    QString command;
+    QString args;
+    std::string copied_from;
+    std::string copied_to;
+  };
+  const Case cases[] = {
+      {QStringLiteral(" p25 "), QStringLiteral("0 "),
+       "/opt/orvanta\\QuillterraData\\ROLES\\pmodels\\ p25 .POS", "pmodel\\p0 .POS"},
+      {QStringLiteral("阿卡丽"), QStringLiteral("３"),
+       "/opt/orvanta\\QuillterraData\\ROLES\\pmodels\\阿卡丽.POS", "pmodel\\p３.POS"},
+      {QStringLiteral("Qdyx"), QString(), "/opt/orvanta\\QuillterraData\\ROLES\\pmodels\\Qdyx.POS",
+       "pmodel\\p.POS"},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    Form1 form(host);
+    emit form.shockwave_flash1()->FSCommand(c.command, c.args);
+    ASSERT_EQ(host.copies.size(), 1u) << c.copied_from;
+    EXPECT_EQ(host.copies[0].source, c.copied_from);
+    EXPECT_EQ(host.copies[0].destination, c.copied_to);
+    EXPECT_EQ(host.notices, std::vector<std::string>{"程序已中断"});
+  }
+}
+
+TEST(Form1Test, AProgramThatCannotStartBecomesANoticeAndTheWindowGoesOn) {
+  RecordingHost host;
+  host.fail_to_start = true;
+  Form1 form(host);
+  emit form.shockwave_flash1()->FSCommand(QStringLiteral("qdyx"), QString());
+  emit form.shockwave_flash1()->FSCommand(QStringLiteral("bzwj"), QString());
+  EXPECT_EQ(host.command_lines.size(), 2u);
+  ASSERT_EQ(host.notices.size(), 2u);
+  EXPECT_EQ(host.notices[0], FailureNotice(OperationError("无法启动程序", host.command_lines[0])));
+  EXPECT_EQ(host.notice_titles[0], "Quillterra提示您");
+}
+
+}  // namespace
+}  // namespace orvanta

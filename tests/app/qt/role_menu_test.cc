@@ -1,0 +1,399 @@
+#include "app/qt/role_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <filesystem>
+#include <fstream>
+
+#include "app/demo/demo_data.h"
+#include "app/qt/form1.h"
+#include "app/qt/shockwave_flash.h"
+#include "host/host_services_posix.h"
+#include "tests/app/qt/window_test_support.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using Commands = std::vector<std::pair<QString, QString>>;
+
+Commands Recorded(const QSignalSpy& spy) {
+  Commands commands;
+  for (const QList<QVariant>& arguments : spy) {
+    commands.emplace_back(arguments.at(0).toString(), arguments.at(1).toString());
+  }
+  return commands;
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Waits until the menu has shown what the slots hold `count` times since it was made.
+bool SlotStatesShownTimes(const QSignalSpy& shown, int count) {
+  return QTest::qWaitFor([&] { return shown.count() >= count; }, 10000);
+}
+
+void Touch(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+// A shown player over a demo data root, in a game folder holding only the given slot files.
+class RoleMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program_folder_.isValid() && game_folder_.isValid());
+    WriteDemoDataRoot(program_folder_.path().toStdString());
+    working_directory_ = std::make_unique<ScopedWorkingDirectory>(game_folder_.path());
+    host_ = std::make_unique<testing::RecordingHost>(program_folder_.path().toStdString());
+  }
+
+  void ShowPlayer() {
+    player_ = std::make_unique<ShockwaveFlash>(*host_);
+    states_shown_ = std::make_unique<QSignalSpy>(player_->menu(), &RoleMenu::SlotStatesShown);
+    player_->resize(753, 551);
+    player_->show();
+    player_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(player_.get()));
+    spy_ = std::make_unique<QSignalSpy>(player_.get(), &ShockwaveFlash::FSCommand);
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* widget = player_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  QTemporaryDir program_folder_;
+  QTemporaryDir game_folder_;
+  std::unique_ptr<ScopedWorkingDirectory> working_directory_;
+  std::unique_ptr<testing::RecordingHost> host_;
+  std::unique_ptr<ShockwaveFlash> player_;
+  std::unique_ptr<QSignalSpy> spy_;
+  std::unique_ptr<QSignalSpy> states_shown_;
+};
+
+TEST_F(RoleMenuTest, KeyboardAloneSwapsTheRoleFoundByItsKeyIntoSlotZero) {
+  ShowPlayer();
+  auto* filter = Find<QLineEdit>("roleFilter");
+  auto* slot_list = Find<QListWidget>("slotList");
+  slot_list->setCurrentRow(5);  // The user had looked at another slot first.
+  filter->setFocus();
+  QTest::keyClicks(filter, QStringLiteral("p25"));
+  QTest::keyClick(filter, Qt::Key_Return);  // On to the tiles, the match chosen.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // On to the slot_list.
+  ASSERT_EQ(QApplication::focusWidget(), slot_list);
+  QTest::keyClick(slot_list, Qt::Key_Home);
+  QTest::keyClick(slot_list, Qt::Key_Return);  // On to the swap button.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
+}
+
+TEST_F(RoleMenuTest, FlowKeysReachTheMenuFromItsWidgets) {
+  ShowPlayer();
+  auto* filter = Find<QLineEdit>("roleFilter");
+  auto* grid = Find<QListWidget>("roleGrid");
+  filter->setFocus();
+  QTest::keyClicks(filter, QStringLiteral("p7"));  // Typing chooses the first match.
+  QTest::keyClick(filter, Qt::Key_Escape);         // Empties the filter, keeps the choice.
+  EXPECT_TRUE(filter->text().isEmpty());
+  EXPECT_EQ(grid->currentItem()->text(), QStringLiteral("萧安"));
+  QTest::keyClick(filter, Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_Escape);  // Back to the filter.
+  EXPECT_EQ(QApplication::focusWidget(), filter);
+  QTest::keyClick(filter, Qt::Key_Return, Qt::ControlModifier);  // Swaps from anywhere.
+
+  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p7"), QStringLiteral("0")}}));
+}
+
+TEST_F(RoleMenuTest, MouseSwapsTheRoleFoundByItsName) {
+  ShowPlayer();
+  auto* grid = Find<QListWidget>("roleGrid");
+  auto* slot_list = Find<QListWidget>("slotList");
+  // Chinese text arrives from the input method, not as key presses.
+  QInputMethodEvent typed;
+  typed.setCommitString(QStringLiteral("阿卡"));
+  QApplication::sendEvent(Find<QLineEdit>("roleFilter"), &typed);
+  QListWidgetItem* tile = grid->findItems(QStringLiteral("阿卡丽"), Qt::MatchExactly).value(0);
+  ASSERT_NE(tile, nullptr);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(tile).center());
+  slot_list->setCurrentRow(3);
+  QTest::mouseClick(slot_list->viewport(), Qt::LeftButton, {},
+                    slot_list->visualItemRect(slot_list->item(0)).center());
+  QTest::mouseClick(Find<QPushButton>("swapButton"), Qt::LeftButton);
+
+  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
+}
+
+TEST_F(RoleMenuTest, NothingIsSentWhileTheFilterFindsNoRole) {
+  ShowPlayer();
+  QTest::keyClicks(Find<QLineEdit>("roleFilter"), QStringLiteral("no such role"));
+  auto* swap = Find<QPushButton>("swapButton");
+  EXPECT_FALSE(swap->isEnabled());
+  QTest::keyClick(swap, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(spy_->isEmpty());
+}
+
+TEST_F(RoleMenuTest, UtilityButtonsSendTheirCommandsByClickAndByMnemonic) {
+  ShowPlayer();
+  QTest::mouseClick(Find<QPushButton>("rolesFileButton"), Qt::LeftButton);
+  QTest::mouseClick(Find<QPushButton>("startGameButton"), Qt::LeftButton);
+  // Mnemonics go through the window, as a real key press does.
+  QTest::keyClick(player_->windowHandle(), Qt::Key_G, Qt::AltModifier);
+  QTest::keyClick(player_->windowHandle(), Qt::Key_L, Qt::AltModifier);
+  // A mnemonic presses its button with a short animation; wait for both clicks to land.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return spy_->count() >= 4; }, 10000));
+
+  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("bzwj"), QString()},
+                                       {QStringLiteral("qdyx"), QString()},
+                                       {QStringLiteral("qdyx"), QString()},
+                                       {QStringLiteral("bzwj"), QString()}}));
+}
+
+TEST_F(RoleMenuTest, SlotsComeFromTheGameModelsWhateverTheirLetterCase) {
+  const QString models = game_folder_.path() + QStringLiteral("/PModel");
+  ASSERT_TRUE(QDir().mkpath(models));
+  for (const char* name : {"P3.pos", "p0.POS", "p12.Pos", "p0.skc", "pa.POS", "p.POS", "x1.POS"}) {
+    Touch(models + QLatin1Char('/') + QLatin1String(name));
+  }
+  ShowPlayer();
+  EXPECT_EQ(player_->menu()->state().slot_numbers(), (std::vector<std::string>{"0", "3", "12"}));
+  EXPECT_EQ(Find<QListWidget>("slotList")->count(), 3);
+}
+
+// A game folder whose slot 3 holds role p25 and whose slot 1 is its original: slot 3's and slot
+// 1's originals were kept before.
+void WriteGameWithSwappedSlot(const std::filesystem::path& program,
+                              const std::filesystem::path& game) {
+  WriteDemoGameFolder(game);
+  const std::filesystem::path backup = game / "QuillterraBackup" / "pmodel";
+  std::filesystem::create_directories(backup);
+  for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {
+    for (const std::string slot : {"p1", "p3"}) {
+      std::filesystem::copy_file(game / "pmodel" / (slot + ending), backup / (slot + ending));
+    }
+    std::filesystem::copy_file(
+        program / "QuillterraData/ROLES/pmodels" / (std::string("p25") + ending),
+        game / "pmodel" / (std::string("p3") + ending),
+        std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(RoleMenuTest, ChipsShowWhatEachSlotHoldsAndAltRRestoresTheChosenOne) {
+  WriteGameWithSwappedSlot(program_folder_.path().toStdString(), game_folder_.path().toStdString());
+  ShowPlayer();
+  auto* slot_list = Find<QListWidget>("slotList");
+  auto* restore = Find<QPushButton>("restoreButton");
+  auto* content = Find<QLabel>("slotContent");
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 1));
+  EXPECT_EQ(slot_list->item(0)->text(), QStringLiteral("0★ · 原版"));
+  EXPECT_EQ(slot_list->item(1)->text(), QStringLiteral("1 · 原版"));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));
+  EXPECT_FALSE(restore->isEnabled());  // Slot 0 is chosen and is the original.
+
+  slot_list->setCurrentRow(3);
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：阿卡丽"));
+  EXPECT_TRUE(restore->isEnabled());
+  QTest::keyClick(player_->windowHandle(), Qt::Key_R, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
+  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("hfyb"), QStringLiteral("3")}}));
+  // Looked at again once the command has run.
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 2));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));  // Nothing ran it here.
+}
+
+// A key held down, as the window system reports it: repeated presses and releases, each marked
+// as repeated, going through the shortcuts first as a real key does.
+void HoldKey(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    QTest::simulateEvent(window, true, key, modifiers, text, true);
+    QTest::simulateEvent(window, false, key, modifiers, text, true);
+  }
+}
+
+struct HeldKeyCase {
+  const char* what;
+  const char* focus;  // The object name of the widget that has the keyboard.
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+  std::pair<const char*, const char*> command;  // What one fresh press sends.
+};
+
+TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
+  const HeldKeyCase cases[] = {
+      {"Enter on the swap button",
+       "swapButton",
+       Qt::Key_Return,
+       Qt::NoModifier,
+       "\r",
+       {"p25", "3"}},
+      {"Space on the swap button", "swapButton", Qt::Key_Space, Qt::NoModifier, " ", {"p25", "3"}},
+      {"Ctrl+Enter in the search box",
+       "roleFilter",
+       Qt::Key_Return,
+       Qt::ControlModifier,
+       "\r",
+       {"p25", "3"}},
+      {"Enter on the restore button",
+       "restoreButton",
+       Qt::Key_Return,
+       Qt::NoModifier,
+       "\r",
+       {"hfyb", "3"}},
+      {"Alt+R in the slots", "slotList", Qt::Key_R, Qt::AltModifier, "r", {"hfyb", "3"}},
+  };
+  WriteGameWithSwappedSlot(program_folder_.path().toStdString(), game_folder_.path().toStdString());
+  ShowPlayer();
+  auto* swap = Find<QPushButton>("swapButton");
+  auto* restore = Find<QPushButton>("restoreButton");
+  Find<QLineEdit>("roleFilter")->setText(QStringLiteral("p25"));
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 1));
+  for (const HeldKeyCase& held : cases) {
+    SCOPED_TRACE(held.what);
+    // Slot 3 holds p25, so both a swap into it and its restore are offered.
+    Find<QListWidget>("slotList")->setCurrentRow(3);
+    ASSERT_TRUE(swap->isEnabled() && restore->isEnabled());
+    spy_->clear();
+    Find<QWidget>(held.focus)->setFocus();
+    QWindow* window = player_->windowHandle();
+    const QString text = QString::fromLatin1(held.text);
+
+    HoldKey(window, held.key, held.modifiers, text);
+    EXPECT_TRUE(spy_->isEmpty());
+    EXPECT_FALSE(swap->isDown() || restore->isDown());  // No click under way either.
+
+    // A fresh press of the same key still works.
+    const int shown = states_shown_->count();
+    QTest::simulateEvent(window, true, held.key, held.modifiers, text, false);
+    QTest::simulateEvent(window, false, held.key, held.modifiers, text, false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
+    EXPECT_EQ(Recorded(*spy_), (Commands{{QString::fromLatin1(held.command.first),
+                                          QString::fromLatin1(held.command.second)}}));
+    // The command makes the menu look at the slots again; the next case needs them known.
+    ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, shown + 1));
+  }
+
+  // An X server repeats a held key as a release and a press at the same time, which the toolkit
+  // may leave unmarked.
+  spy_->clear();
+  swap->setFocus();
+  const std::pair<QEvent::Type, quint64> keys[] = {
+      {QEvent::KeyPress, 1000}, {QEvent::KeyRelease, 1500}, {QEvent::KeyPress, 1500}};
+  for (const auto& [type, time] : keys) {
+    QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, 36, 0, 0, QStringLiteral("\r"));
+    key.setTimestamp(time);
+    QApplication::sendEvent(swap, &key);
+  }
+  EXPECT_EQ(spy_->count(), 1);  // The first press only.
+}
+
+TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
+  ShowPlayer();
+  auto* grid = Find<QListWidget>("roleGrid");
+  ASSERT_EQ(grid->count(), 91);
+  auto* filter = Find<QLineEdit>("roleFilter");
+  auto* key_label = Find<QLabel>("roleKey");
+  filter->setText(QStringLiteral("p19"));
+  EXPECT_EQ(key_label->text(), QStringLiteral("p19"));
+  filter->setText(QStringLiteral("p20"));
+  EXPECT_EQ(key_label->text(), QStringLiteral("p20 · 无头像"));
+}
+
+TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
+  QTemporaryDir program_folder;
+  QTemporaryDir game_folder;
+  const std::filesystem::path game = game_folder.path().toStdString();
+  WriteDemoDataRoot(program_folder.path().toStdString());
+  WriteDemoGameFolder(game);
+  const std::string original = ReadBytes(game / "pmodel" / "p3.skc");
+  ScopedWorkingDirectory working_directory(game_folder.path());
+  testing::RecordingHost host(program_folder.path().toStdString());
+  Form1 form(host);
+  QSignalSpy states_shown(form.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 1));
+  auto* slot_list = form.findChild<QListWidget*>(QStringLiteral("slotList"));
+  auto* content = form.findChild<QLabel*>(QStringLiteral("slotContent"));
+  auto* restore = form.findChild<QPushButton*>(QStringLiteral("restoreButton"));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
+
+  form.findChild<QLineEdit*>(QStringLiteral("roleFilter"))->setText(QStringLiteral("萧安"));
+  slot_list->setCurrentRow(3);
+  EXPECT_FALSE(restore->isEnabled());
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
+  EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 2));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 萧安"));
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：萧安"));
+  ASSERT_TRUE(restore->isEnabled());
+
+  QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::AltModifier);
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 3));
+  EXPECT_EQ(host.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
+  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：原版"));
+  EXPECT_FALSE(restore->isEnabled());
+  EXPECT_EQ(ReadBytes(game / "pmodel" / "p3.skc"), original);
+}
+
+TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
+  QTemporaryDir program_folder;
+  QTemporaryDir game_folder;
+  const std::filesystem::path program = program_folder.path().toStdString();
+  const std::filesystem::path game = game_folder.path().toStdString();
+  WriteDemoDataRoot(program);
+  WriteDemoGameFolder(game);
+  ScopedWorkingDirectory working_directory(game_folder.path());
+  testing::RecordingHost host(program.string());
+  Form1 form(host);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  form.findChild<QLineEdit*>(QStringLiteral("roleFilter"))->setText(QStringLiteral("p7"));
+  form.findChild<QListWidget*>(QStringLiteral("slotList"))->setCurrentRow(0);
+  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
+
+  EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(form.state().last_role_name, "萧安 ");
+  const std::filesystem::path models = program / "QuillterraData" / "ROLES" / "pmodels";
+  for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {
+    EXPECT_EQ(ReadBytes(game / "pmodel" / (std::string("p0") + ending)),
+              ReadBytes(models / (std::string("p7") + ending)))
+        << ending;
+  }
+  const std::string table = ReadBytes(game / "mgstringtable.ini");
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = table.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    lines.push_back(table.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(DecodeCodePage936(lines[16]), "16 萧安 ");
+  EXPECT_EQ(DecodeCodePage936(lines[0]), "0 流星蝴蝶剑");
+  EXPECT_EQ(ReadBytes(game / "image" / "P001.JPG"),
+            ReadBytes(program / "QuillterraData" / "ROLES" / "bitmaps" / "p7.bitmap"));
+  EXPECT_FALSE(
+      QImageReader(QString::fromStdString((game / "image" / "P001.JPG").string())).read().isNull());
+}
+
+}  // namespace
+}  // namespace orvanta

@@ -1,0 +1,242 @@
+// The Win32 window as it loads, and its menu's controls bound to the menu's rules and to the
+// dispatcher: real controls on a real game folder, notices recorded instead of shown.
+
+#include <gtest/gtest.h>
+#include <objbase.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "app/win32/form1.h"
+#include "app/win32/window_support.h"
+#include "data/game_layout.h"
+#include "tests/test_support.h"
+
+namespace orvanta::win32ui {
+namespace {
+
+using testing::FakeInstall;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+
+// Handles the window's messages until the condition holds, for at most `seconds`.
+template <typename Condition>
+bool PumpUntil(Condition condition, int seconds = 30) {
+  for (int i = 0; i < seconds * 50; ++i) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (condition()) return true;
+    Sleep(20);
+  }
+  return condition();
+}
+
+std::string ListText(HWND list, int row, int column) {
+  wchar_t text[256] = L"";
+  ListView_GetItemText(list, row, column, text, 256);
+  return Narrow(text);
+}
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  Win32WindowTest() : host_(install_.program().string()), cwd_(install_.game()) {
+    install_.AddRole("p25");
+    install_.AddRole("p3", true);  // A portrait that does not decode: the drawn figure shows.
+    install_.AddSlot("p0");
+    install_.AddSlot("p3");
+    testing::WriteFile(install_.game() / "mgstringtable.ini", std::string(20, '\n'));
+  }
+
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    form_ = std::make_unique<Form1>(host_);
+    ShowWindow(form_->hwnd(), SW_SHOWNORMAL);
+    RoleMenu& menu = this->menu();
+    // Once what the slots hold is first known.
+    ASSERT_TRUE(PumpUntil([&] { return menu.state().slot_state(0) != nullptr; }));
+  }
+
+  void TearDown() override {
+    form_.reset();
+    CoUninitialize();
+  }
+
+  RoleMenu& menu() { return form_->shockwave_flash1().menu(); }
+  HWND control(MenuControl id) { return menu().control(id); }
+
+  // Types the text into the filter box as the keyboard would.
+  void Type(const std::wstring& text) {
+    SetFocus(control(kFilterControl));
+    for (wchar_t c : text) SendMessageW(control(kFilterControl), WM_CHAR, c, 1);
+  }
+
+  // A key going down at the control that has the keyboard, through the window's message loop.
+  bool Press(WPARAM key, bool repeated = false) {
+    MSG message{};
+    message.hwnd = GetFocus();
+    message.message = WM_KEYDOWN;
+    message.wParam = key;
+    message.lParam = repeated ? (1 | (1 << 30)) : 1;
+    return form_->PreTranslateMessage(message);
+  }
+
+  FakeInstall install_;
+  RecordingHost host_;
+  ScopedWorkingDirectory cwd_;
+  std::unique_ptr<Form1> form_;
+};
+
+TEST_F(Win32WindowTest, LoadsAsDesigned) {
+  HWND window = form_->hwnd();
+  EXPECT_EQ(WindowText(window), "Orvanta [Quillterra-用心作品] - 2018.08.02");
+
+  // A fixed single border with a close button only.
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+  EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0);
+
+  const UINT dpi = DpiOf(window);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, Scale(753, dpi));
+  EXPECT_EQ(client.bottom, Scale(551, dpi));
+
+  // Centred on the work area.
+  RECT outer{}, work{};
+  GetWindowRect(window, &outer);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_LE(std::abs((outer.left + outer.right) - (work.left + work.right)), 1);
+  EXPECT_LE(std::abs((outer.top + outer.bottom) - (work.top + work.bottom)), 1);
+
+  // The player: the movie from the data root, the window's outer size, at the client's corner;
+  // the menu inside it keeps to the client area.
+  ShockwaveFlash& player = form_->shockwave_flash1();
+  EXPECT_EQ(player.Movie(), install_.program().string() + "\\QuillterraData\\FLASHS\\roles.swf");
+  RECT player_rect{};
+  GetWindowRect(player.hwnd(), &player_rect);
+  EXPECT_EQ(player_rect.right - player_rect.left, outer.right - outer.left);
+  EXPECT_EQ(player_rect.bottom - player_rect.top, outer.bottom - outer.top);
+  POINT corner{player_rect.left, player_rect.top};
+  ScreenToClient(window, &corner);
+  EXPECT_EQ(corner.x, 0);
+  EXPECT_EQ(corner.y, 0);
+  RECT menu_rect{};
+  GetClientRect(menu().hwnd(), &menu_rect);
+  EXPECT_EQ(menu_rect.right, client.right);
+  EXPECT_EQ(menu_rect.bottom, client.bottom);
+
+  // Every role has a tile, each with its own picture.
+  EXPECT_EQ(ListView_GetItemCount(control(kRoleGridControl)), 91);
+  EXPECT_EQ(ImageList_GetImageCount(ListView_GetImageList(control(kRoleGridControl), LVSIL_NORMAL)),
+            91);
+}
+
+TEST_F(Win32WindowTest, ControlsFollowTheMenuAndSwapThroughTheDispatcher) {
+  // Typing a key chooses that role: its tile, its name, the swap button.
+  Type(L"p25");
+  HWND grid = control(kRoleGridControl);
+  EXPECT_EQ(ListView_GetItemCount(grid), 1);
+  EXPECT_EQ(ListText(grid, ListView_GetNextItem(grid, -1, LVNI_SELECTED), 0), "阿卡丽");
+  EXPECT_EQ(WindowText(control(kRoleNameControl)), "阿卡丽");
+  EXPECT_EQ(WindowText(control(kShownCountControl)), "显示 1 / 91 名角色");
+
+  // The slots of the game folder, each saying what it holds; choosing one names it.
+  HWND slots = control(kSlotListControl);
+  ASSERT_EQ(ListView_GetItemCount(slots), 2);
+  EXPECT_EQ(ListText(slots, 1, 0), "3");
+  EXPECT_EQ(ListText(slots, 1, 1), "原版");
+  ListView_SetItemState(slots, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 3 号位");
+  EXPECT_EQ(WindowText(control(kSlotContentControl)), "3 号位现在是：原版");
+  EXPECT_FALSE(IsWindowEnabled(control(kRestoreButtonControl)));
+
+  // The swap button runs the swap; the slot then says it holds the role, and can be restored.
+  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(host_.titles, std::vector<std::string>{"Quillterra提示您"});
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
+  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 1) == "阿卡丽"; }));
+  ASSERT_TRUE(IsWindowEnabled(control(kRestoreButtonControl)));
+  SendMessageW(control(kRestoreButtonControl), BM_CLICK, 0, 0);
+  EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
+  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 1) == "原版"; }));
+}
+
+TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
+  Type(L"p25");
+  ASSERT_EQ(GetFocus(), control(kFilterControl));
+  // Filter → tiles → slots; Home is the named slot 0; → swap button.
+  const struct {
+    WPARAM key;
+    MenuControl focus_after;
+  } kSteps[] = {
+      {VK_RETURN, kRoleGridControl},
+      {VK_RETURN, kSlotListControl},
+      {VK_HOME, kSlotListControl},
+      {VK_RETURN, kSwapButtonControl},
+  };
+  for (const auto& step : kSteps) {
+    EXPECT_TRUE(Press(step.key));
+    EXPECT_EQ(GetFocus(), control(step.focus_after)) << "after key " << step.key;
+  }
+  EXPECT_EQ(menu().state().chosen_slot(), 0u);
+  EXPECT_TRUE(host_.notices.empty());
+
+  // An Enter held down from before swaps nothing; a new press swaps, once.
+  EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
+  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(Press(VK_RETURN));
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p0.POS"), "p25.POS");
+  EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
+  EXPECT_EQ(host_.notices.size(), 1u);
+
+  // Ctrl+Enter swaps from anywhere, here the tiles.
+  SetFocus(control(kRoleGridControl));
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  EXPECT_TRUE(Press(VK_RETURN));
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(host_.notices.size(), 2u);
+
+  // Escape empties the filter and goes back to it; every role shows again.
+  EXPECT_TRUE(Press(VK_ESCAPE));
+  EXPECT_EQ(GetFocus(), control(kFilterControl));
+  EXPECT_EQ(WindowText(control(kFilterControl)), "");
+  EXPECT_EQ(ListView_GetItemCount(control(kRoleGridControl)), 91);
+  // Keys the menu does not use go on to the control.
+  EXPECT_FALSE(Press('A'));
+}
+
+TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
+  Type(L"p25");
+  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 0, chosen at start.
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(control(kRestoreButtonControl)) != 0; }));
+  MSG alt_r{};
+  alt_r.hwnd = GetFocus();
+  alt_r.message = WM_SYSKEYDOWN;
+  alt_r.wParam = 'R';
+  alt_r.lParam = 1 | (1 << 29) | (1 << 30);  // Alt down, repeated.
+  EXPECT_TRUE(form_->PreTranslateMessage(alt_r));
+  EXPECT_EQ(host_.notices.size(), 1u);
+  alt_r.lParam = 1 | (1 << 29);
+  EXPECT_TRUE(form_->PreTranslateMessage(alt_r));
+  EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p0.POS"), "old p0.POS");
+}
+
+}  // namespace
+}  // namespace orvanta::win32ui
