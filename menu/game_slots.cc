@@ -4,11 +4,10 @@
 #include <string_view>
 
 #include "data/game_layout.h"
+#include "menu/role_list.h"
 
 namespace orvanta {
 namespace {
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsSlotModelName(const std::string& name) {
   constexpr std::string_view kEnding = ".pos";

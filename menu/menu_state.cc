@@ -53,12 +53,23 @@ void MenuState::ChooseSlot(std::size_t slot) {
   if (slot < slot_numbers_.size()) chosen_slot_ = slot;
 }
 
-KeyOutcome MenuState::PressKey(MenuKey key) {
+KeyOutcome MenuState::PressKey(MenuKey key, bool repeated) {
+  if (!repeated) return Press(key);
+  // What a fresh press would use, tried on a copy and left there.
+  MenuState fresh = *this;
+  return {fresh.Press(key).used, std::nullopt};
+}
+
+KeyOutcome MenuState::Press(MenuKey key) {
   switch (key) {
     case MenuKey::kCtrlEnter:
       return {true, SwapCommand()};
     case MenuKey::kRestore:
       return {true, RestoreCommand()};
+    case MenuKey::kRolesFile:
+      return {true, OpenRolesFileCommand()};
+    case MenuKey::kStartGame:
+      return {true, StartGameCommand()};
     case MenuKey::kEscape:
       if (stage_ == MenuStage::kFilter && filter_.empty()) return {};
       SetFilter(std::string());
@@ -77,6 +88,10 @@ KeyOutcome MenuState::PressKey(MenuKey key) {
                          : static_cast<std::size_t>(named - slot_numbers_.begin());
       return {true, std::nullopt};
     }
+    case MenuKey::kTab:
+    case MenuKey::kShiftTab:
+      stage_ = TabTarget(key == MenuKey::kShiftTab);
+      return {true, std::nullopt};
     case MenuKey::kEnter:
       switch (stage_) {
         case MenuStage::kFilter:
@@ -90,13 +105,43 @@ KeyOutcome MenuState::PressKey(MenuKey key) {
           if (!chosen_slot_) return {};
           stage_ = MenuStage::kSwap;
           return {true, std::nullopt};
+        case MenuStage::kRestore:
         case MenuStage::kSwap:
-          return {true, SwapCommand()};
+        case MenuStage::kRolesFile:
+        case MenuStage::kStartGame:
+          return {true, ButtonCommand(stage_)};
         case MenuStage::kElsewhere:
           return {};
       }
   }
   return {};
+}
+
+bool MenuState::CanFocus(MenuStage stage) const {
+  switch (stage) {
+    case MenuStage::kRestore:
+      return CanRestore();
+    case MenuStage::kSwap:
+      return CanSwap();
+    case MenuStage::kElsewhere:
+      return false;
+    default:
+      return true;
+  }
+}
+
+MenuStage MenuState::TabTarget(bool backwards) const {
+  const auto count = static_cast<std::ptrdiff_t>(kTabOrder.size());
+  const auto at = std::find(kTabOrder.begin(), kTabOrder.end(), stage_);
+  // From a place outside the order, Tab goes to its first place and Shift+Tab to its last.
+  std::ptrdiff_t index = at != kTabOrder.end() ? at - kTabOrder.begin() : backwards ? count : -1;
+  for (std::ptrdiff_t step = 0; step < count; ++step) {
+    index = (index + (backwards ? count - 1 : 1)) % count;
+    if (CanFocus(kTabOrder[static_cast<std::size_t>(index)])) {
+      return kTabOrder[static_cast<std::size_t>(index)];
+    }
+  }
+  return stage_;
 }
 
 void MenuState::SetSlotStates(std::vector<SlotState> states) {
@@ -130,6 +175,23 @@ MenuCommand MenuState::OpenRolesFileCommand() { return {kOpenRolesFileCommand, "
 
 MenuCommand MenuState::StartGameCommand() { return {kStartGameCommand, ""}; }
 
+std::optional<MenuCommand> MenuState::ButtonCommand(MenuStage button) const {
+  switch (button) {
+    case MenuStage::kSwap:
+      return SwapCommand();
+    case MenuStage::kRestore:
+      return RestoreCommand();
+    case MenuStage::kRolesFile:
+      return OpenRolesFileCommand();
+    case MenuStage::kStartGame:
+      return StartGameCommand();
+    default:
+      return std::nullopt;
+  }
+}
+
+bool MenuState::IsNamedSlot(std::size_t slot) const { return slot_numbers_[slot] == kNamedSlot; }
+
 std::string MenuState::PreviewName() const {
   return chosen_role() ? roles_[*chosen_role()].shown_name : kNoRoleFound;
 }
@@ -155,8 +217,7 @@ std::string MenuState::ShownCountText() const {
 }
 
 std::string MenuState::SlotNumberText(std::size_t slot) const {
-  const std::string& number = slot_numbers_[slot];
-  return number == kNamedSlot ? number + kNamedSlotMark : number;
+  return IsNamedSlot(slot) ? slot_numbers_[slot] + kNamedSlotMark : slot_numbers_[slot];
 }
 
 std::string MenuState::SlotContentText(std::size_t slot) const {
@@ -178,8 +239,7 @@ std::string MenuState::SlotChipText(std::size_t slot) const {
 }
 
 std::string MenuState::SlotToolTip(std::size_t slot) const {
-  const std::string& number = slot_numbers_[slot];
-  return number == kNamedSlot ? kNamedSlotToolTip : FillText(kSlotToolTip, {number});
+  return IsNamedSlot(slot) ? kNamedSlotToolTip : FillText(kSlotToolTip, {slot_numbers_[slot]});
 }
 
 std::string MenuState::ChosenSlotText() const {
@@ -197,6 +257,20 @@ std::string MenuState::ChosenSlotText() const {
 
 std::string MenuState::RoleToolTip(std::size_t role) const {
   return FillText(kRoleToolTip, {roles_[role].shown_name, roles_[role].key});
+}
+
+std::string MenuState::StopReasonText() const {
+  if (last_result_.outcome != CommandOutcome::kStopped) return std::string();
+  return FillText(kStopReason, {last_result_.reason});
+}
+
+std::string MenuState::SlotsLine() const {
+  std::string line = kSlotsLinePrefix;
+  for (std::size_t slot = 0; slot < slot_numbers_.size(); ++slot) {
+    if (slot > 0) line += kSlotsLineSeparator;
+    line += SlotChipText(slot);
+  }
+  return line;
 }
 
 std::string MenuState::RoleName(const std::string& key) const {

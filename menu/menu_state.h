@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "commands/dispatcher.h"
 #include "menu/role_list.h"
 #include "menu/slot_states.h"
 
@@ -21,7 +23,7 @@ struct MenuCommand {
   bool operator==(const MenuCommand&) const = default;
 };
 
-/// Where the keyboard is in the menu.
+/// Where the keyboard is in the menu: its search box, its lists and its buttons.
 enum class MenuStage {
   /// The search box.
   kFilter,
@@ -29,14 +31,25 @@ enum class MenuStage {
   kTiles,
   /// The slot chips.
   kSlots,
+  /// The restore button (恢复原版).
+  kRestore,
   /// The swap button.
   kSwap,
-  /// Any other button.
+  /// The button that opens the roles file (查看角色列表).
+  kRolesFile,
+  /// The button that starts the game (启动游戏).
+  kStartGame,
+  /// None of the menu's places.
   kElsewhere,
 };
 
-/// The keys the menu's flow answers to; the others (letters, arrows inside the tiles and slots)
-/// are the toolkit's own.
+/// The places Tab visits, in order; Shift+Tab goes the other way.
+inline constexpr std::array<MenuStage, 7> kTabOrder = {
+    MenuStage::kFilter, MenuStage::kTiles,     MenuStage::kSlots,    MenuStage::kRestore,
+    MenuStage::kSwap,   MenuStage::kRolesFile, MenuStage::kStartGame};
+
+/// The keys the menu answers to; the others (letters, arrows inside the tiles and slots) are the
+/// toolkit's own.
 enum class MenuKey {
   kEnter,
   /// Ctrl+Enter: swap, from anywhere.
@@ -45,8 +58,14 @@ enum class MenuKey {
   kDown,
   kPageDown,
   kHome,
+  kTab,
+  kShiftTab,
   /// Alt+R: restore the chosen slot, from anywhere.
   kRestore,
+  /// Alt+L: open the roles file.
+  kRolesFile,
+  /// Alt+G: start the game.
+  kStartGame,
 };
 
 /// What a key did: whether the menu used it (the toolkit must then not), and the command it
@@ -78,13 +97,19 @@ class MenuState {
   /// Ignored for a role the filter hides.
   void ChooseRole(std::size_t role);
   void ChooseSlot(std::size_t slot);
-  /// The keyboard went elsewhere by other means (a click, Tab).
+  /// The keyboard went elsewhere by other means (a click).
   void SetStage(MenuStage stage) { stage_ = stage; }
   /// The keyboard flow: filter → tiles → slots → swap button, each on Enter (Down and PageDown
-  /// also leave the filter); Enter on the swap button and Ctrl+Enter anywhere swap; Escape
-  /// empties the filter and goes back to it; Home in the slots chooses the named slot 0 (the
-  /// first slot when the game has no 0); Alt+R restores the chosen slot.
-  KeyOutcome PressKey(MenuKey key);
+  /// also leave the filter); Enter on a button presses it, so Enter on the swap button swaps;
+  /// Ctrl+Enter swaps from anywhere; Escape empties the filter and goes back to it; Home in the
+  /// slots chooses the named slot (the first slot when the game has none); Tab and Shift+Tab go
+  /// round kTabOrder, past a button that cannot act now; Alt+R, Alt+L and Alt+G press the
+  /// restore, roles file and start game buttons. A key held down (`repeated`) never does
+  /// anything: what its first press would use is used up, so that the toolkit does not act on
+  /// it either; the others go on to the toolkit.
+  KeyOutcome PressKey(MenuKey key, bool repeated);
+  /// Whether a place can have the keyboard: a button only while it can act.
+  bool CanFocus(MenuStage stage) const;
 
   /// What each slot holds, in the order of slot_numbers(); a list of another length is taken
   /// as not known.
@@ -101,6 +126,18 @@ class MenuState {
   std::optional<MenuCommand> RestoreCommand() const;
   static MenuCommand OpenRolesFileCommand();
   static MenuCommand StartGameCommand();
+  /// What a button sends when it is pressed (a click, Space, Enter): none for a place that is not
+  /// a button, or for a button that cannot act now.
+  std::optional<MenuCommand> ButtonCommand(MenuStage button) const;
+
+  /// How the last command ended: the window shows why it stopped until the next one ends.
+  void SetLastResult(CommandResult result) { last_result_ = std::move(result); }
+
+  /// Whether the slot is the named one, whose name and portrait change too.
+  bool IsNamedSlot(std::size_t slot) const;
+  /// The role whose picture the preview shows: the chosen one; none while the filter finds no
+  /// role, and the preview then shows no picture at all.
+  std::optional<std::size_t> PreviewRole() const { return chosen_role(); }
 
   // The texts shown, UTF-8.
   /// The chosen role's name, or that none was found.
@@ -121,8 +158,17 @@ class MenuState {
   /// What the chosen slot holds now: "3 号位现在是：萧安".
   std::string ChosenSlotText() const;
   std::string RoleToolTip(std::size_t role) const;
+  /// Why the last command stopped ("中断原因：目标文件为只读：pmodel\p4.skc"); empty when it did
+  /// not stop.
+  std::string StopReasonText() const;
+  /// What the slots show, for scripts that drive a window: "slots: 0★ · 原版 | 1 · 萧安 | ...".
+  std::string SlotsLine() const;
 
  private:
+  /// PressKey for a fresh press.
+  KeyOutcome Press(MenuKey key);
+  /// The next place Tab (or Shift+Tab, `backwards`) goes to from the current one.
+  MenuStage TabTarget(bool backwards) const;
   std::optional<std::size_t> FirstShown() const;
   std::string RoleName(const std::string& key) const;
 
@@ -134,6 +180,7 @@ class MenuState {
   std::optional<std::size_t> chosen_role_;
   std::optional<std::size_t> chosen_slot_;
   MenuStage stage_ = MenuStage::kFilter;
+  CommandResult last_result_;
 };
 
 /// The name of the role with this key in the role table, trimmed for showing; the key itself

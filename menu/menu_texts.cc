@@ -17,4 +17,14 @@ std::string FillText(std::string_view pattern, std::initializer_list<std::string
   return text;
 }
 
+std::string NoticeLines(std::string_view notice) {
+  std::string lines;
+  lines.reserve(notice.size());
+  for (std::size_t i = 0; i < notice.size(); ++i) {
+    if (notice[i] == '\r' && i + 1 < notice.size() && notice[i + 1] == '\n') continue;
+    lines += notice[i];
+  }
+  return lines;
+}
+
 }  // namespace orvanta

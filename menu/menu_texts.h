@@ -51,7 +51,19 @@ inline constexpr char kSlotHoldsPending[] = "%1 号位：正在查看…";
 /// The state word of a slot in the headless front end's listing.
 inline constexpr char kRoleState[] = "角色";
 
+/// Why the last command stopped, shown in the window after the notice "程序已中断".
+inline constexpr char kStopReason[] = "中断原因：%1";
+
+/// The line a window writes for scripts each time the slots are shown: the prefix, then every
+/// slot's chip text between separators.
+inline constexpr char kSlotsLinePrefix[] = "slots: ";
+inline constexpr char kSlotsLineSeparator[] = " | ";
+
 /// The pattern with "%1" to "%9" replaced by the values, in order.
 std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+/// A notice's text with its lines ended by LF alone, as a label draws them and a script reads
+/// them: notice texts end their lines with CR LF, as the Windows message box wants them.
+std::string NoticeLines(std::string_view notice);
 
 }  // namespace orvanta

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::string_view kIdeographicSpace = "\u3000";
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool SameIgnoringAsciiCase(char a, char b) { return FoldAscii(a) == FoldAscii(b); }
 
 bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view start) {
@@ -48,6 +46,12 @@ std::string TrimBlanks(std::string_view text) {
   }
 }
 
+std::string FoldAscii(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = FoldAscii(c);
+  return folded;
+}
+
 std::vector<MenuRole> MenuRoles() {
   std::vector<MenuRole> roles;
   roles.reserve(kRoleNames.size());
@@ -56,6 +60,15 @@ std::vector<MenuRole> MenuRoles() {
                              TrimBlanks(row.display_name), RoleHasPortrait(row.key)});
   }
   return roles;
+}
+
+std::string ReadRolePortrait(HostServices& host, const MenuRole& role) {
+  if (!role.has_portrait) return std::string();
+  try {
+    return host.ReadFile(RolePortraitPath(host.ProgramFolder(), role.key));
+  } catch (const OperationError&) {
+    return std::string();  // Drawn as a role without a portrait.
+  }
 }
 
 bool RoleMatchesFilter(std::string_view key, std::string_view name, std::string_view filter) {

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/host_services.h"
+
 namespace orvanta {
 
 /// A role as the menu offers it.
@@ -19,6 +21,17 @@ struct MenuRole {
 
 /// Every role of the role name table, in its order.
 std::vector<MenuRole> MenuRoles();
+
+/// The bytes of the portrait a role's picture shows, from the data root: empty for a role that
+/// shows none (only a role whose portrait a swap copies shows one) or whose portrait cannot be
+/// read.
+std::string ReadRolePortrait(HostServices& host, const MenuRole& role);
+
+/// The ASCII letters A to Z as a to z; every other byte as it is, so UTF-8 stays UTF-8.
+inline char FoldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::string FoldAscii(std::string_view text);
 
 /// The text without the blanks around it: ASCII white space and the ideographic space U+3000.
 std::string TrimBlanks(std::string_view text);

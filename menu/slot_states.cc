@@ -9,6 +9,7 @@
 
 #include "data/game_layout.h"
 #include "data/role_names.h"
+#include "menu/role_list.h"
 #include "swap/originals.h"
 
 namespace orvanta {
@@ -17,14 +18,6 @@ namespace {
 constexpr size_t kFileCount = kModelFileEndings.size();
 
 using Sizes = std::array<std::optional<std::uint64_t>, kFileCount>;
-
-std::string FoldAscii(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
 
 // The sizes of a folder's files, by name with ASCII letters folded; empty when it cannot be
 // listed (a missing folder holds no files).

@@ -12,7 +12,8 @@ root=$(pwd)
 build="${BUILD_DIR:-build}"
 out="$root/demo-out"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+. scripts/cmake_options.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target orvanta orvanta-make-demo
 
 rm -rf "$out"

@@ -6,12 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="$PWD/build-fuzz"
+. scripts/cmake_options.sh
 seconds="${FUZZ_SECONDS:-45}"
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -g -O1"
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANTA_BUILD_WINDOW=OFF -DORVANTA_BUILD_TESTS=OFF -DORVANTA_BUILD_FUZZERS=ON \
-  -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+  -DCMAKE_CXX_FLAGS="$flags" "${cmake_options[@]}" >/dev/null
 cmake --build "$build" -j2 --target rewrite_entry_fuzzer command_pair_fuzzer
 
 corpus="$build/corpus"

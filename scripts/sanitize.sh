@@ -11,10 +11,11 @@ if [ -z "${ORVANTA_SANITIZE_ISOLATED:-}" ]; then
   exec env ORVANTA_SANITIZE_ISOLATED=1 unshare --pid --fork --mount-proc bash "$0" "$@"
 fi
 build="$PWD/build-sanitize"
+. scripts/cmake_options.sh
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" "${cmake_options[@]}" >/dev/null
 cmake --build "$build" -j2
 
 export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1"

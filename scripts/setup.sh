@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format ccache
   libgtest-dev
   qt6-base-dev libgl-dev
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei

@@ -1,25 +1,55 @@
 #!/usr/bin/env bash
-# Builds Orvanta and runs every test: formatting, the core and its host services, the headless
-# front end, the window's widgets and the window end to end on a virtual display; then the
-# Windows build's tests under Wine and the differential test of the two builds.
+# Builds Orvanta and runs every functional test on both platforms: formatting; on Linux the core
+# and its host services, the menu, orvanta-cli, the window's widgets and the window end to end on
+# a virtual display; then the Windows build's tests under Wine, orvanta.exe end to end and the
+# differential test of the two builds.
+#
+#   bash scripts/test.sh          the above, a few minutes
+#   bash scripts/test.sh --full   also the crash test, bounded fuzzing and the whole suite under
+#                                 AddressSanitizer and UndefinedBehaviorSanitizer (CI runs this)
+#
+# With CI=true a window test that finds no display fails instead of reporting itself skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+full=no
+case "${1:-}" in
+  "") ;;
+  --full) full=yes ;;
+  *)
+    echo "usage: bash scripts/test.sh [--full]" >&2
+    exit 2
+    ;;
+esac
+
+step() { printf '\n=== %s (%ss)\n' "$1" "$SECONDS"; }
+
+step "setup"
 bash scripts/setup.sh
+. scripts/cmake_options.sh
+step "formatting"
 bash scripts/check-format.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+step "Linux build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_options[@]}"
 cmake --build build -j"$(nproc)"
+step "Linux tests"
 # The widget tests draw on Qt's offscreen platform; the end-to-end test starts its own Xvfb. The
 # tests that stop the game see only the processes of their own PID namespace.
 QT_QPA_PLATFORM=offscreen bash scripts/own_pid_namespace.sh \
   ctest --test-dir build --output-on-failure --timeout 300
+step "Windows build and tests under Wine"
 # After the Linux tests, never beside them: both kinds stop programs named Meteor.exe.
 bash scripts/wine_tests.sh
 
-# Crash consistency (orvanta-cli killed mid-swap), bounded fuzz runs and the whole suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer; each runs in a PID namespace or build folder
-# of its own.
-bash scripts/crash_test.sh build
-bash scripts/fuzz.sh
-bash scripts/sanitize.sh
+if [ "$full" = yes ]; then
+  # Crash consistency (orvanta-cli killed mid-swap), bounded fuzz runs and the whole suite under
+  # the sanitizers; each runs in a PID namespace or build folder of its own.
+  step "crash test"
+  bash scripts/crash_test.sh build
+  step "fuzzing"
+  bash scripts/fuzz.sh
+  step "sanitizers"
+  bash scripts/sanitize.sh
+fi
+step "all tests passed"

@@ -3,14 +3,16 @@
 # runs the tests under Wine in a fresh prefix of their own on a virtual display, then orvanta.exe
 # end to end (tests/app/win32/window_e2e_test.sh, screenshots in build-win64/artifacts/) and the
 # differential test against the Linux build in build/ (which scripts/test.sh makes first). Where
-# no virtual display answers, the window's tests are skipped and the others run without one.
+# no virtual display answers, the window's tests are skipped and the others run without one;
+# with CI=true that fails instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-win64
 . scripts/virtual_display.sh
+. scripts/cmake_options.sh
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_options[@]}"
 cmake --build "$build" -j"$(nproc)"
 
 # Each program is one file that needs nothing beside it: only Windows' own DLLs are imported.
@@ -46,6 +48,11 @@ trap stop_wine EXIT
 # use.
 if start_virtual_display "$wine_home"; then
   window_tests=yes
+elif [ "${CI:-}" = true ]; then
+  echo "FAIL: no virtual display answered a client; CI runs the window's tests or fails"
+  cat "$wine_home/xvfb.log"
+  describe_displays
+  exit 1
 else
   window_tests=no
   echo "SKIP: no virtual display answered a client; the window's tests do not run"

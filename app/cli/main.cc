@@ -13,6 +13,7 @@
 #include "host/host_services.h"
 #include "menu/game_slots.h"
 #include "menu/menu_state.h"
+#include "menu/menu_texts.h"
 #include "menu/slot_states.h"
 
 namespace {
@@ -32,11 +33,7 @@ constexpr char kUsage[] =
 class StandardOutputSink : public orvanta::NoticeSink {
  public:
   void ShowMessageBox(const std::string& text, const std::string&) override {
-    std::string shown = text;
-    for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n", at)) {
-      shown.replace(at, 2, "\n");
-    }
-    orvanta::cli::WriteStandardOutput(shown + "\n");
+    orvanta::cli::WriteStandardOutput(orvanta::NoticeLines(text) + "\n");
   }
   void Log(const std::string& line) override { orvanta::cli::WriteStandardError(line + "\n"); }
 };

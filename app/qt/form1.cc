@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/qt/app_icon.h"
+#include "app/qt/role_menu.h"
 #include "app/qt/shockwave_flash.h"
 #include "data/game_layout.h"
 
@@ -43,7 +44,9 @@ void Form1::Load() {
 }
 
 void Form1::OnFSCommand(const QString& command, const QString& args) {
-  RunPlayerCommand(host_, state_, command.toStdString(), args.toStdString());
+  const CommandResult result =
+      RunPlayerCommand(host_, state_, command.toStdString(), args.toStdString());
+  shockwave_flash1_->menu()->ShowCommandResult(result);
 }
 
 }  // namespace orvanta

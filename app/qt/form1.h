@@ -33,8 +33,9 @@ class Form1 : public QWidget {
  private:
   /// Caption, movie, then the player's size and position, in that order.
   void Load();
-  /// Passes one command of the player to the dispatcher. A failure the dispatcher leaves to its
-  /// caller (a program that cannot be started) becomes a notice, and the window goes on.
+  /// Passes one command of the player to the dispatcher and tells the menu how it ended. A
+  /// failure the dispatcher leaves to its caller (a program that cannot be started) becomes a
+  /// notice, and the window goes on.
   void OnFSCommand(const QString& command, const QString& args);
 
   HostServices& host_;

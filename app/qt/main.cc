@@ -24,11 +24,9 @@ int main(int argc, char** argv) {
     sink.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
       // For scripts that drive the window: what the slot chips show, each time it is known.
-      QObject::connect(window.shockwave_flash1()->menu(), &orvanta::RoleMenu::SlotStatesShown,
-                       [](const QStringList& chips) {
-                         std::cerr << "slots: " << chips.join(QStringLiteral(" | ")).toStdString()
-                                   << std::endl;
-                       });
+      const orvanta::RoleMenu* menu = window.shockwave_flash1()->menu();
+      QObject::connect(menu, &orvanta::RoleMenu::SlotStatesShown,
+                       [menu] { std::cerr << menu->state().SlotsLine() << std::endl; });
     }
     orvanta::FirstFrameProbe::WatchIfAsked(window);
     window.show();

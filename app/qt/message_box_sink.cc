@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "app/qt/key_repeats.h"
+#include "menu/menu_texts.h"
 
 namespace orvanta {
 namespace {
@@ -34,12 +35,11 @@ class HeldKeyFilter : public QObject {
 }  // namespace
 
 void MessageBoxSink::ShowMessageBox(const std::string& text, const std::string& title) {
-  // Notice texts separate their lines with CR LF; the label draws a line per LF.
-  QString shown = QString::fromStdString(text);
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const std::string lines = NoticeLines(text);
   if (qEnvironmentVariable("ORVANTA_ECHO_NOTICES") == QStringLiteral("1")) {
-    std::cout << shown.toStdString() << std::endl;
+    std::cout << lines << std::endl;
   }
+  const QString shown = QString::fromStdString(lines);
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), shown, QMessageBox::Ok,
                   dialog_parent_);
   box.setObjectName(QStringLiteral("noticeBox"));

@@ -13,11 +13,9 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <initializer_list>
 
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
@@ -212,20 +210,31 @@ class SlotChipDelegate : public QStyledItemDelegate {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// Enter and the Alt mnemonics swap or restore; held down, they would do it again and again.
-bool IsActivationKey(const QKeyEvent& event) {
-  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
-         (event.modifiers() & Qt::AltModifier);
-}
-
-// The key of the menu's flow that a key press is, if any.
-std::optional<MenuKey> FlowKey(const QKeyEvent& event) {
+// The menu's key that a key press is, if any.
+std::optional<MenuKey> MenuKeyOf(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const int key = event.key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (modifiers == Qt::AltModifier) {
+    switch (key) {
+      case Qt::Key_R:
+        return MenuKey::kRestore;
+      case Qt::Key_L:
+        return MenuKey::kRolesFile;
+      case Qt::Key_G:
+        return MenuKey::kStartGame;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (modifiers == Qt::ControlModifier && enter) return MenuKey::kCtrlEnter;
+  // Shift+Tab comes as Backtab.
+  if (key == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+    return MenuKey::kShiftTab;
+  }
   if (modifiers != Qt::NoModifier) return std::nullopt;
-  switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return MenuKey::kEnter;
+  if (enter) return MenuKey::kEnter;
+  switch (key) {
     case Qt::Key_Escape:
       return MenuKey::kEscape;
     case Qt::Key_Down:
@@ -234,6 +243,8 @@ std::optional<MenuKey> FlowKey(const QKeyEvent& event) {
       return MenuKey::kPageDown;
     case Qt::Key_Home:
       return MenuKey::kHome;
+    case Qt::Key_Tab:
+      return MenuKey::kTab;
     default:
       return std::nullopt;
   }
@@ -255,16 +266,29 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
       choice_summary_(new QLabel(this)),
       slot_content_(new QLabel(this)),
       shown_count_(new QLabel(this)),
+      subtitle_(new QLabel(Text(kMenuSubtitle), this)),
+      stop_reason_(new QLabel(this)),
       swap_button_(new QPushButton(this)),
-      restore_button_(new QPushButton(Text(kRestoreButton), this)) {
+      restore_button_(new QPushButton(Text(kRestoreButton), this)),
+      roles_file_button_(new QPushButton(Text(kRolesFileButton), this)),
+      start_game_button_(new QPushButton(Text(kStartGameButton), this)),
+      stage_widgets_{{{MenuStage::kFilter, filter_},
+                      {MenuStage::kTiles, role_grid_},
+                      {MenuStage::kSlots, slot_list_},
+                      {MenuStage::kRestore, restore_button_},
+                      {MenuStage::kSwap, swap_button_},
+                      {MenuStage::kRolesFile, roles_file_button_},
+                      {MenuStage::kStartGame, start_game_button_}}},
+      look_(host) {
   setObjectName(QStringLiteral("roleMenu"));
   setStyleSheet(QString::fromUtf8(kStyleSheet));
-  slot_state_pool_.setMaxThreadCount(1);
+  look_pool_.setMaxThreadCount(1);
 
   auto* title = new QLabel(Text(kMenuTitle), this);
   title->setObjectName(QStringLiteral("menuTitle"));
-  auto* subtitle = new QLabel(Text(kMenuSubtitle), this);
-  subtitle->setObjectName(QStringLiteral("menuSubtitle"));
+  subtitle_->setObjectName(QStringLiteral("menuSubtitle"));
+  // Why the last command stopped, in the subtitle's place while there is a reason.
+  stop_reason_->setObjectName(QStringLiteral("stopReason"));
   filter_->setObjectName(QStringLiteral("roleFilter"));
   filter_->setPlaceholderText(Text(kFilterPlaceholder));
   filter_->setClearButtonEnabled(true);
@@ -315,19 +339,18 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   restore_button_->setObjectName(QStringLiteral("restoreButton"));
   restore_button_->setAutoDefault(true);
   restore_button_->setToolTip(Text(kRestoreToolTip));
-  auto* roles_file_button = new QPushButton(Text(kRolesFileButton), this);
-  roles_file_button->setObjectName(QStringLiteral("rolesFileButton"));
-  roles_file_button->setAutoDefault(true);
-  auto* start_game_button = new QPushButton(Text(kStartGameButton), this);
-  start_game_button->setObjectName(QStringLiteral("startGameButton"));
-  start_game_button->setAutoDefault(true);
+  roles_file_button_->setObjectName(QStringLiteral("rolesFileButton"));
+  roles_file_button_->setAutoDefault(true);
+  start_game_button_->setObjectName(QStringLiteral("startGameButton"));
+  start_game_button_->setAutoDefault(true);
 
   // Layout: a header with the filter, the choice panel beside the tiles, a footer of actions.
   auto* header = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
   titles->addWidget(title);
-  titles->addWidget(subtitle);
+  titles->addWidget(subtitle_);
+  titles->addWidget(stop_reason_);
   header->addLayout(titles);
   header->addStretch();
   header->addWidget(filter_, 0, Qt::AlignVCenter);
@@ -373,11 +396,11 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   body->addWidget(role_grid_, 1);
 
   auto* footer = new QHBoxLayout;
-  footer->addWidget(roles_file_button);
+  footer->addWidget(roles_file_button_);
   footer->addStretch();
   footer->addWidget(shown_count_);
   footer->addStretch();
-  footer->addWidget(start_game_button);
+  footer->addWidget(start_game_button_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 10, 16, 12);
@@ -390,18 +413,12 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   AddSlotChips();
 
   setFocusProxy(filter_);
-  setTabOrder(filter_, role_grid_);
-  setTabOrder(role_grid_, slot_list_);
-  setTabOrder(slot_list_, restore_button_);
-  setTabOrder(restore_button_, swap_button_);
-  setTabOrder(swap_button_, roles_file_button);
-  setTabOrder(roles_file_button, start_game_button);
-  // Keys and the keyboard's place go through the menu's flow.
-  for (QWidget* widget :
-       std::initializer_list<QWidget*>{filter_, role_grid_, slot_list_, swap_button_,
-                                       restore_button_, roles_file_button, start_game_button}) {
-    widget->installEventFilter(this);
+  // The toolkit's own focus chain in the menu's Tab order; keys and the keyboard's place go
+  // through the menu.
+  for (std::size_t i = 0; i + 1 < kTabOrder.size(); ++i) {
+    setTabOrder(WidgetOf(kTabOrder[i]), WidgetOf(kTabOrder[i + 1]));
   }
+  for (const auto& [stage, widget] : stage_widgets_) widget->installEventFilter(this);
 
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     state_.SetFilter(text.toStdString());
@@ -416,34 +433,24 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
     ShowState();
   });
   // An activated tile or chip (a double click) walks on as Enter does.
-  connect(role_grid_, &QListWidget::itemActivated, this, [this] {
-    state_.SetStage(MenuStage::kTiles);
-    ApplyKey(MenuKey::kEnter);
-  });
-  connect(slot_list_, &QListWidget::itemActivated, this, [this] {
-    state_.SetStage(MenuStage::kSlots);
-    ApplyKey(MenuKey::kEnter);
-  });
-  connect(swap_button_, &QPushButton::clicked, this, [this] { Send(state_.SwapCommand()); });
-  connect(restore_button_, &QPushButton::clicked, this, [this] { ApplyKey(MenuKey::kRestore); });
-  for (QKeySequence keys :
-       {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-    auto* shortcut = new QShortcut(keys, this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    shortcut->setAutoRepeat(false);
-    connect(shortcut, &QShortcut::activated, this, [this] { ApplyKey(MenuKey::kCtrlEnter); });
+  for (QListWidget* list : {role_grid_, slot_list_}) {
+    connect(list, &QListWidget::itemActivated, this, [this, list] {
+      state_.SetStage(StageOf(list));
+      Apply(state_.PressKey(MenuKey::kEnter, false));
+    });
   }
-  connect(roles_file_button, &QPushButton::clicked, this,
-          [this] { Send(MenuState::OpenRolesFileCommand()); });
-  connect(start_game_button, &QPushButton::clicked, this,
-          [this] { Send(MenuState::StartGameCommand()); });
+  for (QPushButton* button :
+       {swap_button_, restore_button_, roles_file_button_, start_game_button_}) {
+    connect(button, &QPushButton::clicked, this,
+            [this, button] { Send(state_.ButtonCommand(StageOf(button))); });
+  }
 
   ShowState();
 }
 
 RoleMenu::~RoleMenu() {
-  slot_state_pool_.clear();
-  slot_state_pool_.waitForDone();
+  look_pool_.clear();
+  look_pool_.waitForDone();
 }
 
 void RoleMenu::AddRoleTiles() {
@@ -460,7 +467,7 @@ void RoleMenu::AddSlotChips() {
     auto* item = new QListWidgetItem(slot_list_);
     item->setData(kSlotRole, Text(state_.slot_numbers()[i]));
     item->setData(kSlotNumberRole, Text(state_.SlotNumberText(i)));
-    item->setData(kNamedSlotRole, state_.slot_numbers()[i] == kNamedSlot);
+    item->setData(kNamedSlotRole, state_.IsNamedSlot(i));
     item->setToolTip(Text(state_.SlotToolTip(i)));
   }
 }
@@ -490,8 +497,12 @@ void RoleMenu::ShowState() {
       chip->setData(kSlotContentRole, Text(state_.SlotContentText(static_cast<std::size_t>(i))));
     }
   }
-  portrait_->setPixmap(role ? pictures_.Picture(static_cast<int>(*role), kPreviewPortrait)
-                            : pictures_.Placeholder(0, kPreviewPortrait));
+  const std::optional<std::size_t> preview = state_.PreviewRole();
+  if (preview) {
+    portrait_->setPixmap(pictures_.Picture(static_cast<int>(*preview), kPreviewPortrait));
+  } else {
+    portrait_->clear();
+  }
   role_name_->setText(Text(state_.PreviewName()));
   role_key_->setText(Text(state_.PreviewKey()));
   choice_summary_->setText(Text(state_.ChoiceSummary()));
@@ -501,28 +512,30 @@ void RoleMenu::ShowState() {
   swap_button_->setText(Text(state_.SwapButtonText()));
   swap_button_->setEnabled(state_.CanSwap());
   restore_button_->setEnabled(state_.CanRestore());
+  const QString reason = Text(state_.StopReasonText());
+  stop_reason_->setText(reason);
+  stop_reason_->setToolTip(reason);
+  stop_reason_->setVisible(!reason.isEmpty());
+  subtitle_->setVisible(reason.isEmpty());
 }
 
 void RoleMenu::FocusStage() {
-  switch (state_.stage()) {
-    case MenuStage::kFilter:
-      filter_->setFocus();
-      break;
-    case MenuStage::kTiles:
-      role_grid_->setFocus();
-      break;
-    case MenuStage::kSlots:
-      slot_list_->setFocus();
-      break;
-    case MenuStage::kSwap:
-      swap_button_->setFocus();
-      break;
-    case MenuStage::kElsewhere:
-      break;
-  }
+  if (QWidget* widget = WidgetOf(state_.stage())) widget->setFocus();
 }
 
-void RoleMenu::ApplyKey(MenuKey key) { Apply(state_.PressKey(key)); }
+QWidget* RoleMenu::WidgetOf(MenuStage stage) const {
+  for (const auto& [place, widget] : stage_widgets_) {
+    if (place == stage) return widget;
+  }
+  return nullptr;
+}
+
+MenuStage RoleMenu::StageOf(const QObject* widget) const {
+  for (const auto& [place, place_widget] : stage_widgets_) {
+    if (place_widget == widget) return place;
+  }
+  return MenuStage::kElsewhere;
+}
 
 void RoleMenu::Apply(const KeyOutcome& outcome) {
   if (filter_->text().toStdString() != state_.filter()) {
@@ -536,72 +549,59 @@ void RoleMenu::Apply(const KeyOutcome& outcome) {
 
 void RoleMenu::Send(const std::optional<MenuCommand>& command) {
   if (!command) return;
-  const bool changes_slots = command->ChangesSlots();
-  if (changes_slots) {
-    // What the slot holds is not known while the command runs and until it is looked at again.
-    state_.ForgetSlotStates();
-    ++slot_state_generation_;
-    ShowState();
-  }
+  look_.CommandStarting(state_, *command);
+  ShowState();
   emit CommandChosen(Text(command->command), Text(command->argument));
-  if (changes_slots) RefreshSlotStates();
+  Look(look_.CommandEnded(state_, *command));
 }
 
-void RoleMenu::RefreshSlotStates() {
-  state_.ForgetSlotStates();
-  const int generation = ++slot_state_generation_;
+void RoleMenu::ShowCommandResult(const CommandResult& result) {
+  state_.SetLastResult(result);
   ShowState();
-  slot_state_pool_.start([this, generation, slot_numbers = state_.slot_numbers()] {
-    std::vector<SlotState> states;
-    try {
-      states = FindSlotStates(host_, slot_numbers);
-    } catch (const std::exception&) {
-      // Nothing could be looked at: every slot's content is unknown.
-      states.assign(slot_numbers.size(), SlotState{});
-    }
+}
+
+void RoleMenu::Look(const std::optional<SlotLook::Job>& job) {
+  if (!job) return;
+  ShowState();
+  look_pool_.start([this, job = *job] {
+    SlotLook::Result result = look_.Run(job);
     QMetaObject::invokeMethod(
         this,
-        [this, generation, states = std::move(states)]() mutable {
-          ShowSlotStates(generation, std::move(states));
+        [this, result = std::move(result)]() mutable {
+          if (!look_.Finish(state_, std::move(result))) return;
+          ShowState();
+          emit SlotStatesShown();
         },
         Qt::QueuedConnection);
   });
 }
 
-void RoleMenu::ShowSlotStates(int generation, std::vector<SlotState> states) {
-  if (generation != slot_state_generation_) return;  // A later look is under way.
-  state_.SetSlotStates(std::move(states));
-  ShowState();
-  QStringList chips;
-  for (int i = 0; i < slot_list_->count(); ++i) chips << slot_list_->item(i)->text();
-  emit SlotStatesShown(chips);
-}
-
 bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::FocusIn) {
-    state_.SetStage(watched == filter_        ? MenuStage::kFilter
-                    : watched == role_grid_   ? MenuStage::kTiles
-                    : watched == slot_list_   ? MenuStage::kSlots
-                    : watched == swap_button_ ? MenuStage::kSwap
-                                              : MenuStage::kElsewhere);
-  } else if (event->type() == QEvent::KeyRelease) {
-    key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));
-  } else if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-             key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event)) &&
-             IsActivationKey(*static_cast<QKeyEvent*>(event))) {
-    // A key held down: taken from the shortcuts (Ctrl+Enter, the Alt mnemonics) and from the
-    // widget alike, so only a fresh press swaps or restores.
-    event->accept();
-    return true;
-  } else if (event->type() == QEvent::KeyPress) {
-    const std::optional<MenuKey> key = FlowKey(*static_cast<QKeyEvent*>(event));
-    if (key) {
-      const KeyOutcome outcome = state_.PressKey(*key);
-      if (outcome.used) {
-        Apply(outcome);
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      state_.SetStage(StageOf(watched));
+      break;
+    case QEvent::KeyRelease:
+      key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));  // Notes the release.
+      break;
+    case QEvent::ShortcutOverride:
+      // The menu's keys come to it as key presses, never as the buttons' mnemonics.
+      if (MenuKeyOf(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
         return true;
       }
+      break;
+    case QEvent::KeyPress: {
+      const auto& key_event = *static_cast<QKeyEvent*>(event);
+      const std::optional<MenuKey> key = MenuKeyOf(key_event);
+      if (!key) break;
+      const KeyOutcome outcome = state_.PressKey(*key, key_repeats_.IsRepeat(key_event));
+      if (!outcome.used) break;
+      Apply(outcome);
+      return true;
     }
+    default:
+      break;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -618,11 +618,9 @@ void RoleMenu::resizeEvent(QResizeEvent* event) {
 }
 
 void RoleMenu::paintEvent(QPaintEvent*) {
-  if (!slot_states_asked_) {
-    // What the slots hold is first looked at once the menu has been drawn, so the look never
-    // delays the first frame.
-    slot_states_asked_ = true;
-    QTimer::singleShot(0, this, &RoleMenu::RefreshSlotStates);
+  if (std::optional<SlotLook::Job> job = look_.MenuDrawn(state_)) {
+    // Started once this paint is done.
+    QTimer::singleShot(0, this, [this, job] { Look(job); });
   }
   // A night-sky stage: a deep gradient, a soft light behind the header and a gold rule.
   QPainter painter(this);

@@ -7,8 +7,6 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-#include "data/game_layout.h"
-
 namespace orvanta {
 namespace {
 
@@ -29,8 +27,6 @@ RolePictures::RolePictures(HostServices& host, const std::vector<MenuRole>& role
     : host_(host), roles_(roles), pictures_(kCacheKiB) {}
 
 QPixmap RolePictures::Picture(int role, int size) {
-  // Only a role whose portrait a swap copies shows one.
-  if (!roles_[static_cast<std::size_t>(role)].has_portrait) return Placeholder(role, size);
   const qint64 key = CacheKey(role, size, false);
   if (const QPixmap* cached = pictures_.object(key)) return *cached;
   QPixmap picture = ReadPortrait(role, size);
@@ -56,13 +52,7 @@ QPixmap RolePictures::Placeholder(int role, int size) {
 }
 
 QPixmap RolePictures::ReadPortrait(int role, int size) {
-  std::string bytes;
-  try {
-    bytes = host_.ReadFile(
-        RolePortraitPath(host_.ProgramFolder(), roles_[static_cast<std::size_t>(role)].key));
-  } catch (const OperationError&) {
-    return QPixmap();
-  }
+  const std::string bytes = ReadRolePortrait(host_, roles_[static_cast<std::size_t>(role)]);
   const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
                                         static_cast<int>(bytes.size()));
   if (image.isNull()) return QPixmap();

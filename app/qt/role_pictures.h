@@ -18,12 +18,12 @@ class RolePictures {
   /// Reads the portraits through the host services; `roles` must outlive the pictures.
   RolePictures(HostServices& host, const std::vector<MenuRole>& roles);
 
-  /// The picture of `roles[role]`, `size` pixels square.
+  /// The picture of `roles[role]`, `size` pixels square: its portrait (ReadRolePortrait), or the
+  /// placeholder when it shows none or its portrait does not decode.
   QPixmap Picture(int role, int size);
-  /// The placeholder picture that `roles[role]` would have without a portrait.
-  QPixmap Placeholder(int role, int size);
 
  private:
+  QPixmap Placeholder(int role, int size);
   /// The role's portrait scaled to fill the square, or a null pixmap when it has none that reads.
   QPixmap ReadPortrait(int role, int size);
   /// The figure of every placeholder of a size, on a clear ground; drawn once per size.

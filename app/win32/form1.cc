@@ -138,7 +138,8 @@ void Form1::Load() {
 }
 
 void Form1::OnFSCommand(const std::string& command, const std::string& args) {
-  RunPlayerCommand(host_, state_, command, args);
+  const CommandResult result = RunPlayerCommand(host_, state_, command, args);
+  shockwave_flash1_->menu().ShowCommandResult(result);
 }
 
 bool Form1::PreTranslateMessage(const MSG& message) {

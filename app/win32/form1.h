@@ -71,8 +71,9 @@ class Form1 {
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   /// Caption, movie, then the player's size and position, in that order.
   void Load();
-  /// Passes one command of the player to the dispatcher; a failure the dispatcher leaves to its
-  /// caller (a program that cannot be started) becomes a notice, and the window goes on.
+  /// Passes one command of the player to the dispatcher and tells the menu how it ended; a
+  /// failure the dispatcher leaves to its caller (a program that cannot be started) becomes a
+  /// notice, and the window goes on.
   void OnFSCommand(const std::string& command, const std::string& args);
 
   HostServices& host_;

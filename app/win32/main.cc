@@ -8,8 +8,6 @@
 
 #include <exception>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "app/win32/form1.h"
 #include "app/win32/notice_box.h"
@@ -30,14 +28,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     sink.set_owner(window.hwnd());
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.
-      window.shockwave_flash1().menu().set_on_slot_states_shown(
-          [](const std::vector<std::string>& chips) {
-            std::string line = "slots:";
-            for (std::size_t i = 0; i < chips.size(); ++i) {
-              line += (i == 0 ? " " : " | ") + chips[i];
-            }
-            orvanta::utf16::WriteStandardError(line + "\n");
-          });
+      RoleMenu& menu = window.shockwave_flash1().menu();
+      menu.set_on_slot_states_shown(
+          [&menu] { orvanta::utf16::WriteStandardError(menu.state().SlotsLine() + "\n"); });
     }
     ShowWindow(window.hwnd(), show_command == SW_SHOWDEFAULT ? SW_SHOWNORMAL : show_command);
     UpdateWindow(window.hwnd());

@@ -1,6 +1,7 @@
 #include "app/win32/notice_box.h"
 
 #include "app/win32/window_support.h"
+#include "menu/menu_texts.h"
 
 namespace orvanta::win32ui {
 
@@ -11,14 +12,8 @@ bool EnvironmentFlag(const wchar_t* name) {
 }
 
 void NoticeBoxSink::ShowMessageBox(const std::string& text, const std::string& title) {
-  if (EnvironmentFlag(L"ORVANTA_ECHO_NOTICES")) {
-    // Notice texts end their lines with CR LF; scripts read one line per LF.
-    std::string lines;
-    for (char c : text) {
-      if (c != '\r') lines += c;
-    }
-    utf16::WriteStandardOutput(lines + "\n");
-  }
+  if (EnvironmentFlag(L"ORVANTA_ECHO_NOTICES"))
+    utf16::WriteStandardOutput(NoticeLines(text) + "\n");
   MessageBoxW(owner_, Widen(text).c_str(), Widen(title).c_str(), MB_OK);
 }
 

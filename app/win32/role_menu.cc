@@ -15,8 +15,8 @@ namespace orvanta::win32ui {
 namespace {
 
 constexpr wchar_t kMenuClass[] = L"OrvantaRoleMenu";
-// Posted by the slot worker when what the slots hold is known; wparam is its generation.
-constexpr UINT kSlotStatesFound = WM_APP + 1;
+// Posted by the look's thread when a look at the slots has a result.
+constexpr UINT kLookDone = WM_APP + 1;
 
 // The design is 753 × 551 at 96 dpi, as the window's client area.
 constexpr int kTileWidth = 88;
@@ -34,6 +34,8 @@ struct Placement {
 constexpr std::array kPlacements = {
     Placement{kTitleControl, 16, 8, 240, 32},
     Placement{kSubtitleControl, 16, 42, 320, 18},
+    // Why the last command stopped, in the subtitle's place while there is a reason.
+    Placement{kStopReasonControl, 16, 42, 460, 18},
     Placement{kFilterControl, 487, 22, 250, 28},
     Placement{kPortraitControl, 26, 80, kPreviewPortrait, kPreviewPortrait},
     Placement{kRoleNameControl, 134, 98, 112, 48},
@@ -51,23 +53,68 @@ constexpr std::array kPlacements = {
     Placement{kStartGameButtonControl, 597, 510, 140, 30},
 };
 
-// The controls the keyboard visits with Tab, in order.
-constexpr std::array kTabOrder = {
-    kFilterControl,     kRoleGridControl,        kSlotListControl,       kRestoreButtonControl,
-    kSwapButtonControl, kRolesFileButtonControl, kStartGameButtonControl};
+// The control of each place of the menu.
+constexpr std::array<std::pair<MenuStage, MenuControl>, 7> kStageControls = {{
+    {MenuStage::kFilter, kFilterControl},
+    {MenuStage::kTiles, kRoleGridControl},
+    {MenuStage::kSlots, kSlotListControl},
+    {MenuStage::kRestore, kRestoreButtonControl},
+    {MenuStage::kSwap, kSwapButtonControl},
+    {MenuStage::kRolesFile, kRolesFileButtonControl},
+    {MenuStage::kStartGame, kStartGameButtonControl},
+}};
 
 MenuStage StageOf(int id) {
-  switch (id) {
-    case kFilterControl:
-      return MenuStage::kFilter;
-    case kRoleGridControl:
-      return MenuStage::kTiles;
-    case kSlotListControl:
-      return MenuStage::kSlots;
-    case kSwapButtonControl:
-      return MenuStage::kSwap;
+  for (const auto& [stage, control] : kStageControls) {
+    if (control == id) return stage;
+  }
+  return MenuStage::kElsewhere;
+}
+
+std::optional<MenuControl> ControlOf(MenuStage stage) {
+  for (const auto& [place, control] : kStageControls) {
+    if (place == stage) return control;
+  }
+  return std::nullopt;
+}
+
+// The menu's key that a key going down is, if any.
+std::optional<MenuKey> MenuKeyOf(const MSG& message) {
+  const WPARAM key = message.wParam;
+  if (message.message == WM_SYSKEYDOWN) {
+    // Alt and a button's letter.
+    switch (key) {
+      case 'R':
+        return MenuKey::kRestore;
+      case 'L':
+        return MenuKey::kRolesFile;
+      case 'G':
+        return MenuKey::kStartGame;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (message.message != WM_KEYDOWN) return std::nullopt;
+  const bool control_down = GetKeyState(VK_CONTROL) < 0;
+  const bool shift_down = GetKeyState(VK_SHIFT) < 0;
+  if (key == VK_RETURN && control_down && !shift_down) return MenuKey::kCtrlEnter;
+  if (key == VK_TAB && shift_down && !control_down) return MenuKey::kShiftTab;
+  if (control_down || shift_down) return std::nullopt;
+  switch (key) {
+    case VK_RETURN:
+      return MenuKey::kEnter;
+    case VK_ESCAPE:
+      return MenuKey::kEscape;
+    case VK_DOWN:
+      return MenuKey::kDown;
+    case VK_NEXT:
+      return MenuKey::kPageDown;
+    case VK_HOME:
+      return MenuKey::kHome;
+    case VK_TAB:
+      return MenuKey::kTab;
     default:
-      return MenuStage::kElsewhere;
+      return std::nullopt;
   }
 }
 
@@ -90,7 +137,8 @@ RoleMenu::RoleMenu(HostServices& host, HWND parent, CommandHandler on_command)
     : host_(host),
       state_(MenuRoles(), ListGameSlots(host)),
       on_command_(std::move(on_command)),
-      dpi_(DpiOf(parent)) {
+      dpi_(DpiOf(parent)),
+      look_(host) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -108,17 +156,16 @@ RoleMenu::RoleMenu(HostServices& host, HWND parent, CommandHandler on_command)
   CreateControls();
   SetDpi(dpi_);
   ShowState();
-  slot_worker_ = std::thread([this] { SlotStateWorker(); });
-  RefreshSlotStates();
+  look_worker_ = std::thread([this] { LookWorker(); });
 }
 
 RoleMenu::~RoleMenu() {
   {
-    std::lock_guard<std::mutex> lock(slot_mutex_);
+    std::lock_guard<std::mutex> lock(look_mutex_);
     stopping_ = true;
   }
-  slot_wake_.notify_all();
-  slot_worker_.join();
+  look_wake_.notify_all();
+  look_worker_.join();
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
   if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
 }
@@ -134,6 +181,7 @@ void RoleMenu::CreateControls() {
   const DWORD label = SS_LEFT | SS_NOPREFIX;
   make(kTitleControl, WC_STATICW, kMenuTitle, label);
   make(kSubtitleControl, WC_STATICW, kMenuSubtitle, label);
+  ShowWindow(make(kStopReasonControl, WC_STATICW, "", label | SS_ENDELLIPSIS), SW_HIDE);
   HWND filter = make(kFilterControl, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   SendMessageW(filter, EM_SETCUEBANNER, TRUE,
                reinterpret_cast<LPARAM>(Widen(kFilterPlaceholder).c_str()));
@@ -237,15 +285,11 @@ void RoleMenu::SetDpi(UINT dpi) {
   ShowState();
 }
 
-std::string RoleMenu::ReadPortrait(std::size_t role) {
-  const MenuRole& menu_role = state_.roles()[role];
-  // Only a role whose portrait the swap copies shows one.
-  if (!menu_role.has_portrait) return {};
-  try {
-    return host_.ReadFile(RolePortraitPath(host_.ProgramFolder(), menu_role.key));
-  } catch (const OperationError&) {
-    return {};
-  }
+GdiObject RoleMenu::RolePicture(std::size_t role, int size) {
+  GdiObject picture = painter_.Decode(ReadRolePortrait(host_, state_.roles()[role]), size);
+  if (picture.get() == nullptr)
+    picture = PortraitPainter::Placeholder(static_cast<int>(role), size);
+  return picture;
 }
 
 void RoleMenu::BuildTileImages() {
@@ -253,8 +297,7 @@ void RoleMenu::BuildTileImages() {
   HIMAGELIST images =
       ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(state_.roles().size()), 0);
   for (std::size_t i = 0; i < state_.roles().size(); ++i) {
-    GdiObject picture = painter_.Decode(ReadPortrait(i), size);
-    if (picture.get() == nullptr) picture = PortraitPainter::Placeholder(static_cast<int>(i), size);
+    GdiObject picture = RolePicture(i, size);
     PortraitPainter::DrawKeyBadge(picture.bitmap(), state_.roles()[i].key, badge_font_.font());
     ImageList_Add(images, picture.bitmap(), nullptr);
   }
@@ -339,25 +382,26 @@ void RoleMenu::ShowState() {
   SetTextIfChanged(control(kSwapButtonControl), state_.SwapButtonText());
   EnableWindow(control(kSwapButtonControl), state_.CanSwap());
   EnableWindow(control(kRestoreButtonControl), state_.CanRestore());
+  const std::string reason = state_.StopReasonText();
+  SetTextIfChanged(control(kStopReasonControl), reason);
+  ShowWindow(control(kStopReasonControl), reason.empty() ? SW_HIDE : SW_SHOWNA);
+  ShowWindow(control(kSubtitleControl), reason.empty() ? SW_SHOWNA : SW_HIDE);
   showing_ = false;
 }
 
 HBITMAP RoleMenu::PreviewPicture(std::size_t role) {
   auto found = previews_.find(role);
   if (found == previews_.end()) {
-    const int size = Scale(kPreviewPortrait, dpi_);
-    GdiObject picture = painter_.Decode(ReadPortrait(role), size);
-    if (picture.get() == nullptr) {
-      picture = PortraitPainter::Placeholder(static_cast<int>(role), size);
-    }
-    found = previews_.emplace(role, std::move(picture)).first;
+    found = previews_.emplace(role, RolePicture(role, Scale(kPreviewPortrait, dpi_))).first;
   }
   return found->second.bitmap();
 }
 
 void RoleMenu::DrawPreview(const DRAWITEMSTRUCT& item) {
-  const std::optional<std::size_t> role = state_.chosen_role();
-  HBITMAP picture = PreviewPicture(role.value_or(0));
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  const std::optional<std::size_t> role = state_.PreviewRole();
+  if (!role) return;
+  HBITMAP picture = PreviewPicture(*role);
   HDC source = CreateCompatibleDC(item.hDC);
   HGDIOBJ old = SelectObject(source, picture);
   BITMAP size{};
@@ -369,25 +413,8 @@ void RoleMenu::DrawPreview(const DRAWITEMSTRUCT& item) {
 }
 
 void RoleMenu::FocusStage() {
-  switch (state_.stage()) {
-    case MenuStage::kFilter:
-      SetFocus(control(kFilterControl));
-      break;
-    case MenuStage::kTiles:
-      SetFocus(control(kRoleGridControl));
-      break;
-    case MenuStage::kSlots:
-      SetFocus(control(kSlotListControl));
-      break;
-    case MenuStage::kSwap:
-      SetFocus(control(kSwapButtonControl));
-      break;
-    case MenuStage::kElsewhere:
-      break;
-  }
+  if (const std::optional<MenuControl> id = ControlOf(state_.stage())) SetFocus(control(*id));
 }
-
-void RoleMenu::ApplyKey(MenuKey key) { Apply(state_.PressKey(key)); }
 
 void RoleMenu::Apply(const KeyOutcome& outcome) {
   HWND filter = control(kFilterControl);
@@ -403,71 +430,51 @@ void RoleMenu::Apply(const KeyOutcome& outcome) {
 
 void RoleMenu::Send(const std::optional<MenuCommand>& command) {
   if (!command) return;
-  const bool changes_slots = command->ChangesSlots();
-  if (changes_slots) {
-    // What the slots hold is not known while the command runs and until it is looked at again.
-    {
-      std::lock_guard<std::mutex> lock(slot_mutex_);
-      ++slot_generation_;
-    }
-    state_.ForgetSlotStates();
-    ShowState();
-  }
+  look_.CommandStarting(state_, *command);
+  ShowState();
   on_command_(*command);
-  if (changes_slots) RefreshSlotStates();
+  Look(look_.CommandEnded(state_, *command));
 }
 
-void RoleMenu::RefreshSlotStates() {
-  {
-    std::lock_guard<std::mutex> lock(slot_mutex_);
-    slot_request_.emplace(++slot_generation_, state_.slot_numbers());
-  }
-  slot_wake_.notify_all();
-  state_.ForgetSlotStates();
+void RoleMenu::ShowCommandResult(const CommandResult& result) {
+  state_.SetLastResult(result);
   ShowState();
 }
 
-void RoleMenu::SlotStateWorker() {
-  std::unique_lock<std::mutex> lock(slot_mutex_);
+void RoleMenu::Look(const std::optional<SlotLook::Job>& job) {
+  if (!job) return;
+  {
+    std::lock_guard<std::mutex> lock(look_mutex_);
+    look_job_ = *job;
+  }
+  look_wake_.notify_all();
+  ShowState();
+}
+
+void RoleMenu::LookWorker() {
+  std::unique_lock<std::mutex> lock(look_mutex_);
   for (;;) {
-    slot_wake_.wait(lock, [this] { return stopping_ || slot_request_.has_value(); });
+    look_wake_.wait(lock, [this] { return stopping_ || look_job_.has_value(); });
     if (stopping_) return;
-    auto [generation, slot_numbers] = std::move(*slot_request_);
-    slot_request_.reset();
+    const SlotLook::Job job = std::move(*look_job_);
+    look_job_.reset();
     lock.unlock();
-    std::vector<SlotState> states;
-    try {
-      states = FindSlotStates(host_, slot_numbers);
-    } catch (const std::exception&) {
-      // Nothing could be looked at: every slot's content is unknown.
-      states.assign(slot_numbers.size(), SlotState{});
-    }
+    SlotLook::Result result = look_.Run(job);
     lock.lock();
-    slot_result_.emplace(generation, std::move(states));
-    PostMessageW(hwnd_, kSlotStatesFound, static_cast<WPARAM>(generation), 0);
+    look_result_ = std::move(result);
+    PostMessageW(hwnd_, kLookDone, 0, 0);
   }
 }
 
-void RoleMenu::OnSlotStatesFound(int generation) {
-  std::vector<SlotState> states;
+void RoleMenu::OnLookDone() {
+  std::optional<SlotLook::Result> result;
   {
-    std::lock_guard<std::mutex> lock(slot_mutex_);
-    // Only the latest look counts; a later one is under way otherwise.
-    if (generation != slot_generation_ || !slot_result_ || slot_result_->first != generation) {
-      return;
-    }
-    states = std::move(slot_result_->second);
-    slot_result_.reset();
+    std::lock_guard<std::mutex> lock(look_mutex_);
+    result.swap(look_result_);
   }
-  state_.SetSlotStates(std::move(states));
+  if (!result || !look_.Finish(state_, std::move(*result))) return;
   ShowState();
-  if (on_slot_states_shown_) {
-    std::vector<std::string> chips;
-    for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
-      chips.push_back(state_.SlotChipText(i));
-    }
-    on_slot_states_shown_(chips);
-  }
+  if (on_slot_states_shown_) on_slot_states_shown_();
 }
 
 void RoleMenu::OnCommand(int id, int code) {
@@ -483,22 +490,7 @@ void RoleMenu::OnCommand(int id, int code) {
       }
       return;
     case BN_CLICKED:
-      switch (id) {
-        case kSwapButtonControl:
-          Send(state_.SwapCommand());
-          break;
-        case kRestoreButtonControl:
-          ApplyKey(MenuKey::kRestore);
-          break;
-        case kRolesFileButtonControl:
-          Send(MenuState::OpenRolesFileCommand());
-          break;
-        case kStartGameButtonControl:
-          Send(MenuState::StartGameCommand());
-          break;
-        default:
-          break;
-      }
+      Send(state_.ButtonCommand(StageOf(id)));
       return;
     default:
       return;
@@ -527,7 +519,7 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
     case LVN_ITEMACTIVATE:
       // A double click walks on as Enter does.
       state_.SetStage(StageOf(id));
-      ApplyKey(MenuKey::kEnter);
+      Apply(state_.PressKey(MenuKey::kEnter, false));
       break;
     case LVN_GETINFOTIPW: {
       auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
@@ -557,83 +549,13 @@ void RoleMenu::RememberFocus() {
 
 bool RoleMenu::PreTranslateMessage(const MSG& message) {
   if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
-  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
-  const bool repeated = (message.lParam & (1 << 30)) != 0;
-  const bool control_down = GetKeyState(VK_CONTROL) < 0;
-  const bool shift_down = GetKeyState(VK_SHIFT) < 0;
-  const WPARAM key = message.wParam;
-
-  if (message.message == WM_SYSKEYDOWN) {
-    // Alt and a button's letter: the buttons' mnemonics, never on an auto-repeat.
-    int button = 0;
-    if (key == 'R') button = kRestoreButtonControl;
-    if (key == 'L') button = kRolesFileButtonControl;
-    if (key == 'G') button = kStartGameButtonControl;
-    if (button == 0) return false;
-    if (!repeated) {
-      if (button == kRestoreButtonControl) {
-        ApplyKey(MenuKey::kRestore);
-      } else if (IsWindowEnabled(control(static_cast<MenuControl>(button)))) {
-        SendMessageW(control(static_cast<MenuControl>(button)), BM_CLICK, 0, 0);
-      }
-    }
-    return true;
-  }
-
-  switch (key) {
-    case VK_RETURN: {
-      // Enter only ever acts when it goes down, so holding it never sends a second command.
-      if (repeated) return true;
-      if (control_down) {
-        ApplyKey(MenuKey::kCtrlEnter);
-        return true;
-      }
-      const KeyOutcome outcome = state_.PressKey(MenuKey::kEnter);
-      if (outcome.used) {
-        Apply(outcome);
-      } else if (GetDlgCtrlID(message.hwnd) != kFilterControl) {
-        // Enter presses the button that has the keyboard.
-        wchar_t class_name[16] = L"";
-        GetClassNameW(message.hwnd, class_name, 16);
-        if (lstrcmpiW(class_name, WC_BUTTONW) == 0 && IsWindowEnabled(message.hwnd)) {
-          SendMessageW(message.hwnd, BM_CLICK, 0, 0);
-        }
-      }
-      return true;
-    }
-    case VK_TAB: {
-      if (control_down) return false;
-      const int current = GetDlgCtrlID(GetFocus());
-      auto at = std::find(kTabOrder.begin(), kTabOrder.end(), current);
-      int index = at == kTabOrder.end() ? -1 : static_cast<int>(at - kTabOrder.begin());
-      const int count = static_cast<int>(kTabOrder.size());
-      for (int step = 0; step < count; ++step) {
-        index = ((shift_down ? index - 1 : index + 1) + count) % count;
-        HWND next = control(kTabOrder[static_cast<std::size_t>(index)]);
-        if (IsWindowEnabled(next) && IsWindowVisible(next)) {
-          SetFocus(next);
-          break;
-        }
-      }
-      return true;
-    }
-    case VK_ESCAPE:
-    case VK_DOWN:
-    case VK_NEXT:
-    case VK_HOME: {
-      if (control_down || shift_down) return false;
-      const MenuKey menu_key = key == VK_ESCAPE ? MenuKey::kEscape
-                               : key == VK_DOWN ? MenuKey::kDown
-                               : key == VK_NEXT ? MenuKey::kPageDown
-                                                : MenuKey::kHome;
-      const KeyOutcome outcome = state_.PressKey(menu_key);
-      if (!outcome.used) return false;
-      Apply(outcome);
-      return true;
-    }
-    default:
-      return false;
-  }
+  const std::optional<MenuKey> key = MenuKeyOf(message);
+  if (!key) return false;
+  // Bit 30 of a key message: the key was down before, so this is an auto-repeat.
+  const KeyOutcome outcome = state_.PressKey(*key, (message.lParam & (1 << 30)) != 0);
+  if (!outcome.used) return false;
+  Apply(outcome);
+  return true;
 }
 
 LRESULT CALLBACK RoleMenu::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -662,13 +584,15 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                  Scale(kPanel.bottom, dpi_)};
       DrawEdge(dc, &panel, EDGE_ETCHED, BF_RECT);
       EndPaint(hwnd_, &paint);
+      Look(look_.MenuDrawn(state_));
       return 0;
     }
     case WM_CTLCOLORSTATIC: {
-      // Labels on the menu's own background.
+      // Labels on the menu's own background; why the last command stopped in red.
       HDC dc = reinterpret_cast<HDC>(wparam);
+      const bool reason = reinterpret_cast<HWND>(lparam) == control(kStopReasonControl);
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      SetTextColor(dc, reason ? RGB(0xc0, 0x20, 0x20) : GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DRAWITEM: {
@@ -676,8 +600,8 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (item.CtlID == kPortraitControl) DrawPreview(item);
       return TRUE;
     }
-    case kSlotStatesFound:
-      OnSlotStatesFound(static_cast<int>(wparam));
+    case kLookDone:
+      OnLookDone();
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);

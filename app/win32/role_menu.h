@@ -15,8 +15,10 @@
 
 #include "app/win32/portraits.h"
 #include "app/win32/window_support.h"
+#include "commands/dispatcher.h"
 #include "host/host_services.h"
 #include "menu/menu_state.h"
+#include "menu/slot_look.h"
 
 namespace orvanta::win32ui {
 
@@ -39,18 +41,19 @@ enum MenuControl : int {
   kSubtitleControl,
   kSlotLabelControl,
   kSlotNoteControl,
+  kStopReasonControl,
 };
 
 /// The character select screen that stands in for the menu movie, drawn with the common
 /// controls: a list view of role tiles over an image list, a list view of the game's slots
-/// with what each holds now, the filter box and the action buttons. The rules live in
-/// MenuState; this window builds the controls, forwards input to the state and shows it.
+/// with what each holds now, the filter box and the action buttons. The rules live in MenuState
+/// and SlotLook; this window builds the controls, forwards input to the state and shows it.
 class RoleMenu {
  public:
   /// Receives each command the menu sends; it has run when the call returns.
   using CommandHandler = std::function<void(const MenuCommand&)>;
-  /// Receives the slot list's texts ("3 · 萧安") each time what the slots hold is shown.
-  using SlotStatesHandler = std::function<void(const std::vector<std::string>&)>;
+  /// Told each time what the slots hold is known and shown.
+  using SlotStatesHandler = std::function<void()>;
 
   /// A child of `parent`. Portraits come from the data root and the slots from the game
   /// folder, through the host services; what the slots hold is looked at on a thread of its
@@ -68,12 +71,11 @@ class RoleMenu {
     on_slot_states_shown_ = std::move(handler);
   }
 
-  /// The keys of the menu's flow, for a message of the menu's window or its controls, before it
-  /// is translated and dispatched; true when the menu used it. An auto-repeated key never sends
-  /// a command: holding Enter down swaps once.
+  /// The menu's keys, for a message of the menu's window or its controls, before it is
+  /// translated and dispatched; true when the menu used it.
   bool PreTranslateMessage(const MSG& message);
-  /// Looks at what the slots hold again; the list shows "…" until it is known.
-  void RefreshSlotStates();
+  /// How the command last sent ended; why it stopped shows until the next one ends.
+  void ShowCommandResult(const CommandResult& result);
   /// Lays the controls out again for the monitor's dots per inch.
   void SetDpi(UINT dpi);
   /// The control that had the keyboard last, or the filter box.
@@ -91,18 +93,20 @@ class RoleMenu {
   /// the preview and the buttons.
   void ShowState();
   void FocusStage();
-  void ApplyKey(MenuKey key);
+  /// Shows what a key did to the state and sends its command.
   void Apply(const KeyOutcome& outcome);
   /// Sends a command and, for a swap or a restore, looks at the slots again once it has run.
   void Send(const std::optional<MenuCommand>& command);
   void OnCommand(int id, int code);
   LRESULT OnNotify(NMHDR& header);
-  void OnSlotStatesFound(int generation);
   void DrawPreview(const DRAWITEMSTRUCT& item);
+  /// The picture of a role: its portrait, or a drawn figure when it shows none.
+  GdiObject RolePicture(std::size_t role, int size);
   HBITMAP PreviewPicture(std::size_t role);
-  /// The role's portrait bytes from the data root; empty when it has none that reads.
-  std::string ReadPortrait(std::size_t role);
-  void SlotStateWorker();
+  /// Hands a look at the slots to the look's thread; its result is posted back.
+  void Look(const std::optional<SlotLook::Job>& job);
+  void OnLookDone();
+  void LookWorker();
 
   HostServices& host_;
   MenuState state_;
@@ -121,15 +125,15 @@ class RoleMenu {
   /// Set while the controls are changed from the state, whose notices then are not input.
   bool showing_ = false;
 
-  // The look at the slots: one request at a time, the latest; its result waits here until the
+  // The look at the slots: one job at a time, the latest; its result waits here until the
   // window's thread takes it.
-  std::mutex slot_mutex_;
-  std::condition_variable slot_wake_;
-  int slot_generation_ = 0;
-  std::optional<std::pair<int, std::vector<std::string>>> slot_request_;
-  std::optional<std::pair<int, std::vector<SlotState>>> slot_result_;
+  SlotLook look_;
+  std::mutex look_mutex_;
+  std::condition_variable look_wake_;
+  std::optional<SlotLook::Job> look_job_;
+  std::optional<SlotLook::Result> look_result_;
   bool stopping_ = false;
-  std::thread slot_worker_;
+  std::thread look_worker_;
 };
 
 }  // namespace orvanta::win32ui

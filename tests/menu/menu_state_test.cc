@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
+
+#include "menu/menu_texts.h"
 
 namespace orvanta {
 namespace {
@@ -144,6 +147,47 @@ TEST(MenuStateTest, KeyboardFlow) {
        MenuStage::kFilter,
        {},
        "p0"},
+      {"Enter presses the button that has the keyboard",
+       {StatesKnown{}, ChooseSlot{3}, Focus{MenuStage::kRestore}, kEnter,
+        Focus{MenuStage::kRolesFile}, kEnter, Focus{MenuStage::kStartGame}, kEnter},
+       MenuStage::kStartGame,
+       {{"hfyb", "3"}, {"bzwj", ""}, {"qdyx", ""}},
+       "p0"},
+      {"Enter on the restore button restores nothing while there is nothing to restore",
+       {StatesKnown{}, ChooseSlot{5}, Focus{MenuStage::kRestore}, kEnter},
+       MenuStage::kRestore,
+       {},
+       "p0"},
+      {"Alt+L and Alt+G press the utility buttons from anywhere",
+       {Type{"p7"}, MenuKey::kRolesFile, kEnter, MenuKey::kStartGame},
+       MenuStage::kTiles,
+       {{"bzwj", ""}, {"qdyx", ""}},
+       "p7"},
+      {"Tab goes round the menu, past a restore button that cannot act",
+       {MenuKey::kTab, MenuKey::kTab, MenuKey::kTab},
+       MenuStage::kSwap,
+       {},
+       "p0"},
+      {"Tab stops at the restore button when it can act",
+       {StatesKnown{}, ChooseSlot{3}, MenuKey::kTab, MenuKey::kTab, MenuKey::kTab},
+       MenuStage::kRestore,
+       {},
+       "p0"},
+      {"Tab past the start game button comes back to the filter",
+       {Focus{MenuStage::kStartGame}, MenuKey::kTab},
+       MenuStage::kFilter,
+       {},
+       "p0"},
+      {"Shift+Tab goes back, past a swap button that cannot act",
+       {Type{"no such role"}, Focus{MenuStage::kRolesFile}, MenuKey::kShiftTab},
+       MenuStage::kSlots,
+       {},
+       nullptr},
+      {"Shift+Tab from outside the menu goes to its last place",
+       {Focus{MenuStage::kElsewhere}, MenuKey::kShiftTab},
+       MenuStage::kStartGame,
+       {},
+       "p0"},
   };
   for (const Case& c : kCases) {
     MenuState menu(MenuRoles(), c.slots);
@@ -161,7 +205,7 @@ TEST(MenuStateTest, KeyboardFlow) {
       } else if (std::holds_alternative<StatesKnown>(step)) {
         menu.SetSlotStates(SampleStates());
       } else {
-        const KeyOutcome outcome = menu.PressKey(std::get<MenuKey>(step));
+        const KeyOutcome outcome = menu.PressKey(std::get<MenuKey>(step), false);
         if (outcome.command) sent.push_back(*outcome.command);
         if (!outcome.used) ++left_to_toolkit;
       }
@@ -250,6 +294,131 @@ TEST(MenuStateTest, TextsOfTheSlots) {
 TEST(MenuStateTest, UtilityCommands) {
   EXPECT_EQ(MenuState::OpenRolesFileCommand(), (MenuCommand{"bzwj", ""}));
   EXPECT_EQ(MenuState::StartGameCommand(), (MenuCommand{"qdyx", ""}));
+}
+
+TEST(MenuStateTest, AKeyHeldDownNeverActs) {
+  // Each key held down where its first press acts: the repeats change nothing and send nothing,
+  // and are used up so that the toolkit does not act on them either. Where the menu leaves a
+  // key to the toolkit, its repeats go there too.
+  const struct {
+    const char* what;
+    MenuStage stage;
+    MenuKey key;
+    bool used;
+  } kCases[] = {
+      {"Enter on the swap button", MenuStage::kSwap, MenuKey::kEnter, true},
+      {"Enter on the restore button", MenuStage::kRestore, MenuKey::kEnter, true},
+      {"Enter on the roles file button", MenuStage::kRolesFile, MenuKey::kEnter, true},
+      {"Enter in the search box", MenuStage::kFilter, MenuKey::kEnter, true},
+      {"Enter in the tiles", MenuStage::kTiles, MenuKey::kEnter, true},
+      {"Enter in the slots", MenuStage::kSlots, MenuKey::kEnter, true},
+      {"Ctrl+Enter", MenuStage::kTiles, MenuKey::kCtrlEnter, true},
+      {"Alt+R", MenuStage::kSlots, MenuKey::kRestore, true},
+      {"Alt+L", MenuStage::kFilter, MenuKey::kRolesFile, true},
+      {"Alt+G", MenuStage::kFilter, MenuKey::kStartGame, true},
+      {"Tab", MenuStage::kFilter, MenuKey::kTab, true},
+      {"Down in the search box", MenuStage::kFilter, MenuKey::kDown, true},
+      {"Escape in the slots", MenuStage::kSlots, MenuKey::kEscape, true},
+      {"Down in the tiles", MenuStage::kTiles, MenuKey::kDown, false},
+      {"Home in the search box", MenuStage::kFilter, MenuKey::kHome, false},
+  };
+  for (const auto& c : kCases) {
+    MenuState menu(MenuRoles(), Slots(20));
+    menu.SetFilter("p2");
+    menu.ChooseSlot(3);
+    menu.SetSlotStates(SampleStates());  // Slot 3 holds p25: both swap and restore can act.
+    menu.SetStage(c.stage);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      const KeyOutcome outcome = menu.PressKey(c.key, true);
+      EXPECT_EQ(outcome.used, c.used) << c.what;
+      EXPECT_FALSE(outcome.command) << c.what;
+    }
+    EXPECT_EQ(menu.stage(), c.stage) << c.what;
+    EXPECT_EQ(menu.filter(), "p2") << c.what;
+    EXPECT_EQ(menu.chosen_slot(), 3u) << c.what;
+    // A fresh press of the same key acts as ever.
+    EXPECT_EQ(menu.PressKey(c.key, false).used, c.used) << c.what;
+  }
+}
+
+TEST(MenuStateTest, WhatEachPlaceTakesTheKeyboardAndWhatEachButtonSends) {
+  MenuState menu(MenuRoles(), Slots(20));
+  menu.ChooseSlot(3);
+  const struct {
+    MenuStage place;
+    bool can_focus_unknown;  // While what the slots hold is not known.
+    bool can_focus_known;    // Slot 3 holds p25.
+    std::optional<MenuCommand> sends;
+  } kCases[] = {
+      {MenuStage::kFilter, true, true, std::nullopt},
+      {MenuStage::kTiles, true, true, std::nullopt},
+      {MenuStage::kSlots, true, true, std::nullopt},
+      {MenuStage::kRestore, false, true, MenuCommand{"hfyb", "3"}},
+      {MenuStage::kSwap, true, true, MenuCommand{"p0", "3"}},
+      {MenuStage::kRolesFile, true, true, MenuCommand{"bzwj", ""}},
+      {MenuStage::kStartGame, true, true, MenuCommand{"qdyx", ""}},
+      {MenuStage::kElsewhere, false, false, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(menu.CanFocus(c.place), c.can_focus_unknown) << static_cast<int>(c.place);
+  }
+  menu.SetSlotStates(SampleStates());
+  for (const auto& c : kCases) {
+    EXPECT_EQ(menu.CanFocus(c.place), c.can_focus_known) << static_cast<int>(c.place);
+    EXPECT_EQ(menu.ButtonCommand(c.place), c.sends) << static_cast<int>(c.place);
+  }
+  // Every place Tab visits is a place of the menu, each once.
+  for (MenuStage place : kTabOrder) {
+    EXPECT_NE(place, MenuStage::kElsewhere);
+    EXPECT_EQ(std::count(kTabOrder.begin(), kTabOrder.end(), place), 1);
+  }
+}
+
+TEST(MenuStateTest, ThePreviewShowsTheChosenRoleOrNoPictureAtAll) {
+  MenuState menu(MenuRoles(), Slots(20));
+  EXPECT_EQ(menu.PreviewRole(), 0u);
+  menu.SetFilter("萧安");
+  EXPECT_EQ(menu.PreviewRole(), 7u);
+  menu.SetFilter("no such role");
+  EXPECT_EQ(menu.PreviewRole(), std::nullopt);
+  EXPECT_EQ(menu.PreviewName(), "没有找到");
+}
+
+TEST(MenuStateTest, TheNamedSlotWhereverItIsListed) {
+  MenuState menu(MenuRoles(), {"7", "0", "00", "10"});
+  EXPECT_FALSE(menu.IsNamedSlot(0));
+  EXPECT_TRUE(menu.IsNamedSlot(1));
+  EXPECT_FALSE(menu.IsNamedSlot(2));  // Names the files p00.*, not the named slot's.
+  EXPECT_FALSE(menu.IsNamedSlot(3));
+}
+
+TEST(MenuStateTest, WhyTheLastCommandStoppedShowsUntilTheNextOneEnds) {
+  MenuState menu(MenuRoles(), Slots(20));
+  EXPECT_EQ(menu.StopReasonText(), "");
+  menu.SetLastResult({CommandOutcome::kStopped, "目标文件为只读：pmodel\\p4.skc"});
+  EXPECT_EQ(menu.StopReasonText(), "中断原因：目标文件为只读：pmodel\\p4.skc");
+  menu.SetLastResult({});
+  EXPECT_EQ(menu.StopReasonText(), "");
+  // A program that could not start says so in its own notice; outside a game folder nothing ran.
+  menu.SetLastResult({CommandOutcome::kFailed, "无法启动程序：.\\Meteor.exe"});
+  EXPECT_EQ(menu.StopReasonText(), "");
+  menu.SetLastResult({CommandOutcome::kNotGameFolder, ""});
+  EXPECT_EQ(menu.StopReasonText(), "");
+}
+
+TEST(MenuStateTest, TheSlotsLineForScripts) {
+  MenuState menu(MenuRoles(), {"0", "1", "3"});
+  EXPECT_EQ(menu.SlotsLine(), "slots: 0★ · … | 1 · … | 3 · …");
+  menu.SetSlotStates({Original(), Holds("p7"), {SlotContent::kUnknown, {}}});
+  EXPECT_EQ(menu.SlotsLine(), "slots: 0★ · 原版 | 1 · 萧安 | 3 · 未知");
+}
+
+TEST(NoticeLinesTest, LinesEndWithLineFeedsAlone) {
+  EXPECT_EQ(NoticeLines("更新成功"), "更新成功");
+  EXPECT_EQ(NoticeLines("没有检测到流星安装目录\r\n请检查安装路径是否正确！"),
+            "没有检测到流星安装目录\n请检查安装路径是否正确！");
+  EXPECT_EQ(NoticeLines("a\r\n\r\nb\r\n"), "a\n\nb\n");
+  EXPECT_EQ(NoticeLines("a\rb\nc\r"), "a\rb\nc\r");  // Only CR LF pairs change.
 }
 
 TEST(SlotListingLineTest, NumberStateKeyAndName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/role_names.h"
+#include "tests/test_support.h"
 
 namespace orvanta {
 namespace {
@@ -18,6 +19,24 @@ TEST(MenuRolesTest, EveryRoleOfTheTableWithItsShownNameAndPortraitRule) {
   }
   EXPECT_EQ(roles[7].name, "萧安 ");
   EXPECT_EQ(roles[7].shown_name, "萧安");
+}
+
+TEST(ReadRolePortraitTest, OnlyARoleWhoseSwapCopiesAPortraitShowsOne) {
+  testing::FakeInstall install;
+  install.AddRole("p3", /*with_portrait=*/true);
+  testing::WriteFile(install.bitmaps() / "p20.bitmap", "portrait of p20");
+  testing::RecordingHost host(install.program().string());
+  const std::vector<MenuRole> roles = MenuRoles();
+  EXPECT_EQ(ReadRolePortrait(host, roles[3]), "portrait of p3");
+  EXPECT_EQ(ReadRolePortrait(host, roles[20]), "");  // A file of its own is not enough.
+  EXPECT_EQ(ReadRolePortrait(host, roles[4]), "");   // None to read.
+}
+
+TEST(FoldAsciiTest, OnlyAsciiLettersFold) {
+  EXPECT_EQ(FoldAscii("PModel\\P3.Pos"), "pmodel\\p3.pos");
+  EXPECT_EQ(FoldAscii("ＺＥＲＯ 阿卡丽 Zero"), "ＺＥＲＯ 阿卡丽 zero");
+  EXPECT_EQ(FoldAscii('@'), '@');
+  EXPECT_EQ(FoldAscii('['), '[');
 }
 
 TEST(TrimBlanksTest, AsciiAndIdeographicBlanksAroundOnly) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,7 +17,7 @@ namespace orvanta {
 namespace {
 
 TEST(Form1Test, LoadSetsTheCaptionAndKeepsTheDesignedFrame) {
-  RecordingHost host;
+  RecordOnlyHost host;
   Form1 form(host);
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
   form.show();
@@ -35,7 +36,7 @@ TEST(Form1Test, LoadSetsTheCaptionAndKeepsTheDesignedFrame) {
 }
 
 TEST(Form1Test, PlayerCoversTheWindowFromTheCornerAndItsMenuStaysVisible) {
-  RecordingHost host;
+  RecordOnlyHost host;
   Form1 form(host);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -61,7 +62,7 @@ TEST(Form1Test, MovieIsThePlainConcatenationOfTheProgramFolder) {
       {"C:\\", "C:\\\\QuillterraData\\FLASHS\\roles.swf"},
   };
   for (const Case& c : cases) {
-    RecordingHost host(c.program_folder);
+    RecordOnlyHost host(c.program_folder);
     Form1 form(host);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -86,7 +87,7 @@ TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
        "pmodel\\p.POS"},
   };
   for (const Case& c : cases) {
-    RecordingHost host;
+    RecordOnlyHost host;
     Form1 form(host);
     emit form.shockwave_flash1()->FSCommand(c.command, c.args);
     ASSERT_EQ(host.copies.size(), 1u) << c.copied_from;
@@ -96,8 +97,28 @@ TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
   }
 }
 
+TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
+  RecordOnlyHost host;
+  Form1 form(host);
+  auto* reason = form.findChild<QLabel*>(QStringLiteral("stopReason"));
+  auto* subtitle = form.findChild<QLabel*>(QStringLiteral("menuSubtitle"));
+  ASSERT_TRUE(reason != nullptr && subtitle != nullptr);
+  EXPECT_TRUE(reason->isHidden());
+
+  emit form.shockwave_flash1()->FSCommand(QStringLiteral("p25"), QStringLiteral("0"));
+  EXPECT_EQ(host.notices, std::vector<std::string>{"程序已中断"});
+  ASSERT_FALSE(host.log.empty());  // The reason the dispatcher gives.
+  EXPECT_EQ(reason->text().toStdString(), "中断原因：" + host.log.back());
+  EXPECT_FALSE(reason->isHidden());
+  EXPECT_TRUE(subtitle->isHidden());
+
+  emit form.shockwave_flash1()->FSCommand(QStringLiteral("qdyx"), QString());
+  EXPECT_TRUE(reason->isHidden());
+  EXPECT_FALSE(subtitle->isHidden());
+}
+
 TEST(Form1Test, AProgramThatCannotStartBecomesANoticeAndTheWindowGoesOn) {
-  RecordingHost host;
+  RecordOnlyHost host;
   host.fail_to_start = true;
   Form1 form(host);
   emit form.shockwave_flash1()->FSCommand(QStringLiteral("qdyx"), QString());

@@ -21,7 +21,7 @@
 #include "app/qt/form1.h"
 #include "app/qt/shockwave_flash.h"
 #include "host/host_services_posix.h"
-#include "tests/app/qt/window_test_support.h"
+#include "menu/menu_state.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -58,7 +58,8 @@ class RoleMenuTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(program_folder_.isValid() && game_folder_.isValid());
     WriteDemoDataRoot(program_folder_.path().toStdString());
-    working_directory_ = std::make_unique<ScopedWorkingDirectory>(game_folder_.path());
+    working_directory_ =
+        std::make_unique<testing::ScopedWorkingDirectory>(game_folder_.path().toStdString());
     host_ = std::make_unique<testing::RecordingHost>(program_folder_.path().toStdString());
   }
 
@@ -81,7 +82,7 @@ class RoleMenuTest : public ::testing::Test {
 
   QTemporaryDir program_folder_;
   QTemporaryDir game_folder_;
-  std::unique_ptr<ScopedWorkingDirectory> working_directory_;
+  std::unique_ptr<testing::ScopedWorkingDirectory> working_directory_;
   std::unique_ptr<testing::RecordingHost> host_;
   std::unique_ptr<ShockwaveFlash> player_;
   std::unique_ptr<QSignalSpy> spy_;
@@ -259,6 +260,13 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
        "\r",
        {"hfyb", "3"}},
       {"Alt+R in the slots", "slotList", Qt::Key_R, Qt::AltModifier, "r", {"hfyb", "3"}},
+      {"Alt+L in the tiles", "roleGrid", Qt::Key_L, Qt::AltModifier, "l", {"bzwj", ""}},
+      {"Enter on the start game button",
+       "startGameButton",
+       Qt::Key_Return,
+       Qt::NoModifier,
+       "\r",
+       {"qdyx", ""}},
   };
   WriteGameWithSwappedSlot(program_folder_.path().toStdString(), game_folder_.path().toStdString());
   ShowPlayer();
@@ -287,8 +295,10 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
     EXPECT_EQ(Recorded(*spy_), (Commands{{QString::fromLatin1(held.command.first),
                                           QString::fromLatin1(held.command.second)}}));
-    // The command makes the menu look at the slots again; the next case needs them known.
-    ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, shown + 1));
+    // A swap or restore makes the menu look at the slots again; the next case needs them known.
+    if (MenuCommand{held.command.first, held.command.second}.ChangesSlots()) {
+      ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, shown + 1));
+    }
   }
 
   // An X server repeats a held key as a release and a press at the same time, which the toolkit
@@ -303,6 +313,28 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
     QApplication::sendEvent(swap, &key);
   }
   EXPECT_EQ(spy_->count(), 1);  // The first press only.
+}
+
+TEST_F(RoleMenuTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
+  ShowPlayer();
+  Find<QLineEdit>("roleFilter")->setFocus();
+  // Slot 0, chosen, holds its original (or is not known yet): the restore button is passed.
+  for (const char* next :
+       {"roleGrid", "slotList", "swapButton", "rolesFileButton", "startGameButton", "roleFilter"}) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), next);
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "startGameButton");
+}
+
+TEST_F(RoleMenuTest, WhenNoRoleIsFoundThePreviewShowsNoPicture) {
+  ShowPlayer();
+  auto* portrait = Find<QLabel>("rolePortrait");
+  EXPECT_FALSE(portrait->pixmap().isNull());
+  Find<QLineEdit>("roleFilter")->setText(QStringLiteral("no such role"));
+  EXPECT_EQ(Find<QLabel>("roleName")->text(), QStringLiteral("没有找到"));
+  EXPECT_TRUE(portrait->pixmap().isNull());
 }
 
 TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
@@ -324,7 +356,7 @@ TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
   WriteDemoDataRoot(program_folder.path().toStdString());
   WriteDemoGameFolder(game);
   const std::string original = ReadBytes(game / "pmodel" / "p3.skc");
-  ScopedWorkingDirectory working_directory(game_folder.path());
+  testing::ScopedWorkingDirectory working_directory(game);
   testing::RecordingHost host(program_folder.path().toStdString());
   Form1 form(host);
   QSignalSpy states_shown(form.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown);
@@ -362,7 +394,7 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   const std::filesystem::path game = game_folder.path().toStdString();
   WriteDemoDataRoot(program);
   WriteDemoGameFolder(game);
-  ScopedWorkingDirectory working_directory(game_folder.path());
+  testing::ScopedWorkingDirectory working_directory(game);
   testing::RecordingHost host(program.string());
   Form1 form(host);
   form.show();

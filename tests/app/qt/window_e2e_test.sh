@@ -95,12 +95,19 @@ stop_tool() {
 }
 
 # Without a display server that answers a client there is nothing to test the window on: that is
-# the machine's lack, not the tool's, so the test reports itself skipped and says why.
+# the machine's lack, not the tool's, so the test reports itself skipped and says why. CI
+# (CI=true) must drive the window: there it fails.
 if ! start_virtual_display "$work"; then
-  echo "SKIP: no virtual display answered a client"
+  if [ "${CI:-}" = true ]; then
+    echo "FAIL: no virtual display answered a client, and CI does not skip the window's test"
+    status=1
+  else
+    echo "SKIP: no virtual display answered a client"
+    status=77
+  fi
   cat "$work/xvfb.log"
   describe_displays
-  exit 77
+  exit "$status"
 fi
 
 program="$work/program"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDir>
-#include <QString>
 #include <string>
 #include <vector>
 
@@ -9,30 +7,17 @@
 
 namespace orvanta {
 
-/// Makes the folder the working directory (the game folder) while it lives.
-class ScopedWorkingDirectory {
- public:
-  explicit ScopedWorkingDirectory(const QString& folder) : previous_(QDir::currentPath()) {
-    QDir::setCurrent(folder);
-  }
-  ~ScopedWorkingDirectory() { QDir::setCurrent(previous_); }
-  ScopedWorkingDirectory(const ScopedWorkingDirectory&) = delete;
-  ScopedWorkingDirectory& operator=(const ScopedWorkingDirectory&) = delete;
-
- private:
-  QString previous_;
-};
-
-/// Host services that only record: the game is always installed, started programs and copies
-/// are written down, and copies (and, when asked, program starts) fail.
-class RecordingHost : public HostServices {
+/// Host services that only record, with no files behind them: the game is always installed,
+/// started programs and copies are written down, and copies (and, when asked, program starts)
+/// fail. (tests/test_support.h's RecordingHost records in front of the real host.)
+class RecordOnlyHost : public HostServices {
  public:
   struct Copy {
     std::string source;
     std::string destination;
   };
 
-  explicit RecordingHost(std::string program_folder = "/opt/orvanta")
+  explicit RecordOnlyHost(std::string program_folder = "/opt/orvanta")
       : program_folder_(std::move(program_folder)) {}
 
   std::string ProgramFolder() override { return program_folder_; }

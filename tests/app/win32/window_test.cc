@@ -7,12 +7,15 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/win32/form1.h"
 #include "app/win32/window_support.h"
 #include "data/game_layout.h"
+#include "host/command_line.h"
 #include "tests/test_support.h"
 
 namespace orvanta::win32ui {
@@ -85,6 +88,29 @@ class Win32WindowTest : public ::testing::Test {
     message.wParam = key;
     message.lParam = repeated ? (1 | (1 << 30)) : 1;
     return form_->PreTranslateMessage(message);
+  }
+  // The key with Alt held down.
+  bool PressWithAlt(WPARAM key, bool repeated = false) {
+    MSG message{};
+    message.hwnd = GetFocus();
+    message.message = WM_SYSKEYDOWN;
+    message.wParam = key;
+    message.lParam = 1 | (1 << 29) | (repeated ? 1 << 30 : 0);
+    return form_->PreTranslateMessage(message);
+  }
+  // Holds a modifier down (VK_CONTROL, VK_SHIFT) for the keys pressed until it is let go.
+  static void HoldModifier(int modifier, bool down) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[modifier] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+  }
+  std::vector<std::string> Started() const {
+    std::vector<std::string> command_lines;
+    for (const auto& [command_line, window_state] : host_.started) {
+      if (command_line.rfind("taskkill", 0) != 0) command_lines.push_back(command_line);
+    }
+    return command_lines;
   }
 
   FakeInstall install_;
@@ -203,13 +229,9 @@ TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
 
   // Ctrl+Enter swaps from anywhere, here the tiles.
   SetFocus(control(kRoleGridControl));
-  BYTE keys[256] = {};
-  GetKeyboardState(keys);
-  keys[VK_CONTROL] = 0x80;
-  SetKeyboardState(keys);
+  HoldModifier(VK_CONTROL, true);
   EXPECT_TRUE(Press(VK_RETURN));
-  keys[VK_CONTROL] = 0;
-  SetKeyboardState(keys);
+  HoldModifier(VK_CONTROL, false);
   EXPECT_EQ(host_.notices.size(), 2u);
 
   // Escape empties the filter and goes back to it; every role shows again.
@@ -225,17 +247,102 @@ TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
   Type(L"p25");
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 0, chosen at start.
   ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(control(kRestoreButtonControl)) != 0; }));
-  MSG alt_r{};
-  alt_r.hwnd = GetFocus();
-  alt_r.message = WM_SYSKEYDOWN;
-  alt_r.wParam = 'R';
-  alt_r.lParam = 1 | (1 << 29) | (1 << 30);  // Alt down, repeated.
-  EXPECT_TRUE(form_->PreTranslateMessage(alt_r));
+  EXPECT_TRUE(PressWithAlt('R', /*repeated=*/true));
   EXPECT_EQ(host_.notices.size(), 1u);
-  alt_r.lParam = 1 | (1 << 29);
-  EXPECT_TRUE(form_->PreTranslateMessage(alt_r));
+  EXPECT_TRUE(PressWithAlt('R'));
   EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p0.POS"), "old p0.POS");
+}
+
+TEST_F(Win32WindowTest, EnterAndTheMnemonicsPressTheUtilityButtons) {
+  SetFocus(control(kRolesFileButtonControl));
+  EXPECT_TRUE(Press(VK_RETURN));
+  EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
+  SetFocus(control(kStartGameButtonControl));
+  EXPECT_TRUE(Press(VK_RETURN));
+  EXPECT_TRUE(PressWithAlt('L'));
+  EXPECT_TRUE(PressWithAlt('L', /*repeated=*/true));
+  EXPECT_TRUE(PressWithAlt('G'));
+  const std::string roles_file =
+      "notepad.exe " + QuoteCommandLineArgument(host_.ProgramFolder() + kRolesFile);
+  EXPECT_EQ(Started(),
+            (std::vector<std::string>{roles_file, ".\\Meteor.exe", roles_file, ".\\Meteor.exe"}));
+  EXPECT_TRUE(host_.notices.empty());
+}
+
+TEST_F(Win32WindowTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
+  SetFocus(control(kFilterControl));
+  // Slot 0, chosen, holds its original: the restore button cannot act and is passed.
+  for (MenuControl next : {kRoleGridControl, kSlotListControl, kSwapButtonControl,
+                           kRolesFileButtonControl, kStartGameButtonControl, kFilterControl}) {
+    EXPECT_TRUE(Press(VK_TAB));
+    EXPECT_EQ(GetFocus(), control(next)) << "Tab to " << next;
+  }
+  EXPECT_TRUE(Press(VK_TAB, /*repeated=*/true));  // Held down: the keyboard stays.
+  EXPECT_EQ(GetFocus(), control(kFilterControl));
+  HoldModifier(VK_SHIFT, true);
+  EXPECT_TRUE(Press(VK_TAB));
+  HoldModifier(VK_SHIFT, false);
+  EXPECT_EQ(GetFocus(), control(kStartGameButtonControl));
+}
+
+// The preview's pixels as its control draws them, as 0xRRGGBB.
+std::vector<std::uint32_t> PreviewPixels(HWND preview) {
+  RECT area{};
+  GetClientRect(preview, &area);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = area.right;
+  info.bmiHeader.biHeight = -area.bottom;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(preview, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> pixels(first, first + area.right * area.bottom);
+  for (std::uint32_t& pixel : pixels) pixel &= 0xffffff;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  return pixels;
+}
+
+TEST_F(Win32WindowTest, WhenNoRoleIsFoundThePreviewShowsNoPicture) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t background =
+      (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  auto drawn = [&] {
+    const std::vector<std::uint32_t> pixels = PreviewPixels(control(kPortraitControl));
+    return std::count_if(pixels.begin(), pixels.end(),
+                         [&](std::uint32_t pixel) { return pixel != background; });
+  };
+  Type(L"p3");  // Its portrait does not decode: the drawn figure shows.
+  EXPECT_GT(drawn(), 0);
+  SetWindowTextW(control(kFilterControl), L"");
+  Type(L"no such role");
+  EXPECT_EQ(WindowText(control(kRoleNameControl)), "没有找到");
+  EXPECT_EQ(drawn(), 0);
+}
+
+TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
+  HWND reason = control(kStopReasonControl);
+  EXPECT_FALSE(IsWindowVisible(reason));
+  Type(L"p7");  // No model files of p7 here: the swap stops at the first copy.
+  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
+  ASSERT_FALSE(host_.log.empty());
+  EXPECT_EQ(WindowText(reason), "中断原因：" + host_.log.back());
+  EXPECT_TRUE(IsWindowVisible(reason));
+  EXPECT_FALSE(IsWindowVisible(control(kSubtitleControl)));
+
+  EXPECT_TRUE(PressWithAlt('L'));  // Opens the roles file: the next command ends well.
+  EXPECT_FALSE(IsWindowVisible(reason));
+  EXPECT_TRUE(IsWindowVisible(control(kSubtitleControl)));
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host_services.h"
+#include "menu/menu_state.h"
+#include "menu/slot_states.h"
+
+namespace orvanta {
+
+/// When a window looks at what the slots hold, and which look's result it shows. The first look
+/// starts once the menu has been drawn, so that it never delays the first frame; every command
+/// that may change the slots makes what they hold unknown while it runs and starts a new look
+/// once it has run; only the latest look's result is shown. The window runs each look it is
+/// given on a thread of its own, one at a time (Run), and hands the result back on its own
+/// thread (Finish).
+class SlotLook {
+ public:
+  struct Job {
+    int generation = 0;
+    std::vector<std::string> slot_numbers;
+  };
+  struct Result {
+    int generation = 0;
+    std::vector<SlotState> states;
+    /// Why nothing could be looked at; every slot is then unknown.
+    std::string failure;
+  };
+
+  /// Reads and logs through the host services, which must outlive the look.
+  explicit SlotLook(HostServices& host) : host_(host) {}
+
+  /// The menu has been drawn: the first time, the first look.
+  std::optional<Job> MenuDrawn(MenuState& state);
+  /// A command is about to run: when it may change the slots, what they hold is unknown from now
+  /// on, and a look under way no longer counts.
+  void CommandStarting(MenuState& state, const MenuCommand& command);
+  /// The command has run: a new look when it may have changed the slots.
+  std::optional<Job> CommandEnded(MenuState& state, const MenuCommand& command);
+  /// A new look: what the slots hold is unknown until its result.
+  Job Start(MenuState& state);
+
+  /// Runs a look; only reads through the host services, so any thread may run it.
+  Result Run(const Job& job) const;
+  /// A look's result, on the window's thread: shown, and true, unless a later look has started
+  /// since. A failure is logged either way.
+  bool Finish(MenuState& state, Result result);
+
+ private:
+  HostServices& host_;
+  /// Counts the looks started; a result of an earlier one is not shown.
+  int generation_ = 0;
+  bool first_started_ = false;
+};
+
+}  // namespace orvanta
