@@ -325,8 +325,7 @@ int RestoreBench(const fs::path& work) {
     std::cout << "| " << Fixed(mib, 1) << " | " << size.runs << " | " << Fixed(swap_ms) << " | "
               << Fixed(restore_ms) << " | " << Fixed(restore_ms / swap_ms) << "× | "
               << Fixed(*std::max_element(swap_peaks.begin(), swap_peaks.end()), 1) << " | "
-              << Fixed(*std::max_element(restore_peaks.begin(), restore_peaks.end()), 1)
-              << " |\n";
+              << Fixed(*std::max_element(restore_peaks.begin(), restore_peaks.end()), 1) << " |\n";
   }
   fs::remove_all(work);
   std::cout << "\n";
