@@ -1,11 +1,17 @@
-// orvanta-bench: measures the swap, the string-table rewrite and the window's first frame, each
-// against a yardstick measured in the same run, and prints the results as Markdown tables.
+// orvanta-bench: measures the swap, the restore, the string-table rewrite and the window's first
+// frame, each against a yardstick measured in the same run, and prints the results as Markdown
+// tables.
 //
 //   orvanta-bench swap WORK_FOLDER          the swap into slot 0 against the durable replace
+//   orvanta-bench restore WORK_FOLDER       the restore of slot 0 against the swap, large tables
 //   orvanta-bench table WORK_FOLDER         the string-table rewrite against cp
 //   orvanta-bench window GAME_FOLDER ORVANTA BARE_WINDOW
 //                                           first frame and peak memory against a bare window
 //   orvanta-bench rewrite-once TABLE        one rewrite of entry 17 (run by `table` as a child)
+//   orvanta-bench command PROGRAM_FOLDER COMMAND ARGUMENT
+//                                           one command in the working directory, as the tool
+//                                           runs it (run by `restore` and by bench/run.sh)
+//   orvanta-bench start                     nothing: the cost of starting the process alone
 //
 // Runs alternate between the measured operation and its yardstick, so that a slow moment of
 // the machine costs both alike; the figures are medians.
@@ -26,6 +32,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +102,13 @@ void DurableReplace(const fs::path& source, const fs::path& target) {
   if (rename(temporary.c_str(), target.c_str()) != 0) Fail("yardstick rename");
 }
 
+// The rename of each replaced file made durable: its folder fsynced, once for all its files.
+void SyncFolder(const fs::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || fsync(fd) != 0) Fail("yardstick folder fsync " + folder.string());
+  close(fd);
+}
+
 // GBK bytes of "流星蝴蝶剑 角色名称" and "阿卡丽", written out so the bench needs no converter.
 const std::string kGbkLineText =
     "\xc1\xf7\xd0\xc7\xba\xfb\xb5\xfb\xbd\xa3 \xbd\xc7\xc9\xab\xc3\xfb\xb3\xc6";
@@ -111,6 +125,39 @@ std::string Table(size_t lines) {
   return table;
 }
 
+// A table of whole lines, as many as make `bytes` bytes or just more.
+std::string TableOfSize(size_t bytes) {
+  std::string table;
+  table.reserve(bytes + 64);
+  for (size_t i = 1; table.size() < bytes; ++i) {
+    table += std::to_string(i);
+    table += ' ';
+    table += kGbkLineText;
+    table += "\r\n";
+  }
+  return table;
+}
+
+// A program folder with roles p1 and p2 (six model files of `model_size` bytes each, and
+// portraits) beside a game folder with slot p0, the string table and the portrait.
+void MakeInstall(const fs::path& program, const fs::path& game, size_t model_size,
+                 const std::string& table) {
+  for (const char* role : {"p1", "p2"}) {
+    for (const char* ending : orvanta::kModelFileEndings) {
+      WriteBytes(program / "QuillterraData/ROLES/pmodels" / (std::string(role) + ending),
+                 RandomBytes(model_size, role[1] * 97 + ending[1]));
+    }
+    WriteBytes(program / "QuillterraData/ROLES/bitmaps" / (std::string(role) + ".bitmap"),
+               RandomBytes(40 << 10, role[1]));
+  }
+  WriteBytes(game / "Meteor.exe", "#!/bin/sh\nexit 0\n");
+  for (const char* ending : orvanta::kModelFileEndings) {
+    WriteBytes(game / "pmodel" / (std::string("p0") + ending), RandomBytes(model_size, 7));
+  }
+  WriteBytes(game / "mgstringtable.ini", table);
+  WriteBytes(game / "image/P001.JPG", RandomBytes(40 << 10, 9));
+}
+
 int Swap(const fs::path& work) {
   const fs::path program = work / "program";
   const fs::path game = work / "game";
@@ -119,9 +166,13 @@ int Swap(const fs::path& work) {
                "One swap (`p1 0` and `p2 0` in turn, through the dispatcher and the real host: "
                "the game stopped, six model files, entry 17 of a 100-line string table, the "
                "portrait) against the same eight files written beside their targets, fsynced "
-               "and renamed over them, and nothing else.\n\n"
+               "and renamed over them, and nothing else (the plain yardstick); and against the "
+               "same with each of the three target folders fsynced once after its files were "
+               "renamed (the folder-syncing yardstick: 11 fsyncs, as many as the swap makes, "
+               "so that the renames too are on the disk).\n\n"
                "| Model file size | Runs | Swap (ms, median) | Yardstick (ms, median) | "
-               "Ratio |\n|---|---|---|---|---|\n";
+               "Ratio | Folder-syncing yardstick (ms, median) | Ratio |\n"
+               "|---|---|---|---|---|---|---|\n";
   const struct {
     const char* label;
     size_t size;
@@ -129,20 +180,7 @@ int Swap(const fs::path& work) {
   } kSizes[] = {{"64 KB", 64 << 10, 21}, {"1 MB", 1 << 20, 15}, {"8 MB", 8 << 20, 9}};
   for (const auto& size : kSizes) {
     fs::remove_all(work);
-    for (const char* role : {"p1", "p2"}) {
-      for (const char* ending : orvanta::kModelFileEndings) {
-        WriteBytes(program / "QuillterraData/ROLES/pmodels" / (std::string(role) + ending),
-                   RandomBytes(size.size, role[1] * 97 + ending[1]));
-      }
-      WriteBytes(program / "QuillterraData/ROLES/bitmaps" / (std::string(role) + ".bitmap"),
-                 RandomBytes(40 << 10, role[1]));
-    }
-    WriteBytes(game / "Meteor.exe", "#!/bin/sh\nexit 0\n");
-    for (const char* ending : orvanta::kModelFileEndings) {
-      WriteBytes(game / "pmodel" / (std::string("p0") + ending), RandomBytes(size.size, 7));
-    }
-    WriteBytes(game / "mgstringtable.ini", Table(100));
-    WriteBytes(game / "image/P001.JPG", RandomBytes(40 << 10, 9));
+    MakeInstall(program, game, size.size, Table(100));
     fs::create_directories(yard / "pmodel");
     fs::create_directories(yard / "image");
     fs::copy(game / "mgstringtable.ini", yard / "table.source");
@@ -159,36 +197,45 @@ int Swap(const fs::path& work) {
       if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
       return elapsed;
     };
-    auto yardstick = [&](int run) {
+    auto yardstick = [&](int run, bool sync_folders) {
       const std::string role = run % 2 ? "p1" : "p2";
       const Clock::time_point start = Clock::now();
       for (const char* ending : orvanta::kModelFileEndings) {
         DurableReplace(program / "QuillterraData/ROLES/pmodels" / (role + ending),
                        yard / "pmodel" / (std::string("p0") + ending));
       }
+      if (sync_folders) SyncFolder(yard / "pmodel");
       DurableReplace(yard / "table.source", yard / "mgstringtable.ini");
+      if (sync_folders) SyncFolder(yard);
       DurableReplace(program / "QuillterraData/ROLES/bitmaps" / (role + ".bitmap"),
                      yard / "image/P001.JPG");
+      if (sync_folders) SyncFolder(yard / "image");
       return MillisecondsSince(start);
     };
     swap(0);  // Warm-up: the first swap may also keep the game's originals.
-    yardstick(0);
+    yardstick(0, false);
+    yardstick(0, true);
     std::vector<double> swaps;
     std::vector<double> yardsticks;
+    std::vector<double> syncing_yardsticks;
     for (int run = 1; run <= size.runs; ++run) {
       if (run % 2) {
         swaps.push_back(swap(run));
-        yardsticks.push_back(yardstick(run));
+        yardsticks.push_back(yardstick(run, false));
+        syncing_yardsticks.push_back(yardstick(run, true));
       } else {
-        yardsticks.push_back(yardstick(run));
+        syncing_yardsticks.push_back(yardstick(run, true));
+        yardsticks.push_back(yardstick(run, false));
         swaps.push_back(swap(run));
       }
     }
     fs::current_path(work.parent_path());
     const double swap_ms = Median(swaps);
     const double yard_ms = Median(yardsticks);
+    const double syncing_ms = Median(syncing_yardsticks);
     std::cout << "| " << size.label << " | " << size.runs << " | " << Fixed(swap_ms) << " | "
-              << Fixed(yard_ms) << " | " << Fixed(swap_ms / yard_ms) << "× |\n";
+              << Fixed(yard_ms) << " | " << Fixed(swap_ms / yard_ms) << "× | " << Fixed(syncing_ms)
+              << " | " << Fixed(swap_ms / syncing_ms) << "× |\n";
   }
   fs::remove_all(work);
   std::cout << "\n";
@@ -200,14 +247,16 @@ struct ChildRun {
   double peak_mib;
 };
 
-// Runs the program to its end; wall time from the start and the child's peak resident memory.
-ChildRun RunChild(const std::vector<std::string>& argv) {
+// Runs the program to its end (in `folder`, when one is given); wall time from the start and the
+// child's peak resident memory.
+ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& folder = {}) {
   std::vector<char*> raw;
   for (const std::string& part : argv) raw.push_back(const_cast<char*>(part.c_str()));
   raw.push_back(nullptr);
   const Clock::time_point start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
     execvp(raw[0], raw.data());
     _exit(127);
   }
@@ -217,6 +266,165 @@ ChildRun RunChild(const std::vector<std::string>& argv) {
     Fail("child failed: " + argv[0]);
   }
   return {MillisecondsSince(start), usage.ru_maxrss / 1024.0};
+}
+
+// One command of the menu through the dispatcher and the real host, in the working directory.
+int Command(const std::string& program, const std::string& command, const std::string& argument) {
+  SilentSink sink;
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
+  orvanta::ToolState state;
+  orvanta::DispatchPlayerCommand(*host, state, command, argument);
+  if (sink.last != orvanta::kSwapDoneNotice) Fail(command + " " + argument + ": " + sink.last);
+  return 0;
+}
+
+int RestoreBench(const fs::path& work) {
+  std::cout << "## Restore of slot 0 against the swap, large string tables\n\n"
+               "`orvanta-bench command` processes in a game folder with 64 KB model files and a "
+               "string table of the size shown: the swap `p1 0` (entry 17 rewritten in one pass) "
+               "and the restore `hfyb 0` (entry 17 of the kept table found, both tables compared "
+               "and the kept one copied back, as only entry 17 differs), in turn. Time from the "
+               "start of the process to its exit; peak memory is the process's maximum resident "
+               "set.\n\n"
+               "| Table (MiB) | Runs | Swap (ms) | Restore (ms) | Ratio | Swap peak (MiB) | "
+               "Restore peak (MiB) |\n|---|---|---|---|---|---|---|\n";
+  const std::string self = fs::canonical("/proc/self/exe");
+  const struct {
+    size_t mib;
+    int runs;
+  } kSizes[] = {{1, 9}, {10, 7}, {100, 3}, {200, 3}};
+  for (const auto& size : kSizes) {
+    fs::remove_all(work);
+    const fs::path program = work / "program";
+    const fs::path game = work / "game";
+    MakeInstall(program, game, 64 << 10, TableOfSize(size.mib << 20));
+    const double mib = fs::file_size(game / "mgstringtable.ini") / 1048576.0;
+    sync();
+    RunChild({self, "command", program.string(), "p1", "0"}, game);  // Keeps the originals.
+    std::vector<double> swaps, restores, swap_peaks, restore_peaks;
+    auto swap = [&] {
+      const ChildRun r = RunChild({self, "command", program.string(), "p1", "0"}, game);
+      swaps.push_back(r.milliseconds);
+      swap_peaks.push_back(r.peak_mib);
+    };
+    auto restore = [&] {
+      const ChildRun r = RunChild({self, "command", program.string(), "hfyb", "0"}, game);
+      restores.push_back(r.milliseconds);
+      restore_peaks.push_back(r.peak_mib);
+    };
+    for (int run = 0; run < size.runs; ++run) {
+      if (run % 2) {
+        swap();
+        restore();
+      } else {
+        restore();
+        swap();
+      }
+    }
+    const double swap_ms = Median(swaps), restore_ms = Median(restores);
+    std::cout << "| " << Fixed(mib, 1) << " | " << size.runs << " | " << Fixed(swap_ms) << " | "
+              << Fixed(restore_ms) << " | " << Fixed(restore_ms / swap_ms) << "× | "
+              << Fixed(*std::max_element(swap_peaks.begin(), swap_peaks.end()), 1) << " | "
+              << Fixed(*std::max_element(restore_peaks.begin(), restore_peaks.end()), 1) << " |\n";
+  }
+  fs::remove_all(work);
+  std::cout << "\n";
+  return 0;
+}
+
+// The system calls of one process under `strace -f -c`, by name.
+std::vector<std::pair<std::string, long>> CountSystemCalls(const std::vector<std::string>& argv,
+                                                           const fs::path& folder,
+                                                           const fs::path& summary) {
+  std::vector<std::string> traced = {"strace", "-f", "-c", "-o", summary.string()};
+  traced.insert(traced.end(), argv.begin(), argv.end());
+  RunChild(traced, folder);
+  std::vector<std::pair<std::string, long>> counts;
+  std::ifstream in(summary);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> parts;
+    for (std::string word; words >> word;) parts.push_back(word);
+    // "% time  seconds  usecs/call  calls  [errors]  syscall"
+    if (parts.size() < 5 || parts[0].find_first_not_of("0123456789.") != std::string::npos) {
+      continue;
+    }
+    counts.emplace_back(parts.back(), std::stol(parts[3]));
+  }
+  return counts;
+}
+
+long CountOf(const std::vector<std::pair<std::string, long>>& counts,
+             std::initializer_list<const char*> names) {
+  long total = 0;
+  for (const auto& [name, calls] : counts) {
+    for (const char* wanted : names) total += name == wanted ? calls : 0;
+  }
+  return total;
+}
+
+// Gives the game folder's folders and slot-0 files other letter cases than the tool writes.
+void MixLetterCases(const fs::path& game) {
+  fs::rename(game / "pmodel", game / "PModel");
+  for (const char* ending : orvanta::kModelFileEndings) {
+    fs::rename(game / "PModel" / (std::string("p0") + ending),
+               game / "PModel" / (std::string("P0") + ending));
+  }
+  fs::rename(game / "image", game / "Image");
+  fs::rename(game / "mgstringtable.ini", game / "MGStringTable.ini");
+}
+
+int SystemCallsBench(const fs::path& work) {
+  std::cout << "## System calls of one swap\n\n"
+               "`strace -f -c` of one `orvanta-bench command` process swapping `p2 0` after a "
+               "swap of `p1 0` (the originals are kept already): six 64 KB model files, entry 17 "
+               "of a 100-line table, the portrait. In a game folder whose names are spelled as "
+               "the tool spells them, and in one whose folders and slot files are spelled in "
+               "other letter cases (`PModel\\P0.POS`, `Image`, `MGStringTable.ini`). The last "
+               "column is a process that only starts and ends (`orvanta-bench start`): what any "
+               "process costs.\n\n"
+               "| System calls | Same letter case | Other letter cases | Process start alone |\n"
+               "|---|---|---|---|\n";
+  const std::string self = fs::canonical("/proc/self/exe");
+  std::vector<std::vector<std::pair<std::string, long>>> columns;
+  for (bool mixed : {false, true}) {
+    fs::remove_all(work);
+    const fs::path program = work / "program";
+    const fs::path game = work / "game";
+    MakeInstall(program, game, 64 << 10, Table(100));
+    if (mixed) MixLetterCases(game);
+    RunChild({self, "command", program.string(), "p1", "0"}, game);
+    columns.push_back(CountSystemCalls({self, "command", program.string(), "p2", "0"}, game,
+                                       work / "strace.txt"));
+  }
+  columns.push_back(CountSystemCalls({self, "start"}, work, work / "strace.txt"));
+  const struct {
+    const char* label;
+    std::initializer_list<const char*> names;
+  } kRows[] = {
+      {"stat (`newfstatat`, `statx`, `fstat`, `lstat`, `stat`)",
+       {"newfstatat", "statx", "fstat", "lstat", "stat"}},
+      {"open (`openat`, `open`)", {"openat", "open"}},
+      {"read (`read`, `pread64`)", {"read", "pread64"}},
+      {"folder listings (`getdents64`)", {"getdents64"}},
+      {"`copy_file_range`", {"copy_file_range"}},
+      {"write (`write`, `pwrite64`)", {"write", "pwrite64"}},
+      {"`fsync`", {"fsync", "fdatasync"}},
+      {"rename and link (`rename`, `renameat2`, `link`, `linkat`)",
+       {"rename", "renameat", "renameat2", "link", "linkat"}},
+      {"`unlink`", {"unlink", "unlinkat"}},
+      {"`flock`", {"flock"}},
+      {"all", {"total"}},
+  };
+  for (const auto& row : kRows) {
+    std::cout << "| " << row.label;
+    for (const auto& column : columns) std::cout << " | " << CountOf(column, row.names);
+    std::cout << " |\n";
+  }
+  fs::remove_all(work);
+  std::cout << "\n";
+  return 0;
 }
 
 int RewriteOnce(const std::string& table) {
@@ -386,13 +594,18 @@ int main(int argc, char** argv) {
   try {
     if (args.size() == 2 && args[0] == "swap") return Swap(fs::absolute(args[1]));
     if (args.size() == 2 && args[0] == "table") return TableBench(fs::absolute(args[1]));
+    if (args.size() == 2 && args[0] == "restore") return RestoreBench(fs::absolute(args[1]));
+    if (args.size() == 2 && args[0] == "syscalls") return SystemCallsBench(fs::absolute(args[1]));
     if (args.size() == 2 && args[0] == "rewrite-once") return RewriteOnce(args[1]);
+    if (args.size() == 4 && args[0] == "command") return Command(args[1], args[2], args[3]);
+    if (args.size() == 1 && args[0] == "start") return 0;
     if (args.size() == 4 && args[0] == "window") {
       return Window(fs::absolute(args[1]), fs::absolute(args[2]), fs::absolute(args[3]));
     }
   } catch (const std::exception& failure) {
     Fail(failure.what());
   }
-  std::cerr << "usage: orvanta-bench swap WORK | table WORK | window GAME ORVANTA BARE_WINDOW\n";
+  std::cerr << "usage: orvanta-bench swap WORK | restore WORK | syscalls WORK | table WORK | "
+               "window GAME ORVANTA BARE_WINDOW | command PROGRAM COMMAND ARGUMENT | start\n";
   return 2;
 }

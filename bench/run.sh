@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ (Release) and writes docs/benchmarks.md: the swap against
-# the durable-replace yardstick, the string-table rewrite against cp, and the window's first
-# frame against a bare Qt window. Benchmarks report figures; they never fail on time.
+# the durable-replace yardsticks, the restore against the swap on large string tables, the system
+# calls of one swap (when strace is there), the string-table rewrite against cp, and the window's
+# first frame against a bare Qt window. Benchmarks report figures; they never fail on time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -51,6 +52,13 @@ out="$root/docs/benchmarks.md"
   echo "- Build: Release ($(c++ --version | head -n 1))"
   echo
   "${isolate[@]}" "$build/bench/orvanta-bench" swap "$work/swap"
+  "${isolate[@]}" "$build/bench/orvanta-bench" restore "$work/restore"
+  if command -v strace >/dev/null; then
+    "${isolate[@]}" "$build/bench/orvanta-bench" syscalls "$work/syscalls"
+  else
+    echo "(strace is not installed: no system-call counts)"
+    echo
+  fi
   "$build/bench/orvanta-bench" table "$work/table"
   "$build/bench/orvanta-bench" window "$work/game" "$work/program/orvanta" \
     "$build/bench/orvanta-bare-window"

@@ -1,11 +1,14 @@
 #include "commands/dispatcher.h"
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include "data/game_layout.h"
 #include "host/command_line.h"
 #include "swap/model_copy.h"
 #include "swap/name_entry.h"
+#include "swap/originals.h"
 #include "swap/portrait.h"
 #include "swap/restore.h"
 
@@ -16,11 +19,17 @@ namespace {
 // other Meteor.exe on a search path (such as one beside the tool) is ever started instead.
 constexpr char kGameCommandLine[] = ".\\Meteor.exe";
 constexpr char kStopGameCommandLine[] = "taskkill /f /im Meteor.exe";
+// How long a command waits for another tool that is changing the game folder.
+constexpr std::chrono::seconds kGameFolderLockWait{5};
 
-// Stops the game, then runs the steps under the one failure trap: the first failure skips the
-// rest, and the notice says whether every step was done.
+// Locks the game folder, stops the game, then runs the steps under the one failure trap: the
+// first failure skips the rest, and the notice says whether every step was done. The lock comes
+// first, so that a second tool stops before it touches anything, and goes before the notice,
+// which waits for the player.
 CommandResult RunSequence(HostServices& host, const std::function<void()>& steps) {
   try {
+    const std::unique_ptr<GameFolderLock> lock =
+        host.LockGameFolder(kGameFolderLock, kGameFolderLockWait);
     host.RunCommandLine(kStopGameCommandLine, WindowState::kMinimized);
     steps();
   } catch (const std::exception& failure) {
@@ -60,14 +69,18 @@ CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::s
 CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
                        std::string slot_number) {
   return RunSequence(host, [&] {
-    CopyRoleModel(host, role_key, kSlotPrefix + slot_number);
-    UpdateSlotName(host, state.last_role_name, role_key, slot_number);
-    ReplacePortrait(host, role_key, slot_number);
+    Originals originals(host);
+    CopyRoleModel(host, originals, role_key, kSlotPrefix + slot_number);
+    UpdateSlotName(host, originals, state.last_role_name, role_key, slot_number);
+    ReplacePortrait(host, originals, role_key, slot_number);
   });
 }
 
 CommandResult RestoreSlot(HostServices& host, std::string slot_number) {
-  return RunSequence(host, [&] { RestoreSlotOriginals(host, slot_number); });
+  return RunSequence(host, [&] {
+    Originals originals(host);
+    RestoreSlotOriginals(host, originals, slot_number);
+  });
 }
 
 CommandResult RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,

@@ -49,13 +49,15 @@ struct ToolState {
 CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
                                     std::string argument);
 
-/// The swap sequence: stops the game, copies the role's models into the slot and, for slot "0",
-/// writes its name and portrait; ends with a notice of success or of the interruption.
+/// The swap sequence: locks the game folder (or stops, when another tool holds it), stops the
+/// game, copies the role's models into the slot and, for slot "0", writes its name and portrait;
+/// ends with a notice of success or of the interruption.
 CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
                        std::string slot_number);
 
-/// The restore sequence: stops the game and puts the slot's kept originals back (for slot "0" its
-/// name and portrait too); ends with the same notices as a swap.
+/// The restore sequence: locks the game folder as the swap does, stops the game and puts the
+/// slot's kept originals back (for slot "0" its name and portrait too); ends with the same
+/// notices as a swap.
 CommandResult RestoreSlot(HostServices& host, std::string slot_number);
 
 /// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller

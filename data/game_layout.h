@@ -33,6 +33,9 @@ inline constexpr char kBackupFolder[] = "QuillterraBackup";
 /// In the backup folder: the game paths (tool form, as the tool writes them, one per line, CR LF)
 /// of files that did not exist when the tool first wrote them, so a restore removes them.
 inline constexpr char kAbsentOriginalsList[] = "QuillterraBackup\\absent.lst";
+/// In the backup folder: the file a command that changes the game folder locks for its whole
+/// run, so that one tool at a time changes it.
+inline constexpr char kGameFolderLock[] = "QuillterraBackup\\orvanta.lock";
 
 /// A slot number becomes a slot (the name of its model files) behind this prefix.
 inline constexpr char kSlotPrefix[] = "p";

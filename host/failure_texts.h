@@ -27,5 +27,7 @@ inline constexpr char kFailCannotStart[] = "无法启动程序";
 inline constexpr char kFailCannotListProcesses[] = "无法列出进程";
 inline constexpr char kFailNotAFileName[] = "not a file name";
 inline constexpr char kFailNotUtf8[] = "路径不是有效的UTF-8";
+inline constexpr char kFailGameFolderBusy[] = "另一个程序正在修改这个游戏文件夹";
+inline constexpr char kFailCannotLock[] = "无法锁定游戏文件夹";
 
 }  // namespace orvanta

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdio.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +15,12 @@
 #include "host/host_services.h"
 #include "host/host_services_posix.h"
 #include "host/posix_internal.h"
+#include "host/temporary_names.h"
 
 namespace orvanta {
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 1 << 16;
-constexpr char kTemporarySuffix[] = ".orvanta-tmp";
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -52,6 +53,13 @@ extern "C" void RemoveInFlightAndEnd(int signal_number) {
   raise(signal_number);
 }
 
+posix::EntryType TypeOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return posix::EntryType::kFile;
+  if (S_ISDIR(mode)) return posix::EntryType::kFolder;
+  if (S_ISLNK(mode)) return posix::EntryType::kUnknown;  // What it leads to decides.
+  return posix::EntryType::kOther;
+}
+
 }  // namespace
 
 namespace posix {
@@ -82,10 +90,12 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
 
 bool IsReadOnly(const struct stat& info) { return (info.st_mode & S_IWUSR) == 0; }
 
-std::string TemporaryPathFor(const std::string& real_path) {
-  const size_t slash = real_path.rfind('/');
-  const size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-  return real_path.substr(0, name_start) + "." + real_path.substr(name_start) + kTemporarySuffix;
+std::string TemporaryNameFor(const std::string& name) {
+  return temporary_names::TemporaryNameFor(name, static_cast<unsigned long>(getpid()));
+}
+
+bool IsTemporaryFileOf(const std::string& name, const std::string& target_name) {
+  return temporary_names::IsTemporaryFileOf(name, target_name);
 }
 
 void InstallTemporaryFileCleanup() {
@@ -105,52 +115,157 @@ void InstallTemporaryFileCleanup() {
 
 PendingFolderSyncs::~PendingFolderSyncs() {
   for (const Folder& folder : folders_) {
-    fsync(folder.fd);  // Nothing left to report a failure to.
+    if (folder.pending) fsync(folder.fd);  // Nothing left to report a failure to.
     close(folder.fd);
   }
 }
 
-void PendingFolderSyncs::Sync(bool keep_folder, dev_t device, ino_t inode,
-                              const std::string& tool_path) {
-  std::vector<Folder> kept;
-  bool synced = true;
-  for (const Folder& folder : folders_) {
-    if (keep_folder && folder.device == device && folder.inode == inode) {
-      kept.push_back(folder);
-      continue;
-    }
-    synced = fsync(folder.fd) == 0 && synced;
-    close(folder.fd);
+void PendingFolderSyncs::Record(DurabilityStep::Kind kind, const std::string& path) {
+  if (observer_ != nullptr) observer_->Step({kind, path});
+}
+
+PendingFolderSyncs::Folder* PendingFolderSyncs::Find(const std::string& folder) {
+  for (Folder& open : folders_) {
+    if (open.path == folder) return &open;
   }
-  folders_ = std::move(kept);
-  if (!synced) throw OperationError(kFailNotSynced, tool_path);
+  return nullptr;
 }
 
-void PendingFolderSyncs::BeforeChangeIn(const std::string& folder, const std::string& tool_path) {
-  if (folders_.empty()) return;
-  struct stat info;
-  if (stat(folder.c_str(), &info) != 0) info = {};
-  Sync(true, info.st_dev, info.st_ino, tool_path);
-}
-
-void PendingFolderSyncs::ChangedIn(const std::string& folder) {
+int PendingFolderSyncs::Open(const std::string& folder) {
+  if (const Folder* open = Find(folder)) return open->fd;
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat info;
   if (fd < 0 || fstat(fd, &info) != 0) {
     if (fd >= 0) close(fd);
+    return -1;
+  }
+  folders_.push_back({folder, fd, info.st_dev, info.st_ino, false});
+  return fd;
+}
+
+void PendingFolderSyncs::Sync(const Folder* kept, const std::string& tool_path) {
+  bool synced = true;
+  for (Folder& folder : folders_) {
+    if (!folder.pending) continue;
+    if (kept != nullptr && folder.device == kept->device && folder.inode == kept->inode) continue;
+    synced = fsync(folder.fd) == 0 && synced;
+    folder.pending = false;
+    Record(DurabilityStep::Kind::kFolderSynced, folder.path);
+  }
+  if (!synced) throw OperationError(kFailNotSynced, tool_path);
+}
+
+void PendingFolderSyncs::BeforeChangeIn(const std::string& folder, const std::string& tool_path) {
+  Open(folder);
+  Sync(Find(folder), tool_path);
+}
+
+void PendingFolderSyncs::ChangedIn(const std::string& folder) {
+  Open(folder);
+  Folder* changed = Find(folder);
+  if (changed == nullptr) {
     sync();  // The folder cannot be opened again: make everything durable instead.
     return;
   }
-  for (const Folder& pending : folders_) {
-    if (pending.device == info.st_dev && pending.inode == info.st_ino) {
-      close(fd);
-      return;
-    }
-  }
-  folders_.push_back({fd, info.st_dev, info.st_ino});
+  changed->pending = true;
 }
 
-void PendingFolderSyncs::SyncAll() { Sync(false, 0, 0, "文件夹"); }
+void PendingFolderSyncs::SyncAll() {
+  std::vector<Folder> folders = std::move(folders_);
+  folders_.clear();
+  bool synced = true;
+  for (const Folder& folder : folders) {
+    if (folder.pending) {
+      synced = fsync(folder.fd) == 0 && synced;
+      Record(DurabilityStep::Kind::kFolderSynced, folder.path);
+    }
+    close(folder.fd);
+  }
+  if (!synced) throw OperationError(kFailNotSynced, "文件夹");
+}
+
+void FolderCache::TurnOff() {
+  on_ = false;
+  folders_.clear();
+}
+
+FolderCache::Folder& FolderCache::Lookup(const std::string& folder) {
+  return folders_[folder.empty() ? "." : folder];
+}
+
+void FolderCache::List(const std::string& folder, Folder& cached) {
+  cached.listed = true;
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;  // No such folder: nothing in it.
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    EntryType type = EntryType::kOther;
+    switch (entry->d_type) {
+      case DT_REG:
+        type = EntryType::kFile;
+        break;
+      case DT_DIR:
+        type = EntryType::kFolder;
+        break;
+      case DT_LNK:
+      case DT_UNKNOWN:
+        type = EntryType::kUnknown;
+        break;
+    }
+    cached.entries[name] = type;
+  }
+  closedir(dir);
+}
+
+std::string FolderCache::MatchPart(const std::string& folder, const std::string& part) {
+  struct stat info;
+  if (!on_) {
+    if (lstat(JoinPath(folder, part).c_str(), &info) == 0) return part;
+    Folder listing;
+    List(folder, listing);
+    for (const auto& [name, type] : listing.entries) {
+      if (EqualsIgnoringCase(name, part)) return name;  // The first in byte order.
+    }
+    return part;
+  }
+  Folder& cached = Lookup(folder);
+  if (cached.entries.count(part)) return part;
+  if (!cached.listed) {
+    if (lstat(JoinPath(folder, part).c_str(), &info) == 0) {
+      cached.entries[part] = TypeOfMode(info.st_mode);
+      return part;
+    }
+    List(folder, cached);
+    if (cached.entries.count(part)) return part;
+  }
+  for (const auto& [name, type] : cached.entries) {
+    if (EqualsIgnoringCase(name, part)) return name;
+  }
+  return part;
+}
+
+EntryType FolderCache::TypeOf(const std::string& real_path) {
+  if (!on_) return EntryType::kUnknown;
+  Folder& cached = Lookup(ParentOf(real_path));
+  auto found = cached.entries.find(BaseNameOf(real_path));
+  if (found != cached.entries.end()) return found->second;
+  return cached.listed ? EntryType::kMissing : EntryType::kUnknown;
+}
+
+const std::map<std::string, EntryType>& FolderCache::Listing(const std::string& folder) {
+  Folder& cached = Lookup(folder);
+  if (!cached.listed) List(folder, cached);
+  return cached.entries;
+}
+
+void FolderCache::Added(const std::string& real_path, EntryType type) {
+  if (on_) Lookup(ParentOf(real_path)).entries[BaseNameOf(real_path)] = type;
+}
+
+void FolderCache::Removed(const std::string& real_path) {
+  if (on_) Lookup(ParentOf(real_path)).entries.erase(BaseNameOf(real_path));
+}
 
 FileDescriptor::~FileDescriptor() { Close(); }
 
@@ -189,42 +304,68 @@ std::string ReadWholeFile(const std::string& real_path, const std::string& tool_
   return content;
 }
 
-ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path)
+ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path,
+                                 PendingFolderSyncs& syncs, FolderCache* cache, Publish publish)
     : real_path_(std::move(real_path)),
       tool_path_(std::move(tool_path)),
-      temporary_path_(TemporaryPathFor(real_path_)) {
-  struct stat folder_info;
-  if (stat(ParentOf(real_path_).c_str(), &folder_info) != 0 || !S_ISDIR(folder_info.st_mode)) {
-    throw OperationError(kFailTargetFolderMissing, tool_path_);
-  }
+      folder_(ParentOf(real_path_)),
+      name_(BaseNameOf(real_path_)),
+      syncs_(syncs),
+      cache_(cache),
+      publish_(publish) {
+  folder_fd_ = syncs_.Open(folder_);
+  if (folder_fd_ < 0) throw OperationError(kFailTargetFolderMissing, tool_path_);
   struct stat old_info;
-  if (stat(real_path_.c_str(), &old_info) == 0) {
+  if (fstatat(folder_fd_, name_.c_str(), &old_info, 0) == 0) {
     if (!S_ISREG(old_info.st_mode)) throw OperationError(kFailNotAFile, tool_path_);
+    if (publish_ == Publish::kOnlyWhereAbsent) {
+      present_ = true;
+      committed_ = true;  // Nothing to write, nothing to clean up.
+      return;
+    }
     if (IsReadOnly(old_info)) throw OperationError(kFailTargetReadOnly, tool_path_);
     keep_mode_ = true;
     kept_mode_ = old_info.st_mode & 07777;
   }
-  // Known before the file exists, so that a signal from here on removes it.
-  SetInFlight(temporary_path_);
-  unlink(temporary_path_.c_str());  // Left by an interrupted run, if any.
-  fd_.Reset(
-      open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+  if (cache_ != nullptr && cache_->on()) RemoveStaleTemporaryFiles();
+  for (int attempt = 0; attempt < 8 && fd_.get() < 0; ++attempt) {
+    temporary_name_ = TemporaryNameFor(name_);
+    // Known before the file exists, so that a signal from here on removes it.
+    SetInFlight(JoinPath(folder_, temporary_name_));
+    fd_.Reset(openat(folder_fd_, temporary_name_.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (fd_.get() < 0 && errno != EEXIST) break;
+  }
   if (fd_.get() < 0) {
     ClearInFlight();
     throw OperationError(kFailCannotWrite, tool_path_);
   }
 }
 
+// Only while the game folder is locked: no other run of the tool is writing then, so every
+// temporary file of this target was left by a run that ended before its move.
+void ReplacementFile::RemoveStaleTemporaryFiles() {
+  std::vector<std::string> stale;
+  for (const auto& [name, type] : cache_->Listing(folder_)) {
+    if (IsTemporaryFileOf(name, name_)) stale.push_back(name);
+  }
+  for (const std::string& name : stale) {
+    if (unlinkat(folder_fd_, name.c_str(), 0) == 0 || errno == ENOENT) {
+      cache_->Removed(JoinPath(folder_, name));
+    }
+  }
+}
+
 ReplacementFile::~ReplacementFile() {
   if (committed_) return;
   fd_.Close();
-  unlink(temporary_path_.c_str());
+  unlinkat(folder_fd_, temporary_name_.c_str(), 0);
   ClearInFlight();
 }
 
 void ReplacementFile::Fail(const char* what_failed, const std::string& path) {
   fd_.Close();
-  unlink(temporary_path_.c_str());
+  unlinkat(folder_fd_, temporary_name_.c_str(), 0);
   ClearInFlight();
   committed_ = true;  // Nothing left for the destructor to do.
   throw OperationError(what_failed, path);
@@ -271,59 +412,65 @@ void ReplacementFile::CopyFrom(int source_fd, const std::string& source_tool_pat
   }
 }
 
-void ReplacementFile::Commit(PendingFolderSyncs& syncs) {
+// Moves the synced temporary file to its place; false when it was dropped because a file is
+// there (Publish::kOnlyWhereAbsent).
+bool ReplacementFile::MoveToPlace() {
+  const char* from = temporary_name_.c_str();
+  if (publish_ == Publish::kReplace) {
+    if (renameat(folder_fd_, from, folder_fd_, name_.c_str()) != 0) Fail();
+    return true;
+  }
+  if (renameat2(folder_fd_, from, folder_fd_, name_.c_str(), RENAME_NOREPLACE) == 0) return true;
+  bool present = errno == EEXIST;
+  if (!present && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+    // The file system cannot rename without replacing: a second name for the file, which the
+    // kernel refuses where a name is, then the temporary name goes.
+    if (linkat(folder_fd_, from, folder_fd_, name_.c_str(), 0) == 0) {
+      unlinkat(folder_fd_, from, 0);
+      return true;
+    }
+    present = errno == EEXIST;
+    if (!present && errno == EPERM) {
+      // Nor can it give a file two names (FAT): checked, then renamed.
+      struct stat info;
+      present = fstatat(folder_fd_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+      if (!present && renameat(folder_fd_, from, folder_fd_, name_.c_str()) == 0) return true;
+    }
+  }
+  if (!present) Fail();
+  unlinkat(folder_fd_, from, 0);
+  return false;
+}
+
+bool ReplacementFile::Commit() {
   Flush();
   if (keep_mode_ && fchmod(fd_.get(), kept_mode_) != 0) Fail();
   if (fsync(fd_.get()) != 0 || !fd_.Close()) Fail();
+  syncs_.Record(DurabilityStep::Kind::kFileSynced, real_path_);
   // After the fsync above, which on a journaling file system has mostly committed them already.
-  const std::string folder = ParentOf(real_path_);
   try {
-    syncs.BeforeChangeIn(folder, tool_path_);
+    syncs_.BeforeChangeIn(folder_, tool_path_);
   } catch (const OperationError& failure) {
     Fail(failure.what_failed().c_str(), failure.path());
   }
-  if (rename(temporary_path_.c_str(), real_path_.c_str()) != 0) Fail();
+  const bool published = MoveToPlace();
   committed_ = true;
   ClearInFlight();
-  syncs.ChangedIn(folder);
+  if (!published) return false;
+  syncs_.Record(DurabilityStep::Kind::kPublished, real_path_);
+  syncs_.ChangedIn(folder_);
+  if (cache_ != nullptr) cache_->Added(real_path_, EntryType::kFile);
+  return true;
 }
 
 void ReplaceFile(const std::string& real_path, const std::string& tool_path,
-                 const std::string& content, PendingFolderSyncs& syncs) {
-  ReplacementFile replacement(real_path, tool_path);
+                 const std::string& content, PendingFolderSyncs& syncs, FolderCache* cache) {
+  ReplacementFile replacement(real_path, tool_path, syncs, cache);
   replacement.Write(content);
-  replacement.Commit(syncs);
+  replacement.Commit();
 }
 
-}  // namespace posix
-
-namespace {
-
-using posix::EqualsIgnoringCase;
-using posix::IsSeparator;
-using posix::JoinPath;
-using posix::ParentOf;
-
-// The name in `folder` that equals `part` whatever its letter case: the exact name when it
-// exists, else the first such name in byte order; `part` itself when there is none.
-std::string MatchPart(const std::string& folder, const std::string& part) {
-  struct stat info;
-  const std::string listed = folder.empty() ? "." : folder;
-  if (lstat(JoinPath(folder, part).c_str(), &info) == 0) return part;
-  DIR* dir = opendir(listed.c_str());
-  if (dir == nullptr) return part;
-  std::string best;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (EqualsIgnoringCase(name, part) && (best.empty() || name < best)) best = name;
-  }
-  closedir(dir);
-  return best.empty() ? part : best;
-}
-
-}  // namespace
-
-std::string ResolveToolPath(const std::string& path) {
+std::string ResolveToolPath(const std::string& path, FolderCache& cache) {
   std::string resolved;
   size_t i = 0;
   if (!path.empty() && IsSeparator(path[0])) resolved = "/";
@@ -333,11 +480,18 @@ std::string ResolveToolPath(const std::string& path) {
     while (end < path.size() && !IsSeparator(path[end])) ++end;
     if (end == i) break;
     std::string part = path.substr(i, end - i);
-    if (part != "." && part != "..") part = MatchPart(resolved, part);
+    if (part != "." && part != "..") part = cache.MatchPart(resolved, part);
     resolved = JoinPath(resolved, part);
     i = end;
   }
   return resolved.empty() ? "." : resolved;
+}
+
+}  // namespace posix
+
+std::string ResolveToolPath(const std::string& path) {
+  posix::FolderCache off;
+  return posix::ResolveToolPath(path, off);
 }
 
 std::string ExecutableFolder() {
@@ -345,7 +499,7 @@ std::string ExecutableFolder() {
   ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
   if (n <= 0) throw OperationError(kFailNoProgramFolder, "/proc/self/exe");
   path.resize(static_cast<size_t>(n));
-  return ParentOf(path);
+  return posix::ParentOf(path);
 }
 
 }  // namespace orvanta

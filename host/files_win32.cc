@@ -4,9 +4,11 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <vector>
 
 #include "host/failure_texts.h"
 #include "host/host_services.h"
+#include "host/temporary_names.h"
 #include "host/win32_internal.h"
 
 namespace orvanta::win32 {
@@ -15,15 +17,14 @@ namespace {
 // Reads and writes go through a buffer of this size, whatever the size of the file.
 constexpr std::size_t kBufferSize = 1 << 16;
 
-
 bool IsSharingViolation(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
-// The temporary file of a target: ".NAME.orvanta-tmp" in the target's folder. The name depends
-// on the target alone, so a later write finds and removes one that an interrupted run left.
+// A temporary file of its own for a new version of the target, in the target's folder.
 std::wstring TemporaryPathFor(const SplitPath& target) {
-  return Widen(target.folder + "." + target.name + ".orvanta-tmp");
+  return Widen(target.folder +
+               temporary_names::TemporaryNameFor(target.name, GetCurrentProcessId()));
 }
 
 // Removes a temporary file, read-only or not; false only when one is there and stays.
@@ -38,8 +39,9 @@ bool RemoveTemporary(const std::wstring& path) {
 }
 
 // Checks that the target can be replaced; returns its attributes, or INVALID_FILE_ATTRIBUTES when
-// there is no such file yet.
-DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& parts) {
+// there is no such file yet. With `only_where_absent` an existing file is not checked further.
+DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& parts,
+                             bool only_where_absent) {
   if (parts.name.empty()) throw OperationError(kFailNotAFile, tool_path);
   const DWORD folder = GetFileAttributesW(WidePath(parts.folder).c_str());
   if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -49,6 +51,7 @@ DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& part
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return attributes;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw OperationError(kFailNotAFile, tool_path);
+  if (only_where_absent) return attributes;
   // Refused as Windows would refuse it, also where the file system lets the owner write anyway.
   if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kFailTargetReadOnly, tool_path);
   // Opened as the move over it will open it: this fails while another process holds the file
@@ -57,7 +60,8 @@ DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& part
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    throw OperationError(IsSharingViolation(GetLastError()) ? kFailHeldOpen : kFailCannotWrite, tool_path);
+    throw OperationError(IsSharingViolation(GetLastError()) ? kFailHeldOpen : kFailCannotWrite,
+                         tool_path);
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
@@ -160,16 +164,43 @@ void FileWriter::Flush() {
   buffer_.clear();
 }
 
-void ReplaceFileContent(const std::string& tool_path,
-                        const std::function<void(FileWriter&)>& produce) {
+void RemoveStaleTemporaryFiles(const std::string& tool_path) {
   const SplitPath parts = SplitToolPath(tool_path);
-  const DWORD old_attributes = CheckReplaceableTarget(tool_path, parts);
-  const std::wstring target = WidePath(tool_path);
-  const std::wstring temporary = TemporaryPathFor(parts);
-  if (!RemoveTemporary(temporary)) throw OperationError(kFailCannotWrite, tool_path);
+  if (parts.name.empty()) return;
+  const std::wstring pattern = Widen(parts.folder + "." + parts.name + "*.orvanta-tmp");
+  WIN32_FIND_DATAW found;
+  HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> stale;
+  do {
+    // The pattern may also match short names: each found name is checked as the tool names them.
+    if (temporary_names::IsTemporaryFileOf(Narrow(found.cFileName), parts.name)) {
+      stale.push_back(Widen(parts.folder) + found.cFileName);
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  for (const std::wstring& path : stale) RemoveTemporary(path);
+}
 
-  HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+bool ReplaceFileContent(const std::string& tool_path,
+                        const std::function<void(FileWriter&)>& produce, bool remove_stale,
+                        Publish publish) {
+  const bool only_where_absent = publish == Publish::kOnlyWhereAbsent;
+  const SplitPath parts = SplitToolPath(tool_path);
+  const DWORD old_attributes = CheckReplaceableTarget(tool_path, parts, only_where_absent);
+  if (only_where_absent && old_attributes != INVALID_FILE_ATTRIBUTES) return false;
+  const std::wstring target = WidePath(tool_path);
+  if (remove_stale) RemoveStaleTemporaryFiles(tool_path);
+
+  std::wstring temporary;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 8 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = TemporaryPathFor(parts);
+    handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
   if (handle == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotWrite, tool_path);
   try {
     FileWriter writer(handle, tool_path);
@@ -188,12 +219,18 @@ void ReplaceFileContent(const std::string& tool_path,
   if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & kKept)) {
     SetFileAttributesW(temporary.c_str(), old_attributes & (kKept | FILE_ATTRIBUTE_ARCHIVE));
   }
-  if (!closed || !MoveFileExW(temporary.c_str(), target.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is: the kept one stands.
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (only_where_absent ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (!closed || !MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
     const DWORD error = GetLastError();
     RemoveTemporary(temporary);
+    if (closed && only_where_absent &&
+        (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+      return false;
+    }
     throw OperationError(IsSharingViolation(error) ? kFailHeldOpen : kFailCannotWrite, tool_path);
   }
+  return true;
 }
 
 std::string ExecutableFolder() {

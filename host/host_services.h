@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +45,14 @@ struct FolderEntry {
   bool is_folder = false;
   /// Size in bytes; 0 for a folder.
   std::uint64_t size = 0;
+};
+
+/// The game folder locked by one process for one command that changes it. Destroying it releases
+/// the lock; so does the system when the process ends, however it ends. It must not outlive the
+/// host services that gave it.
+class GameFolderLock {
+ public:
+  virtual ~GameFolderLock() = default;
 };
 
 /// Window state requested for a started program.
@@ -102,6 +111,30 @@ class HostServices {
   /// Creates the folder and any missing folder above it; nothing happens when it exists.
   /// Throws when a file stands where a folder should be or the folder cannot be made.
   virtual void CreateFolder(const std::string& path) = 0;
+
+  // The members below have plain forms built on the ones above, for stand-ins in tests; both
+  // platforms' hosts give their own.
+
+  /// Locks the game folder for this process: the lock file (made, with its folder, when missing)
+  /// is locked, waiting up to `wait` while another process holds it. Throws OperationError: with
+  /// kFailGameFolderBusy when it stays held, or when the file or its folder cannot be made. While
+  /// it is held, the host may remember what it found in folders and removes the temporary files
+  /// that interrupted runs left beside the files it writes. The plain form locks nothing.
+  virtual std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
+                                                         std::chrono::milliseconds wait);
+  /// Copies the source to the destination in one step, only where no file is at the destination:
+  /// returns false, the destination as it was, when one is there or appears meanwhile. Throws as
+  /// CopyFile does; a folder at the destination is refused.
+  virtual bool CopyFileIfAbsent(const std::string& source, const std::string& destination);
+  /// Entry `index` (from 0) of a text file in code page 936, as ReadTextEntries gives it, read in
+  /// one pass that ends after that entry; nothing when the file has fewer entries. Throws when
+  /// the path is not a file or cannot be read.
+  virtual std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index);
+  /// True when two text files hold as many entries, each with the same bytes, except perhaps
+  /// entry `index`; line ends do not count. Reads both side by side through buffers of fixed
+  /// size and stops at the first difference. Throws when either cannot be read.
+  virtual bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
+                                     std::size_t index);
 };
 
 /// The host services of the platform the tool was built for. Notices and log lines go to the

@@ -1,18 +1,23 @@
 #include "host/host_services_posix.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "host/failure_texts.h"
 #include "host/posix_internal.h"
+#include "host/text_lines.h"
 
 namespace orvanta {
 namespace {
 
+using posix::EntryType;
 using posix::FileDescriptor;
 using posix::IsReadOnly;
 using posix::OpenFileForReading;
@@ -40,6 +45,37 @@ std::vector<std::string> SplitLines(const std::string& content) {
   return lines;
 }
 
+// Reads an open file for the line readers; a failure is OperationError(kFailCannotRead, path).
+text_lines::ReadSome ReaderOf(int fd, const std::string& path) {
+  return [fd, &path](char* buffer, std::size_t size) -> std::size_t {
+    while (true) {
+      const ssize_t n = read(fd, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw OperationError(kFailCannotRead, path);
+    }
+  };
+}
+
+// The lock of the game folder: a lock (flock) on the lock file's open description, which the
+// kernel also releases when the process ends. While it is held the host's folder cache is on.
+class PosixGameFolderLock final : public GameFolderLock {
+ public:
+  PosixGameFolderLock(int fd, posix::FolderCache& cache) : fd_(fd), cache_(cache) {
+    cache_.TurnOn();
+  }
+  ~PosixGameFolderLock() override { cache_.TurnOff(); }
+
+ private:
+  FileDescriptor fd_;
+  posix::FolderCache& cache_;
+};
+
+// The folder part of a path in the tool's form; empty for a name alone.
+std::string ToolFolderOf(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
 }  // namespace
 
 std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
@@ -48,37 +84,64 @@ std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
       sink, program_folder ? std::move(*program_folder) : ExecutableFolder());
 }
 
-PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folder)
-    : sink_(sink), program_folder_(std::move(program_folder)) {
+PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folder,
+                                     posix::DurabilityObserver* observer)
+    : sink_(sink), program_folder_(std::move(program_folder)), pending_syncs_(observer) {
   posix::InstallTemporaryFileCleanup();
 }
 
 std::string PosixHostServices::ProgramFolder() { return program_folder_; }
 
 bool PosixHostServices::FileExists(const std::string& path) {
+  const std::string real_path = Resolve(path);
+  const EntryType type = cache_.TypeOf(real_path);
+  if (type != EntryType::kUnknown) return type == EntryType::kFile;
   struct stat info;
-  return stat(ResolveToolPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return stat(real_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 void PosixHostServices::CopyFile(const std::string& source, const std::string& destination) {
-  FileDescriptor source_fd(OpenFileForReading(ResolveToolPath(source), source, kFailCannotReadSource));
-  ReplacementFile replacement(ResolveToolPath(destination), destination);
+  FileDescriptor source_fd(OpenFileForReading(Resolve(source), source, kFailCannotReadSource));
+  ReplacementFile replacement(Resolve(destination), destination, pending_syncs_, &cache_);
   replacement.CopyFrom(source_fd.get(), source);
-  replacement.Commit(pending_syncs_);
+  replacement.Commit();
+}
+
+bool PosixHostServices::CopyFileIfAbsent(const std::string& source,
+                                         const std::string& destination) {
+  ReplacementFile replacement(Resolve(destination), destination, pending_syncs_, &cache_,
+                              posix::Publish::kOnlyWhereAbsent);
+  if (replacement.present()) return false;
+  FileDescriptor source_fd(OpenFileForReading(Resolve(source), source, kFailCannotReadSource));
+  replacement.CopyFrom(source_fd.get(), source);
+  return replacement.Commit();
 }
 
 void PosixHostServices::DeleteFile(const std::string& path) {
-  const std::string real_path = ResolveToolPath(path);
+  const std::string real_path = Resolve(path);
   struct stat info;
   if (lstat(real_path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
     throw OperationError(kFailDeleteMissing, path);
   }
   if (IsReadOnly(info)) throw OperationError(kFailDeleteReadOnly, path);
-  unlink(posix::TemporaryPathFor(real_path).c_str());  // Left by an interrupted write, if any.
   const std::string folder = posix::ParentOf(real_path);
+  const std::string name = posix::BaseNameOf(real_path);
+  if (cache_.on()) {
+    // Temporary files of this file that interrupted runs left (no other run writes now).
+    std::vector<std::string> stale;
+    for (const auto& [entry, type] : cache_.Listing(folder)) {
+      if (posix::IsTemporaryFileOf(entry, name)) stale.push_back(entry);
+    }
+    for (const std::string& entry : stale) {
+      unlink(posix::JoinPath(folder, entry).c_str());
+      cache_.Removed(posix::JoinPath(folder, entry));
+    }
+  }
   pending_syncs_.BeforeChangeIn(folder, path);
   if (unlink(real_path.c_str()) != 0) throw OperationError(kFailCannotDelete, path);
+  pending_syncs_.Record(posix::DurabilityStep::Kind::kRemoved, real_path);
   pending_syncs_.ChangedIn(folder);
+  cache_.Removed(real_path);
 }
 
 // The window state has no meaning for programs started on Linux: it is ignored.
@@ -97,7 +160,7 @@ void PosixHostServices::Log(const std::string& line) { sink_.Log(line); }
 std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& path) {
   std::vector<TextEntry> entries;
   CodePage936Decoder decoder;
-  for (std::string& line : SplitLines(ReadWholeFile(ResolveToolPath(path), path, kFailCannotRead))) {
+  for (std::string& line : SplitLines(ReadWholeFile(Resolve(path), path, kFailCannotRead))) {
     std::string text = decoder.Decode(line);
     entries.push_back(TextEntry{std::move(text), std::move(line)});
   }
@@ -110,9 +173,9 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
   // before anything is written.
   const std::string new_line =
       entry.original_bytes ? *entry.original_bytes : EncodeCodePage936(entry.text);
-  const std::string real_path = ResolveToolPath(path);
+  const std::string real_path = Resolve(path);
   FileDescriptor source(OpenFileForReading(real_path, path, kFailCannotRead));
-  ReplacementFile replacement(real_path, path);
+  ReplacementFile replacement(real_path, path, pending_syncs_, &cache_);
 
   // One pass through a buffer of fixed size. Runs of lines that already end with CR LF go out as
   // they are, in one write; only lines with another end, and entry `index`, are written one by
@@ -172,11 +235,28 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
     ++line;
   }
   if (line <= index) throw OperationError(kFailTooFewLines, path);
-  replacement.Commit(pending_syncs_);
+  replacement.Commit();
+}
+
+std::optional<TextEntry> PosixHostServices::ReadTextEntry(const std::string& path,
+                                                          std::size_t index) {
+  FileDescriptor fd(OpenFileForReading(Resolve(path), path, kFailCannotRead));
+  std::optional<std::string> line = text_lines::FindLine(ReaderOf(fd.get(), path), index);
+  if (!line) return std::nullopt;
+  std::string text = DecodeCodePage936(*line);
+  return TextEntry{std::move(text), std::move(*line)};
+}
+
+bool PosixHostServices::SameTextEntriesExcept(const std::string& path,
+                                              const std::string& other_path, std::size_t index) {
+  FileDescriptor fd(OpenFileForReading(Resolve(path), path, kFailCannotRead));
+  FileDescriptor other_fd(OpenFileForReading(Resolve(other_path), other_path, kFailCannotRead));
+  return text_lines::SameLinesExcept(ReaderOf(fd.get(), path), ReaderOf(other_fd.get(), other_path),
+                                     index);
 }
 
 std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) {
-  const std::string real_path = ResolveToolPath(path);
+  const std::string real_path = Resolve(path);
   DIR* dir = opendir(real_path.c_str());
   if (dir == nullptr) throw OperationError(kFailCannotList, path);
   std::vector<FolderEntry> entries;
@@ -194,11 +274,11 @@ std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) 
 }
 
 std::string PosixHostServices::ReadFile(const std::string& path) {
-  return ReadWholeFile(ResolveToolPath(path), path, kFailCannotRead);
+  return ReadWholeFile(Resolve(path), path, kFailCannotRead);
 }
 
 void PosixHostServices::WriteFile(const std::string& path, const std::string& bytes) {
-  ReplaceFile(ResolveToolPath(path), path, bytes, pending_syncs_);
+  ReplaceFile(Resolve(path), path, bytes, pending_syncs_, &cache_);
 }
 
 void PosixHostServices::CreateFolder(const std::string& path) {
@@ -208,16 +288,50 @@ void PosixHostServices::CreateFolder(const std::string& path) {
     const size_t start = path.find_first_not_of("\\/", end);
     if (start == std::string::npos) break;
     end = std::min(path.find_first_of("\\/", start), path.size());
-    const std::string real_path = ResolveToolPath(path.substr(0, end));
+    const std::string real_path = Resolve(path.substr(0, end));
+    EntryType type = cache_.TypeOf(real_path);
     struct stat info;
-    if (stat(real_path.c_str(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) throw OperationError(kFailCannotCreateFolder, path);
-    } else if (mkdir(real_path.c_str(), 0777) == 0) {
+    if (type == EntryType::kUnknown) {
+      type = stat(real_path.c_str(), &info) != 0 ? EntryType::kMissing
+             : S_ISDIR(info.st_mode)             ? EntryType::kFolder
+                                                 : EntryType::kOther;
+    }
+    if (type == EntryType::kFolder) continue;
+    if (type != EntryType::kMissing) throw OperationError(kFailCannotCreateFolder, path);
+    if (mkdir(real_path.c_str(), 0777) == 0) {
+      pending_syncs_.Record(posix::DurabilityStep::Kind::kFolderMade, real_path);
       pending_syncs_.ChangedIn(posix::ParentOf(real_path));  // The new folder's name, durable.
+      cache_.Added(real_path, EntryType::kFolder);
     } else if (errno != EEXIST) {
       throw OperationError(kFailCannotCreateFolder, path);
     }
   }
+}
+
+std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::string& lock_file,
+                                                                  std::chrono::milliseconds wait) {
+  if (cache_.on()) return std::make_unique<GameFolderLock>();  // Held already, by this host.
+  const std::string folder = ToolFolderOf(lock_file);
+  if (!folder.empty()) CreateFolder(folder);
+  const std::string real_path = Resolve(lock_file);
+  // Read-only and non-blocking: a lock file without write bits still locks, and a FIFO there
+  // is refused rather than waited on.
+  FileDescriptor fd(
+      open(real_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666));
+  struct stat info;
+  if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw OperationError(kFailCannotLock, lock_file);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) throw OperationError(kFailCannotLock, lock_file);
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw OperationError(kFailGameFolderBusy, lock_file);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::make_unique<PosixGameFolderLock>(fd.Release(), cache_);
 }
 
 }  // namespace orvanta

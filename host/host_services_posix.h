@@ -11,10 +11,14 @@ namespace orvanta {
 /// Host services on Linux, behaving like the tool's own platform: backslashes and slashes both
 /// separate path parts, and each part matches an existing file or folder whatever its letter
 /// case. Notices and log lines go to the front end's sink. Replaced and deleted files are durable
-/// before a notice is shown, a program is started or the host is destroyed.
+/// before a notice is shown, a program is started or the host is destroyed. While the game
+/// folder is locked, each folder is listed at most once for the letter-case matching, and what
+/// the host learns of a path is asked of the file system only once.
 class PosixHostServices final : public HostServices {
  public:
-  PosixHostServices(NoticeSink& sink, std::string program_folder);
+  /// The observer, when given, sees each step towards durable changes (for tests).
+  PosixHostServices(NoticeSink& sink, std::string program_folder,
+                    posix::DurabilityObserver* observer = nullptr);
 
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;
@@ -30,11 +34,20 @@ class PosixHostServices final : public HostServices {
   std::string ReadFile(const std::string& path) override;
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void CreateFolder(const std::string& path) override;
+  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
+                                                 std::chrono::milliseconds wait) override;
+  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override;
+  std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override;
+  bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
+                             std::size_t index) override;
 
  private:
+  std::string Resolve(const std::string& path) { return posix::ResolveToolPath(path, cache_); }
+
   NoticeSink& sink_;
   std::string program_folder_;
   posix::PendingFolderSyncs pending_syncs_;
+  posix::FolderCache cache_;
 };
 
 /// The real path for a path in the tool's form: parts split at '\' or '/', empty parts dropped,

@@ -6,8 +6,10 @@
 #undef ReplaceFile
 
 #include <optional>
+#include <thread>
 
 #include "host/failure_texts.h"
+#include "host/text_lines.h"
 #include "host/win32_internal.h"
 
 namespace orvanta {
@@ -53,6 +55,27 @@ void ForEachLine(InputFile& input, OnLine on_line) {
   if (!line.empty()) on_line(line);
 }
 
+text_lines::ReadSome ReaderOf(InputFile& input) {
+  return [&input](char* buffer, std::size_t size) { return input.Read(buffer, size); };
+}
+
+// The lock of the game folder: a byte-range lock through the lock file's handle, which Windows
+// releases when the handle is closed or the process ends.
+class Win32GameFolderLock final : public GameFolderLock {
+ public:
+  Win32GameFolderLock(HANDLE handle, bool& locked) : handle_(handle), locked_(locked) {
+    locked_ = true;
+  }
+  ~Win32GameFolderLock() override {
+    locked_ = false;
+    CloseHandle(handle_);
+  }
+
+ private:
+  HANDLE handle_;
+  bool& locked_;
+};
+
 }  // namespace
 
 std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
@@ -76,11 +99,33 @@ bool Win32HostServices::FileExists(const std::string& path) {
 
 void Win32HostServices::CopyFile(const std::string& source, const std::string& destination) {
   std::optional<InputFile> input(std::in_place, source, kFailCannotReadSource);
-  ReplaceFileContent(destination, [&](FileWriter& writer) {
-    char buffer[kBufferSize];
-    while (const std::size_t got = input->Read(buffer, sizeof buffer)) writer.Write(buffer, got);
-    input.reset();  // Closed before the new file is moved over the destination, which it may be.
-  });
+  ReplaceFileContent(
+      destination,
+      [&](FileWriter& writer) {
+        char buffer[kBufferSize];
+        while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
+          writer.Write(buffer, got);
+        }
+        input
+            .reset();  // Closed before the new file is moved over the destination, which it may be.
+      },
+      locked_);
+}
+
+bool Win32HostServices::CopyFileIfAbsent(const std::string& source,
+                                         const std::string& destination) {
+  std::optional<InputFile> input;
+  return ReplaceFileContent(
+      destination,
+      [&](FileWriter& writer) {
+        input.emplace(source, kFailCannotReadSource);
+        char buffer[kBufferSize];
+        while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
+          writer.Write(buffer, got);
+        }
+        input.reset();
+      },
+      locked_, win32::Publish::kOnlyWhereAbsent);
 }
 
 void Win32HostServices::DeleteFile(const std::string& path) {
@@ -90,6 +135,7 @@ void Win32HostServices::DeleteFile(const std::string& path) {
   }
   // Refused as Windows would refuse it, also where the file system lets the owner delete anyway.
   if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kFailDeleteReadOnly, path);
+  if (locked_) win32::RemoveStaleTemporaryFiles(path);
   if (!DeleteFileW(WidePath(path).c_str())) throw OperationError(kFailCannotDelete, path);
 }
 
@@ -118,7 +164,7 @@ void Win32HostServices::RewriteTextEntry(const std::string& path, std::size_t in
   const std::string replacement =
       entry.original_bytes ? *entry.original_bytes : win32::EncodeCodePage936(entry.text);
   std::optional<InputFile> input(std::in_place, path, kFailCannotRead);
-  ReplaceFileContent(path, [&](FileWriter& writer) {
+  const auto rewrite = [&](FileWriter& writer) {
     // One pass: every line's bytes are copied as they come, except the one entry's; every line
     // ends with CR LF.
     std::size_t line = 0;
@@ -154,7 +200,24 @@ void Win32HostServices::RewriteTextEntry(const std::string& path, std::size_t in
     if (in_line) end_line();
     if (line <= index) throw OperationError(kFailTooFewLines, path);
     input.reset();  // Closed before the new file is moved over it.
-  });
+  };
+  ReplaceFileContent(path, rewrite, locked_);
+}
+
+std::optional<TextEntry> Win32HostServices::ReadTextEntry(const std::string& path,
+                                                          std::size_t index) {
+  InputFile input(path, kFailCannotRead);
+  std::optional<std::string> line = text_lines::FindLine(ReaderOf(input), index);
+  if (!line) return std::nullopt;
+  std::string text = win32::DecodeCodePage936(*line);
+  return TextEntry{std::move(text), std::move(*line)};
+}
+
+bool Win32HostServices::SameTextEntriesExcept(const std::string& path,
+                                              const std::string& other_path, std::size_t index) {
+  InputFile input(path, kFailCannotRead);
+  InputFile other_input(other_path, kFailCannotRead);
+  return text_lines::SameLinesExcept(ReaderOf(input), ReaderOf(other_input), index);
 }
 
 std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& path) {
@@ -186,7 +249,8 @@ std::string Win32HostServices::ReadFile(const std::string& path) {
 }
 
 void Win32HostServices::WriteFile(const std::string& path, const std::string& bytes) {
-  ReplaceFileContent(path, [&](FileWriter& writer) { writer.Write(bytes); });
+  ReplaceFileContent(
+      path, [&](FileWriter& writer) { writer.Write(bytes); }, locked_);
 }
 
 void Win32HostServices::CreateFolder(const std::string& path) {
@@ -204,12 +268,45 @@ void Win32HostServices::CreateFolder(const std::string& path) {
     const std::string folder = path.substr(0, end);
     const DWORD attributes = AttributesOf(folder);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) throw OperationError(kFailCannotCreateFolder, path);
+      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw OperationError(kFailCannotCreateFolder, path);
     } else if (!CreateDirectoryW(WidePath(folder).c_str(), nullptr) &&
                GetLastError() != ERROR_ALREADY_EXISTS) {
       throw OperationError(kFailCannotCreateFolder, path);
     }
   }
+}
+
+std::unique_ptr<GameFolderLock> Win32HostServices::LockGameFolder(const std::string& lock_file,
+                                                                  std::chrono::milliseconds wait) {
+  if (locked_) return std::make_unique<GameFolderLock>();  // Held already, by this host.
+  const win32::SplitPath parts = win32::SplitToolPath(lock_file);
+  if (!parts.folder.empty()) CreateFolder(parts.folder);
+  // Read access is enough to lock, so a read-only lock file still locks; every sharing allowed,
+  // so that the file never stands in the way of anything but the lock.
+  HANDLE handle = CreateFileW(WidePath(lock_file).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotLock, lock_file);
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    throw OperationError(kFailCannotLock, lock_file);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (true) {
+    OVERLAPPED at = {};
+    if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    const bool held = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+    if (!held || std::chrono::steady_clock::now() >= deadline) {
+      CloseHandle(handle);
+      throw OperationError(held ? kFailGameFolderBusy : kFailCannotLock, lock_file);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::make_unique<Win32GameFolderLock>(handle, locked_);
 }
 
 }  // namespace orvanta

@@ -9,7 +9,8 @@ namespace orvanta {
 
 /// Host services on Windows: paths go to the wide (UTF-16) file APIs as they are, the string
 /// table is read and written in code page 936 whatever the system's ANSI code page, and programs
-/// start by CreateProcessW. Notices and log lines go to the front end's sink.
+/// start by CreateProcessW. Notices and log lines go to the front end's sink. The game folder's
+/// lock is a LockFileEx lock on the lock file, which Windows releases when the process ends.
 class Win32HostServices final : public HostServices {
  public:
   Win32HostServices(NoticeSink& sink, std::string program_folder);
@@ -28,10 +29,19 @@ class Win32HostServices final : public HostServices {
   std::string ReadFile(const std::string& path) override;
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void CreateFolder(const std::string& path) override;
+  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
+                                                 std::chrono::milliseconds wait) override;
+  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override;
+  std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override;
+  bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
+                             std::size_t index) override;
 
  private:
   NoticeSink& sink_;
   std::string program_folder_;
+  // The game folder is locked by this host: no other run writes, and the temporary files that
+  // interrupted runs left are removed.
+  bool locked_ = false;
 };
 
 }  // namespace orvanta

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,13 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 /// No write bit for the owner: the file is refused for writing, whoever runs the tool.
 bool IsReadOnly(const struct stat& info);
 
-/// Where the new version of a file is written before it is moved over the file: "." + its name +
-/// ".orvanta-tmp" in the same folder. The name depends on the target alone, so a later write to
-/// the same target finds, and removes, one that an interrupted run left behind.
-std::string TemporaryPathFor(const std::string& real_path);
+/// The name under which the new version of the file `name` is written beside it before it is
+/// moved over it: "." + name + "." + this process's id and a random number + ".orvanta-tmp".
+/// Every call gives another name, so that no two writers ever share one.
+std::string TemporaryNameFor(const std::string& name);
+/// True for the name of a temporary file of the file `target_name`, as TemporaryNameFor makes
+/// them or as earlier versions of the tool made them (".NAME.orvanta-tmp").
+bool IsTemporaryFileOf(const std::string& name, const std::string& target_name);
 
 /// Removes the in-flight temporary file when the process is asked to end (SIGINT, SIGTERM,
 /// SIGHUP), then ends it as the signal would have. Installs the handlers once; a signal that
@@ -58,36 +62,110 @@ class FileDescriptor {
   int fd_;
 };
 
-/// The folders whose latest renames and deletions are not durable yet. Syncing a folder after
-/// each rename would cost a journal commit each; instead a change becomes durable (fsync of its
-/// folder) before the next change in another folder, and SyncAll() is called before the tool
-/// reports anything, starts a program or ends. So a copy kept before a game file is replaced is
-/// on the disk before the replacement, and whatever a notice reports survives a power cut.
+/// One step the host takes towards durable changes, as a test sees them in order.
+struct DurabilityStep {
+  enum class Kind {
+    kFileSynced,    // A new version's bytes are on the disk (`path`: the file it is for).
+    kPublished,     // It was moved to `path` (renamed over the file, or linked where none was).
+    kRemoved,       // The file at `path` was deleted.
+    kFolderMade,    // The folder at `path` was made.
+    kFolderSynced,  // The folder at `path` was synced: its names are on the disk.
+  };
+  Kind kind;
+  std::string path;  // A real path.
+};
+
+/// Watches the steps of a host; for tests of their order.
+class DurabilityObserver {
+ public:
+  virtual ~DurabilityObserver() = default;
+  virtual void Step(const DurabilityStep& step) = 0;
+};
+
+/// The folders the host changes, each opened once, and those whose latest renames and deletions
+/// are not durable yet. Syncing a folder after each rename would cost a journal commit each;
+/// instead a change becomes durable (fsync of its folder) before the next change in another
+/// folder, and SyncAll() is called before the tool reports anything, starts a program or ends.
+/// So a copy kept before a game file is replaced is on the disk before the replacement, and
+/// whatever a notice reports survives a power cut.
 class PendingFolderSyncs {
  public:
-  PendingFolderSyncs() = default;
+  explicit PendingFolderSyncs(DurabilityObserver* observer = nullptr) : observer_(observer) {}
   ~PendingFolderSyncs();
   PendingFolderSyncs(const PendingFolderSyncs&) = delete;
   PendingFolderSyncs& operator=(const PendingFolderSyncs&) = delete;
 
+  /// A descriptor of the folder (a real path), opened the first time and kept open until
+  /// SyncAll(); -1 when there is no such folder or it cannot be opened.
+  int Open(const std::string& folder);
   /// Before a change in `folder`: makes the pending changes of every other folder durable.
   /// Throws OperationError(…, tool_path) when that fails.
   void BeforeChangeIn(const std::string& folder, const std::string& tool_path);
-  /// After a rename or deletion in `folder`.
+  /// After a rename, link, deletion or new folder in `folder`.
   void ChangedIn(const std::string& folder);
-  /// Makes every pending change durable. Throws OperationError when a folder cannot be synced.
+  /// Makes every pending change durable and closes the folders. Throws OperationError when a
+  /// folder cannot be synced.
   void SyncAll();
+  /// Tells the observer, if there is one.
+  void Record(DurabilityStep::Kind kind, const std::string& path);
 
  private:
   struct Folder {
+    std::string path;
     int fd;
     dev_t device;
     ino_t inode;
+    bool pending;
   };
-  void Sync(bool keep_folder, dev_t device, ino_t inode, const std::string& tool_path);
+  Folder* Find(const std::string& folder);
+  // Syncs the pending folders, all but those that are `kept` (device, inode) when it is given.
+  void Sync(const Folder* kept, const std::string& tool_path);
 
   std::vector<Folder> folders_;
+  DurabilityObserver* observer_;
 };
+
+/// What a folder entry is, as far as the cache knows.
+enum class EntryType { kUnknown, kMissing, kFile, kFolder, kOther };
+
+/// What the host found in folders for one command (while it holds the game folder's lock): the
+/// names of each folder, listed once, and the names it looked up one by one, kept up to date
+/// with the host's own creations, renames and deletions. While off it remembers nothing, and
+/// every question goes to the file system.
+class FolderCache {
+ public:
+  bool on() const { return on_; }
+  void TurnOn() { on_ = true; }
+  /// Forgets everything.
+  void TurnOff();
+
+  /// The name in `folder` (a real path; "" is the working directory) that equals `part` whatever
+  /// its letter case: the exact name when it exists, else the first such name in byte order;
+  /// `part` itself when there is none.
+  std::string MatchPart(const std::string& folder, const std::string& part);
+  /// What is at the real path; kUnknown when only the file system can tell (always while off).
+  EntryType TypeOf(const std::string& real_path);
+  /// The names in the folder and what they are, listed the first time (only while on).
+  const std::map<std::string, EntryType>& Listing(const std::string& folder);
+  /// After the host made or removed the entry at the real path.
+  void Added(const std::string& real_path, EntryType type);
+  void Removed(const std::string& real_path);
+
+ private:
+  struct Folder {
+    std::map<std::string, EntryType> entries;
+    bool listed = false;  // `entries` holds every name in the folder.
+  };
+  Folder& Lookup(const std::string& folder);
+  void List(const std::string& folder, Folder& cached);
+
+  bool on_ = false;
+  std::map<std::string, Folder> folders_;
+};
+
+/// The real path for a path in the tool's form, its parts matched as FolderCache::MatchPart
+/// matches them (see ResolveToolPath).
+std::string ResolveToolPath(const std::string& path, FolderCache& cache);
 
 /// Opens an existing regular file for reading. Never blocks: a FIFO, device or folder where a
 /// file belongs is refused. Throws OperationError(what_failed, tool_path).
@@ -98,27 +176,45 @@ int OpenFileForReading(const std::string& real_path, const std::string& tool_pat
 std::string ReadWholeFile(const std::string& real_path, const std::string& tool_path,
                           const char* what_failed);
 
-/// The new version of a file, written beside it (at TemporaryPathFor) and moved over it in one
-/// step by Commit(), which makes the new content durable (fsync) before the rename and leaves
-/// the rename to `syncs`. The old file's permission bits are kept. Refused before anything is
-/// written: a missing folder, a read-only target (by its mode bits, whoever runs the tool) and
-/// anything but a regular file where the file belongs. Destroyed without Commit(), or when any step
-/// fails, it leaves the old file whole and no temporary file behind.
+/// How a new version of a file meets a file already at its place.
+enum class Publish {
+  /// Renamed over it.
+  kReplace,
+  /// Moved there only while no file is there: a file there (or one that appears while the new
+  /// version is written) stays, and the new version is dropped.
+  kOnlyWhereAbsent,
+};
+
+/// The new version of a file, written beside it (under a name of its own, TemporaryNameFor) and
+/// moved to its place in one step by Commit(), which makes the new content durable (fsync)
+/// before the move and leaves the move's sync to `syncs`. The old file's permission bits are
+/// kept. Refused before anything is written: a missing folder, a read-only target (by its mode
+/// bits, whoever runs the tool) and anything but a regular file where the file belongs. With a
+/// cache that is on, temporary files of the same target that interrupted runs left are removed
+/// first. Destroyed without Commit(), or when any step fails, it leaves the old file whole and
+/// no temporary file behind. It must not live across syncs.SyncAll().
 class ReplacementFile {
  public:
-  ReplacementFile(std::string real_path, std::string tool_path);
+  ReplacementFile(std::string real_path, std::string tool_path, PendingFolderSyncs& syncs,
+                  FolderCache* cache = nullptr, Publish publish = Publish::kReplace);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
+  /// With Publish::kOnlyWhereAbsent: a file is at the place already, and nothing is written.
+  bool present() const { return present_; }
   void Write(const char* data, std::size_t size);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
   /// Appends the rest of an open file, in the kernel where it can (copy_file_range), else
   /// through a buffer of fixed size.
   void CopyFrom(int source_fd, const std::string& source_tool_path);
-  void Commit(PendingFolderSyncs& syncs);
+  /// Moves the new version to its place; false when, with Publish::kOnlyWhereAbsent, a file
+  /// appeared there meanwhile (the new version is then dropped).
+  bool Commit();
 
  private:
+  void RemoveStaleTemporaryFiles();
+  bool MoveToPlace();
   void Flush();
   /// Removes the temporary file, then throws.
   [[noreturn]] void Fail(const char* what_failed, const std::string& path);
@@ -126,16 +222,24 @@ class ReplacementFile {
 
   std::string real_path_;
   std::string tool_path_;
-  std::string temporary_path_;
+  std::string folder_;
+  std::string name_;
+  std::string temporary_name_;
+  PendingFolderSyncs& syncs_;
+  FolderCache* cache_;
+  Publish publish_;
+  int folder_fd_ = -1;  // Owned by `syncs_`.
   FileDescriptor fd_;
   mode_t kept_mode_ = 0;
   bool keep_mode_ = false;
+  bool present_ = false;
   bool committed_ = false;
   std::string buffer_;
 };
 
 /// Replaces the file at `real_path` with `content` in one step, as ReplacementFile does.
 void ReplaceFile(const std::string& real_path, const std::string& tool_path,
-                 const std::string& content, PendingFolderSyncs& syncs);
+                 const std::string& content, PendingFolderSyncs& syncs,
+                 FolderCache* cache = nullptr);
 
 }  // namespace orvanta::posix

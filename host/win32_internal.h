@@ -64,13 +64,29 @@ class FileWriter {
   std::string buffer_;
 };
 
-/// Replaces the file at `tool_path` with what `produce` writes, in one step: the bytes go to
-/// ".NAME.orvanta-tmp" beside it (a stale one is removed first), which is flushed to the disk
-/// and moved over the target. Refuses a missing folder, a folder or device where the file
-/// belongs, a read-only target and one that another process holds open. Whatever fails,
-/// `produce` included, the target stays as it was and the temporary file is removed.
-void ReplaceFileContent(const std::string& tool_path,
-                        const std::function<void(FileWriter&)>& produce);
+/// How a new version of a file meets a file already at its place.
+enum class Publish {
+  /// Moved over it.
+  kReplace,
+  /// Moved there only while no file is there: a file there (or one that appears while the new
+  /// version is written) stays, and the new version is dropped.
+  kOnlyWhereAbsent,
+};
+
+/// Replaces the file at `tool_path` with what `produce` writes, in one step: the bytes go to a
+/// temporary file of its own beside it (temporary_names::TemporaryNameFor), which is flushed to
+/// the disk and moved to the target's place. Refuses a missing folder, a folder or device where
+/// the file belongs, a read-only target and one that another process holds open. Whatever
+/// fails, `produce` included, the target stays as it was and the temporary file is removed.
+/// Returns false when, with Publish::kOnlyWhereAbsent, a file is there (nothing is written) or
+/// appeared meanwhile. With `remove_stale` (while the game folder is locked, when no other run
+/// writes), temporary files of the target that interrupted runs left are removed first.
+bool ReplaceFileContent(const std::string& tool_path,
+                        const std::function<void(FileWriter&)>& produce, bool remove_stale,
+                        Publish publish = Publish::kReplace);
+
+/// Removes the temporary files of the target that interrupted runs left.
+void RemoveStaleTemporaryFiles(const std::string& tool_path);
 
 /// The folder of the running executable.
 std::string ExecutableFolder();

@@ -2,7 +2,9 @@
 # Crash consistency of a swap: a few hundred swaps into slot 0 through orvanta-cli, each killed at
 # a random moment (SIGKILL, now and then SIGTERM). After every kill each slot model file, the
 # string table and the portrait must be wholly old or wholly new; after SIGTERM and after a last
-# swap that runs to its end, no temporary file may be left in the game folder.
+# swap that runs to its end, no temporary file may be left in the game folder. Then a swap and a
+# restore of slot 0 with a string table of 200 MiB, in 64 MiB of address space: the tables are
+# streamed, never held whole.
 # Usage: scripts/crash_test.sh [BUILD_DIR] (default build; orvanta-cli must be built there).
 # SWAPS sets the number of killed swaps (default 300).
 set -euo pipefail
@@ -114,4 +116,20 @@ count_leftovers "the last swap" ""
 
 echo "crash test: $swaps swaps killed ($terms by SIGTERM): $torn torn or missing files," \
   "$leftovers temporary files left"
-[ "$torn" -eq 0 ] && [ "$leftovers" -eq 0 ]
+
+large="$work/large"
+make_game "$large"
+awk 'BEGIN { for (i = 1; i <= 5600000; i++) printf "entry %d of a large string table\r\n", i }' \
+  >"$large/mgstringtable.ini"
+cp "$large/mgstringtable.ini" "$work/large-table"
+limited=ok
+notices=$(cd "$large" && prlimit --as=$((64 << 20)) "$program/orvanta-cli" p1 0 hfyb 0 2>&1) ||
+  limited="the swap and restore failed"
+if [ "$limited" = ok ] && [ "$notices" != $'更新成功\n更新成功' ]; then
+  limited="the notices were: $notices"
+elif [ "$limited" = ok ] && ! cmp -s "$work/large-table" "$large/mgstringtable.ini"; then
+  limited="the string table did not come back byte for byte"
+fi
+echo "restore of a $(($(stat -c %s "$work/large-table") >> 20)) MiB string table in 64 MiB:" \
+  "$limited"
+[ "$torn" -eq 0 ] && [ "$leftovers" -eq 0 ] && [ "$limited" = ok ]

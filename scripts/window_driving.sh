@@ -1,7 +1,8 @@
 # Shared by the scripts that drive a window through xdotool (sourced, POSIX sh): bounded waits,
-# finding windows by title, and what the slots show. window_or_exit reads the caller's $app_pid;
-# the slot functions read the window's standard error in "$work/orvanta.log" (the window runs with
-# ORVANTA_ECHO_SLOTS=1) and report through the caller's fail.
+# finding windows by title, what the slots show and what a swap left in the game folder.
+# window_or_exit reads the caller's $app_pid; the slot functions read the window's standard error
+# in "$work/orvanta.log" (the window runs with ORVANTA_ECHO_SLOTS=1); the checks read the caller's
+# $program and $game and report through the caller's fail.
 
 # Runs the command until it succeeds, every 0.2 s, for at most $1 seconds.
 wait_until() {
@@ -36,4 +37,17 @@ expect_slots() {
     *"$2"*) ;;
     *) fail "the slots show '$(last_slots)', not '$2'" ;;
   esac
+}
+
+# The demo game folder after role p25 was swapped into slot 0: its six model files, entry 17 of
+# the string table (GBK) and no portrait, since p25 has none; slot 1 untouched.
+expect_p25_in_slot_0() {
+  models="$program/QuillterraData/ROLES/pmodels"
+  for ending in .POS .skc .amb .bnc _300.skc _800.skc; do
+    cmp -s "$models/p25$ending" "$game/pmodel/p0$ending" || fail "pmodel/p0$ending was not replaced"
+    cmp -s "$models/p1$ending" "$game/pmodel/p1$ending" && fail "pmodel/p1$ending was touched"
+  done
+  entry=$(sed -n 17p "$game/mgstringtable.ini" | iconv -f GBK -t UTF-8 | tr -d '\r')
+  [ "$entry" = "16 阿卡丽" ] || fail "entry 17 is '$entry'"
+  [ ! -e "$game/image/P001.JPG" ] || fail "the portrait of slot 0 is still there"
 }

@@ -19,12 +19,13 @@ void RequirePlainFileName(const std::string& text) {
   if (!plain) throw OperationError("not a file name", text);
 }
 
-void CopyRoleModel(HostServices& host, std::string role_key, std::string slot) {
+void CopyRoleModel(HostServices& host, Originals& originals, std::string role_key,
+                   std::string slot) {
   RequirePlainFileName(role_key);
   RequirePlainFileName(slot);
   for (const char* ending : kModelFileEndings) {
     const std::string slot_file = SlotModelPath(slot, ending);
-    ReplaceKeepingOriginal(host, slot_file, [&] {
+    originals.ReplaceKeeping(slot_file, [&] {
       host.CopyFile(RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file);
     });
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/host_services.h"
+#include "swap/originals.h"
 
 namespace orvanta {
 
@@ -10,7 +11,8 @@ namespace orvanta {
 /// order, keeping each slot file's original first. Throws OperationError at the first keep or
 /// copy that fails, or before any copy when the role key or slot is not a plain file name; files
 /// copied before a failure stay replaced.
-void CopyRoleModel(HostServices& host, std::string role_key, std::string slot);
+void CopyRoleModel(HostServices& host, Originals& originals, std::string role_key,
+                   std::string slot);
 
 /// Throws OperationError unless the text can stand as (the start of) one file name in a folder:
 /// no separator, drive colon, NUL or other character that file names cannot hold, and no "." or

@@ -11,13 +11,13 @@ constexpr char kNameEntryPrefix[] = "16 ";
 
 }  // namespace
 
-void UpdateSlotName(HostServices& host, std::string& last_role_name, std::string role_key,
-                    std::string slot_number) {
+void UpdateSlotName(HostServices& host, Originals& originals, std::string& last_role_name,
+                    std::string role_key, std::string slot_number) {
   if (slot_number != kNamedSlot) return;
   LookupRoleName(role_key, last_role_name);
   // The tool never makes a string table: a missing one is not recorded as absent, and the
   // rewrite below reports it.
-  if (host.FileExists(kStringTable)) KeepOriginal(host, kStringTable);
+  if (host.FileExists(kStringTable)) originals.Keep(kStringTable);
   RewriteNameEntry(host, last_role_name);
 }
 

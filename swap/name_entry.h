@@ -3,14 +3,15 @@
 #include <string>
 
 #include "host/host_services.h"
+#include "swap/originals.h"
 
 namespace orvanta {
 
 /// For slot number "0" only: looks the role's name up (keeping `last_role_name` when the role is
 /// not in the table) and writes `last_role_name` into the game's string table, keeping the
 /// table's original first.
-void UpdateSlotName(HostServices& host, std::string& last_role_name, std::string role_key,
-                    std::string slot_number);
+void UpdateSlotName(HostServices& host, Originals& originals, std::string& last_role_name,
+                    std::string role_key, std::string slot_number);
 
 /// Sets entry 17 of the game's string table to "16 " + name and rewrites the file; every other
 /// entry keeps its bytes. Throws OperationError, leaving the file as it was, when the file is

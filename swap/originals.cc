@@ -3,46 +3,25 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
-#include <functional>
-#include <vector>
 
 #include "data/game_layout.h"
 
 namespace orvanta {
 namespace {
 
-bool SameGamePath(const std::string& a, const std::string& b) {
-  auto fold = [](unsigned char c) { return c == '/' ? '\\' : std::tolower(c); };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return fold(x) == fold(y); });
+// The game path as the file system would match it: letter case and separators folded.
+std::string Folded(const std::string& path) {
+  std::string folded = path;
+  for (char& c : folded) c = c == '/' ? '\\' : static_cast<char>(std::tolower(c));
+  return folded;
 }
 
-// The absent list is the tool's own file: paths as the tool spells them (UTF-8), one per line,
-// read as bytes so that a path the game's code page cannot decode still matches.
-std::vector<std::string> ReadAbsentList(HostServices& host) {
-  std::vector<std::string> paths;
-  if (!host.FileExists(kAbsentOriginalsList)) return paths;
-  const std::string bytes = host.ReadFile(kAbsentOriginalsList);
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    if (end > start) paths.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-  }
-  return paths;
-}
+bool SameGamePath(const std::string& a, const std::string& b) { return Folded(a) == Folded(b); }
 
 // The folder part of a path in the tool's form; empty for a name alone.
 std::string FolderOf(const std::string& path) {
   const size_t separator = path.find_last_of("\\/");
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
-
-void WriteAbsentList(HostServices& host, const std::vector<std::string>& paths) {
-  std::string list;
-  for (const std::string& path : paths) list += path + "\r\n";
-  host.CreateFolder(kBackupFolder);
-  host.WriteFile(kAbsentOriginalsList, list);
 }
 
 }  // namespace
@@ -51,41 +30,81 @@ std::string KeptOriginalPath(const std::string& game_path) {
   return std::string(kBackupFolder) + "\\" + game_path;
 }
 
-KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path) {
-  if (host.FileExists(KeptOriginalPath(game_path))) return KeptOriginal::kFile;
-  for (const std::string& path : ReadAbsentList(host)) {
+// The absent list is the tool's own file: paths as the tool spells them (UTF-8), one per line,
+// read as bytes so that a path the game's code page cannot decode still matches.
+std::vector<std::string>& Originals::AbsentList() {
+  if (absent_) return *absent_;
+  absent_.emplace();
+  if (!host_.FileExists(kAbsentOriginalsList)) return *absent_;
+  const std::string bytes = host_.ReadFile(kAbsentOriginalsList);
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+    if (end > start) absent_->push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return *absent_;
+}
+
+void Originals::WriteAbsentList() {
+  std::string list;
+  for (const std::string& path : AbsentList()) list += path + "\r\n";
+  MakeFolder(kBackupFolder);
+  host_.WriteFile(kAbsentOriginalsList, list);
+}
+
+void Originals::MakeFolder(const std::string& folder) {
+  if (made_folders_.count(Folded(folder))) return;
+  host_.CreateFolder(folder);
+  made_folders_.insert(Folded(folder));
+}
+
+KeptOriginal Originals::Find(const std::string& game_path) {
+  const std::string key = Folded(game_path);
+  auto kept = kept_copies_.find(key);
+  if (kept == kept_copies_.end()) {
+    kept = kept_copies_.emplace(key, host_.FileExists(KeptOriginalPath(game_path))).first;
+  }
+  if (kept->second) return KeptOriginal::kFile;
+  for (const std::string& path : AbsentList()) {
     if (SameGamePath(path, game_path)) return KeptOriginal::kAbsent;
   }
   return KeptOriginal::kNone;
 }
 
-void KeepOriginal(HostServices& host, const std::string& game_path) {
-  if (FindKeptOriginal(host, game_path) != KeptOriginal::kNone) return;
-  if (host.FileExists(game_path)) {
+void Originals::Keep(const std::string& game_path) {
+  if (Find(game_path) != KeptOriginal::kNone) return;
+  if (host_.FileExists(game_path)) {
     const std::string kept = KeptOriginalPath(game_path);
-    host.CreateFolder(FolderOf(kept));
-    host.CopyFile(game_path, kept);
+    MakeFolder(FolderOf(kept));
+    // Where another run kept a copy since the check above, that copy is the original and
+    // stays; this one is dropped.
+    host_.CopyFileIfAbsent(game_path, kept);
+    kept_copies_[Folded(game_path)] = true;
     return;
   }
-  std::vector<std::string> paths = ReadAbsentList(host);
-  paths.push_back(game_path);
-  WriteAbsentList(host, paths);
+  AbsentList().push_back(game_path);
+  try {
+    WriteAbsentList();
+  } catch (...) {
+    AbsentList().pop_back();
+    throw;
+  }
 }
 
-void ReplaceKeepingOriginal(HostServices& host, const std::string& game_path,
-                            const std::function<void()>& replace) {
-  const bool was_kept = FindKeptOriginal(host, game_path) != KeptOriginal::kNone;
-  KeepOriginal(host, game_path);
+void Originals::ReplaceKeeping(const std::string& game_path, const std::function<void()>& replace) {
+  const bool was_kept = Find(game_path) != KeptOriginal::kNone;
+  Keep(game_path);
   try {
     replace();
   } catch (...) {
     // A file recorded as absent just now that the tool then failed to write was never added by
     // it: the record goes again, so that a file someone else adds there later is kept first.
-    if (!was_kept && FindKeptOriginal(host, game_path) == KeptOriginal::kAbsent) {
-      std::vector<std::string> paths = ReadAbsentList(host);
-      std::erase_if(paths, [&](const std::string& path) { return SameGamePath(path, game_path); });
+    if (!was_kept && Find(game_path) == KeptOriginal::kAbsent) {
+      std::erase_if(AbsentList(),
+                    [&](const std::string& path) { return SameGamePath(path, game_path); });
       try {
-        WriteAbsentList(host, paths);
+        WriteAbsentList();
       } catch (const std::exception&) {
         // The write's own failure is the one to report.
       }
@@ -94,17 +113,34 @@ void ReplaceKeepingOriginal(HostServices& host, const std::string& game_path,
   }
 }
 
-void RestoreOriginal(HostServices& host, const std::string& game_path) {
-  switch (FindKeptOriginal(host, game_path)) {
+void Originals::Restore(const std::string& game_path) {
+  switch (Find(game_path)) {
     case KeptOriginal::kFile:
-      host.CopyFile(KeptOriginalPath(game_path), game_path);
+      host_.CopyFile(KeptOriginalPath(game_path), game_path);
       break;
     case KeptOriginal::kAbsent:
-      if (host.FileExists(game_path)) host.DeleteFile(game_path);
+      if (host_.FileExists(game_path)) host_.DeleteFile(game_path);
       break;
     case KeptOriginal::kNone:
       break;
   }
+}
+
+KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path) {
+  return Originals(host).Find(game_path);
+}
+
+void KeepOriginal(HostServices& host, const std::string& game_path) {
+  Originals(host).Keep(game_path);
+}
+
+void ReplaceKeepingOriginal(HostServices& host, const std::string& game_path,
+                            const std::function<void()>& replace) {
+  Originals(host).ReplaceKeeping(game_path, replace);
+}
+
+void RestoreOriginal(HostServices& host, const std::string& game_path) {
+  Originals(host).Restore(game_path);
 }
 
 }  // namespace orvanta

@@ -5,13 +5,14 @@
 
 namespace orvanta {
 
-void ReplacePortrait(HostServices& host, std::string role_key, std::string slot_number) {
+void ReplacePortrait(HostServices& host, Originals& originals, std::string role_key,
+                     std::string slot_number) {
   if (slot_number != kNamedSlot) return;
   const bool has_portrait = RoleHasPortrait(role_key);
   if (!has_portrait && !host.FileExists(kSlotPortrait)) return;
   // The new portrait replaces the old one in one step, so the slot is never left without one
   // because of us; only a role without a portrait removes it.
-  ReplaceKeepingOriginal(host, kSlotPortrait, [&] {
+  originals.ReplaceKeeping(kSlotPortrait, [&] {
     if (has_portrait) {
       host.CopyFile(RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
     } else {

@@ -1,48 +1,43 @@
 #include "swap/restore.h"
 
-#include <vector>
+#include <optional>
 
 #include "data/game_layout.h"
 #include "swap/model_copy.h"
-#include "swap/originals.h"
 
 namespace orvanta {
 namespace {
 
-// True when the tables differ at most in entry 17.
-bool OnlyNameEntryDiffers(const std::vector<TextEntry>& a, const std::vector<TextEntry>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (i != kNameEntryIndex && a[i].original_bytes != b[i].original_bytes) return false;
-  }
-  return true;
-}
-
 // Entry 17 gets its original bytes back; the other lines stay as they are now, since other tools
 // may have changed them since. When none did, the kept table comes back whole, so that its own
-// line ends return too.
-void RestoreNameEntry(HostServices& host) {
-  if (FindKeptOriginal(host, kStringTable) != KeptOriginal::kFile) return;
+// line ends return too. Each table is read through buffers of fixed size, whatever its size.
+void RestoreNameEntry(HostServices& host, Originals& originals) {
+  if (originals.Find(kStringTable) != KeptOriginal::kFile) return;
   const std::string kept_path = KeptOriginalPath(kStringTable);
-  const std::vector<TextEntry> kept = host.ReadTextEntries(kept_path);
+  const std::optional<TextEntry> kept_entry = host.ReadTextEntry(kept_path, kNameEntryIndex);
   // A table kept without entry 17 (the rewrite refused it) has no entry to give back.
-  if (kept.size() <= kNameEntryIndex) return;
-  if (OnlyNameEntryDiffers(kept, host.ReadTextEntries(kStringTable))) {
+  if (!kept_entry) return;
+  if (host.SameTextEntriesExcept(kept_path, kStringTable, kNameEntryIndex)) {
     host.CopyFile(kept_path, kStringTable);
   } else {
-    host.RewriteTextEntry(kStringTable, kNameEntryIndex, kept[kNameEntryIndex]);
+    host.RewriteTextEntry(kStringTable, kNameEntryIndex, *kept_entry);
   }
 }
 
 }  // namespace
 
-void RestoreSlotOriginals(HostServices& host, std::string slot_number) {
+void RestoreSlotOriginals(HostServices& host, Originals& originals, std::string slot_number) {
   const std::string slot = kSlotPrefix + slot_number;
   RequirePlainFileName(slot);
-  for (const char* ending : kModelFileEndings) RestoreOriginal(host, SlotModelPath(slot, ending));
+  for (const char* ending : kModelFileEndings) originals.Restore(SlotModelPath(slot, ending));
   if (slot_number != kNamedSlot) return;
-  RestoreNameEntry(host);
-  RestoreOriginal(host, kSlotPortrait);
+  RestoreNameEntry(host, originals);
+  originals.Restore(kSlotPortrait);
+}
+
+void RestoreSlotOriginals(HostServices& host, std::string slot_number) {
+  Originals originals(host);
+  RestoreSlotOriginals(host, originals, std::move(slot_number));
 }
 
 }  // namespace orvanta

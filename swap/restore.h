@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/host_services.h"
+#include "swap/originals.h"
 
 namespace orvanta {
 
@@ -10,6 +11,8 @@ namespace orvanta {
 /// its six model files and, for slot number "0", entry 17 of the string table and the portrait.
 /// What was never kept is left alone, and the kept originals stay. Throws OperationError at the
 /// first file that cannot be restored, or before any when the slot is not a plain file name.
+void RestoreSlotOriginals(HostServices& host, Originals& originals, std::string slot_number);
+/// The same, reading the backup folder afresh.
 void RestoreSlotOriginals(HostServices& host, std::string slot_number);
 
 }  // namespace orvanta

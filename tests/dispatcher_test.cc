@@ -184,8 +184,11 @@ TEST_F(DispatcherTest, RoleKeysAndSlotsThatAreNotFileNamesTouchNothing) {
     EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped}) << c.command << " " << c.argument;
   }
   EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
+  // Only the lock of the game folder, in the tool's own folder, taken before anything else.
   EXPECT_EQ(ListFolder(install_.game()),
-            (std::vector<std::string>{"Meteor.exe", "image", "pmodel"}));
+            (std::vector<std::string>{"Meteor.exe", "QuillterraBackup", "image", "pmodel"}));
+  EXPECT_EQ(ListFolder(install_.game() / "QuillterraBackup"),
+            std::vector<std::string>{"orvanta.lock"});
 }
 
 TEST_F(DispatcherTest, EachCommandReportsHowItEnded) {

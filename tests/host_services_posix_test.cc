@@ -112,54 +112,6 @@ TEST_F(PosixFilesTest, DeleteRemovesAFileAndRefusesWhatItCannot) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "locked.jpg"));
 }
 
-TEST_F(PosixFilesTest, TextEntriesSplitAtEveryLineEnd) {
-  const struct {
-    std::string content;
-    std::vector<std::string> texts;
-  } kCases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\r\n", {"a"}},
-      {"a\r\n\r\nb", {"a", "", "b"}},
-      {"a\nb\rc\r\n", {"a", "b", "c"}},
-      {"\n", {""}},
-      {"\r\r\n", {"", ""}},
-      {"\xc1\xf7\xd0\xc7 \x81\n",
-       {"流星 \xEF\xBF\xBD"}},  // A byte that is not GBK reads as U+FFFD.
-  };
-  for (const auto& c : kCases) {
-    WriteFile(folder_ / "table.ini", c.content);
-    std::vector<std::string> texts;
-    std::string bytes_back;
-    for (const TextEntry& entry : host_.ReadTextEntries("TABLE.INI")) {
-      texts.push_back(entry.text);
-      bytes_back += *entry.original_bytes;
-    }
-    EXPECT_EQ(texts, c.texts) << c.content;
-    std::string without_ends = c.content;
-    std::erase_if(without_ends, [](char ch) { return ch == '\r' || ch == '\n'; });
-    EXPECT_EQ(bytes_back, without_ends);
-  }
-  EXPECT_THROW(host_.ReadTextEntries("missing.ini"), OperationError);
-}
-
-TEST_F(PosixFilesTest, RewrittenEntryIsCodePage936AndEveryLineEndsWithCrLf) {
-  WriteFile(folder_ / "table.ini", "a\n\x81\x20kept\rc");
-  host_.RewriteTextEntry("table.ini", 0, TextEntry::FromText("16 孟星魂"));
-  EXPECT_EQ(ReadFile(folder_ / "table.ini"),
-            "16 \xc3\xcf\xd0\xc7\xbb\xea\r\n\x81\x20kept\r\nc\r\n");
-  host_.RewriteTextEntry("table.ini", 2, TextEntry::FromText("€"));
-  host_.RewriteTextEntry("table.ini", 0, TextEntry{"ignored", "\xff raw"});  // Bytes as given.
-  EXPECT_EQ(ReadFile(folder_ / "table.ini"), "\xff raw\r\n\x81\x20kept\r\n\x80\r\n");
-  // Text the code page cannot hold, or an entry the file lacks, is refused; the file stays.
-  EXPECT_THROW(host_.RewriteTextEntry("table.ini", 1, TextEntry::FromText("emoji 😀")),
-               OperationError);
-  EXPECT_THROW(host_.RewriteTextEntry("table.ini", 3, TextEntry::FromText("x")), OperationError);
-  EXPECT_THROW(host_.RewriteTextEntry("missing.ini", 0, TextEntry::FromText("x")), OperationError);
-  EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
-  EXPECT_EQ(ReadFile(folder_ / "table.ini"), "\xff raw\r\n\x81\x20kept\r\n\x80\r\n");
-}
-
 // What the rewrite gives, worked out the plain way: the whole file split into lines.
 std::string RewrittenPlainly(const std::string& content, size_t index, const std::string& entry) {
   std::string out;
@@ -201,25 +153,6 @@ TEST_F(PosixFilesTest, RewriteStreamsLinesAcrossItsReadBuffer) {
   EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
 }
 
-TEST_F(PosixFilesTest, ATemporaryFileLeftByAnInterruptedRunIsRemovedByTheNextChange) {
-  WriteFile(folder_ / "source.bin", "new");
-  WriteFile(folder_ / "table.ini", std::string(20, '\n'));
-  WriteFile(folder_ / "image/P001.JPG", "old");
-  WriteFile(folder_ / "image/P002.JPG", "old");
-  for (const char* left : {"pmodel/.p0.POS.orvanta-tmp", ".table.ini.orvanta-tmp",
-                           "image/.P001.JPG.orvanta-tmp", "image/.P002.JPG.orvanta-tmp"}) {
-    WriteFile(folder_ / left, "half of an interrupted write");
-  }
-  host_.CopyFile("source.bin", "pmodel\\p0.POS");
-  host_.RewriteTextEntry("table.ini", 16, TextEntry::FromText("16 x"));
-  host_.WriteFile("image\\P001.JPG", "new");
-  host_.DeleteFile("image\\P002.JPG");
-  EXPECT_EQ(ListFolder(folder_ / "pmodel"), std::vector<std::string>{"p0.POS"});
-  EXPECT_EQ(ListFolder(folder_ / "image"), std::vector<std::string>{"P001.JPG"});
-  EXPECT_EQ(ListFolder(folder_.path()),
-            (std::vector<std::string>{"image", "pmodel", "source.bin", "table.ini"}));
-}
-
 TEST_F(PosixFilesTest, AFifoOrDeviceWhereAFileBelongsIsRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo((folder_ / "table.ini").c_str(), 0666), 0);
   ASSERT_EQ(mkfifo((folder_ / "pipe.POS").c_str(), 0666), 0);
@@ -245,7 +178,8 @@ TEST_F(PosixFilesTest, AWriteEndedBySigintOrSigtermLeavesNoTemporaryFile) {
     const pid_t child = fork();
     if (child == 0) {
       // The host installed the handlers when it was made; the child inherits them.
-      posix::ReplacementFile replacement("slot.POS", "slot.POS");
+      posix::PendingFolderSyncs syncs;
+      posix::ReplacementFile replacement("slot.POS", "slot.POS", syncs);
       replacement.Write(std::string(1 << 20, 'x'));
       raise(signal_number);
       _exit(0);

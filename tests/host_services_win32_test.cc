@@ -61,7 +61,6 @@ TEST_F(Win32FilesTest, CopyStreamsTheSourceOverTheDestinationAndLeavesNothingBes
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 % 256);
   WriteFile(folder_ / "source.bin", content);
   WriteFile(folder_ / "slots/P0.POS", "old, and longer than nothing");
-  WriteFile(folder_ / "slots/.P0.POS.orvanta-tmp", "left by a run that was killed");
 
   host_.CopyFile("SOURCE.bin", "slots\\p0.pos");
   EXPECT_EQ(ReadFile(folder_ / "slots/P0.POS"), content);
@@ -126,61 +125,6 @@ TEST_F(Win32FilesTest, DeleteRemovesAFileAndRefusesWhatItCannot) {
   held_open.close();
   EXPECT_EQ(ListFolder(folder_.path()),
             (std::vector<std::string>{"image", "locked.jpg", "open.jpg"}));
-}
-
-TEST_F(Win32FilesTest, TextEntriesAreReadInCodePage936) {
-  const struct {
-    std::string content;
-    std::vector<std::string> texts;
-  } kCases[] = {
-      {"", {}},
-      {"a\r\n\r\nb", {"a", "", "b"}},
-      {"a\nb\rc\r\n", {"a", "b", "c"}},
-      {"\r\r\n", {"", ""}},
-      {"\xc1\xf7\xd0\xc7 \x80", {"流星 €"}},
-      // Bytes that are not GBK read as U+FFFD, one for each, and the rest still decodes.
-      {"\xc1\xf7\x81\x20\xd0\xc7 \x81", {"流\xEF\xBF\xBD 星 \xEF\xBF\xBD"}},
-  };
-  for (const auto& c : kCases) {
-    WriteFile(folder_ / "table.ini", c.content);
-    std::vector<std::string> texts;
-    std::string bytes_back;
-    for (const TextEntry& entry : host_.ReadTextEntries("TABLE.INI")) {
-      texts.push_back(entry.text);
-      bytes_back += *entry.original_bytes;
-    }
-    EXPECT_EQ(texts, c.texts) << c.content;
-    std::string without_ends = c.content;
-    std::erase_if(without_ends, [](char ch) { return ch == '\r' || ch == '\n'; });
-    EXPECT_EQ(bytes_back, without_ends);
-  }
-  EXPECT_THROW(host_.ReadTextEntries("missing.ini"), OperationError);
-  EXPECT_THROW(host_.ReadTextEntries("."), OperationError);
-}
-
-TEST_F(Win32FilesTest, RewrittenEntryIsCodePage936AndEveryOtherLineKeepsItsBytes) {
-  WriteFile(folder_ / "table.ini", "a\n\x81\x20kept\rc");
-  host_.RewriteTextEntry("table.ini", 0, TextEntry::FromText("16 孟星魂"));
-  EXPECT_EQ(ReadFile(folder_ / "table.ini"),
-            "16 \xc3\xcf\xd0\xc7\xbb\xea\r\n\x81\x20kept\r\nc\r\n");
-  host_.RewriteTextEntry("table.ini", 2, TextEntry::FromText("€"));
-  host_.RewriteTextEntry("table.ini", 0, TextEntry{"ignored", "\xff raw"});  // Bytes as given.
-  const std::string kAfter = "\xff raw\r\n\x81\x20kept\r\n\x80\r\n";
-  EXPECT_EQ(ReadFile(folder_ / "table.ini"), kAfter);
-  // Text the code page cannot hold (À would become A without asking), an entry the file lacks,
-  // a missing or read-only file: refused, the file as it was and nothing left beside it.
-  for (const char* text : {"emoji 😀", "À", "\xff not UTF-8"}) {
-    EXPECT_THROW(host_.RewriteTextEntry("table.ini", 1, TextEntry::FromText(text)), OperationError)
-        << text;
-  }
-  EXPECT_THROW(host_.RewriteTextEntry("table.ini", 3, TextEntry::FromText("x")), OperationError);
-  EXPECT_THROW(host_.RewriteTextEntry("missing.ini", 0, TextEntry::FromText("x")), OperationError);
-  WriteFile(folder_ / "locked.ini", "a\r\n");
-  MakeReadOnly(folder_ / "locked.ini");
-  EXPECT_THROW(host_.RewriteTextEntry("locked.ini", 0, TextEntry::FromText("x")), OperationError);
-  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::string>{"locked.ini", "table.ini"}));
-  EXPECT_EQ(ReadFile(folder_ / "table.ini"), kAfter);
-  EXPECT_EQ(ReadFile(folder_ / "locked.ini"), "a\r\n");
 }
 
 TEST_F(Win32FilesTest, LongTablesAreRewrittenAcrossTheReadBuffer) {

@@ -153,8 +153,12 @@ TEST(OriginalsTest, ASlotWithNothingKeptIsAlreadyOriginal) {
     ASSERT_EQ(game.host.started.size(), 1u) << slot;
     EXPECT_EQ(game.host.started[0].first, kStopGame) << slot;
   }
-  // Nothing written, not even the backup folder.
-  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())), std::vector<std::string>{});
+  // Nothing written but the empty lock file of the game folder, in the tool's own folder.
+  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())),
+            (std::vector<std::string>{
+                "QuillterraBackup/",
+                (std::filesystem::path("QuillterraBackup") / "orvanta.lock").string()}));
+  EXPECT_EQ(ReadFile(game.backup() / "orvanta.lock"), "");
 }
 
 TEST(OriginalsTest, ARestoreThatFailsEndsWithTheStopNotice) {

@@ -22,6 +22,11 @@ class PortraitTest : public ::testing::Test {
   }
 
   std::filesystem::path portrait() const { return install_.game() / "image/P001.JPG"; }
+  // The step as one command runs it, with the kept originals read afresh.
+  void Replace(const std::string& role, const std::string& slot) {
+    Originals originals(host_);
+    ReplacePortrait(host_, originals, role, slot);
+  }
 
   FakeInstall install_;
   RecordingHost host_;
@@ -49,7 +54,7 @@ TEST_F(PortraitTest, ReplacesOrRemovesThePortraitOfSlotZero) {
   for (const auto& c : kCases) {
     std::filesystem::remove(portrait());
     if (c.old_portrait) WriteFile(portrait(), "old");
-    ReplacePortrait(host_, c.role, c.slot);
+    Replace(c.role, c.slot);
     if (c.expected) {
       EXPECT_EQ(ReadFile(portrait()), *c.expected) << c.role << " " << c.slot;
     } else {
@@ -62,7 +67,7 @@ TEST_F(PortraitTest, ReplacesTheOldPortraitWhateverItsLetterCase) {
   // The folder goes first: where names ignore letter case, "image" is "IMAGE".
   std::filesystem::remove_all(install_.game() / "image");
   WriteFile(install_.game() / "IMAGE/p001.jpg", "old");
-  ReplacePortrait(host_, "p3", "0");
+  Replace("p3", "0");
   // Replaced in place: the game's own spelling of the name stays.
   EXPECT_EQ(testing::ListFolder(install_.game() / "IMAGE"), std::vector<std::string>{"p001.jpg"});
   EXPECT_EQ(ReadFile(install_.game() / "IMAGE/p001.jpg"), "portrait of p3");
@@ -71,7 +76,7 @@ TEST_F(PortraitTest, ReplacesTheOldPortraitWhateverItsLetterCase) {
 TEST_F(PortraitTest, AMissingSourceLeavesTheOldPortrait) {
   WriteFile(portrait(), "old");
   std::filesystem::remove(install_.bitmaps() / "p4.bitmap");
-  EXPECT_THROW(ReplacePortrait(host_, "p4", "0"), OperationError);
+  EXPECT_THROW(Replace("p4", "0"), OperationError);
   EXPECT_EQ(ReadFile(portrait()), "old");
 }
 
@@ -79,7 +84,7 @@ TEST_F(PortraitTest, AReadOnlyPortraitIsNeitherReplacedNorDeleted) {
   WriteFile(portrait(), "old");
   MakeReadOnly(portrait());
   for (const char* role : {"p4", "p25"}) {
-    EXPECT_THROW(ReplacePortrait(host_, role, "0"), OperationError) << role;
+    EXPECT_THROW(Replace(role, "0"), OperationError) << role;
     EXPECT_EQ(ReadFile(portrait()), "old") << role;
   }
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -200,6 +201,20 @@ class RecordingHost : public HostServices, public NoticeSink {
     inner_->WriteFile(path, bytes);
   }
   void CreateFolder(const std::string& path) override { inner_->CreateFolder(path); }
+  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
+                                                 std::chrono::milliseconds wait) override {
+    return inner_->LockGameFolder(lock_file, wait);
+  }
+  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
+    return inner_->CopyFileIfAbsent(source, destination);
+  }
+  std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override {
+    return inner_->ReadTextEntry(path, index);
+  }
+  bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
+                             std::size_t index) override {
+    return inner_->SameTextEntriesExcept(path, other_path, index);
+  }
 
   std::vector<std::string> notices;
   std::vector<std::string> titles;

@@ -17,9 +17,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "commands/dispatcher.h"
-#include "data/game_layout.h"
-#include "menu/game_slots.h"
 #include "menu/menu_texts.h"
 
 namespace orvanta {
@@ -254,9 +251,8 @@ std::optional<MenuKey> MenuKeyOf(const QKeyEvent& event) {
 
 RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
     : QWidget(parent),
-      host_(host),
-      state_(MenuRoles(), ListGameSlots(host)),
-      pictures_(host, state_.roles()),
+      presenter_(host, *this),
+      pictures_(host, presenter_.state().roles()),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),
       slot_list_(new QListWidget(this)),
@@ -278,8 +274,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
                       {MenuStage::kRestore, restore_button_},
                       {MenuStage::kSwap, swap_button_},
                       {MenuStage::kRolesFile, roles_file_button_},
-                      {MenuStage::kStartGame, start_game_button_}}},
-      look_(host) {
+                      {MenuStage::kStartGame, start_game_button_}}} {
   setObjectName(QStringLiteral("roleMenu"));
   setStyleSheet(QString::fromUtf8(kStyleSheet));
   look_pool_.setMaxThreadCount(1);
@@ -315,7 +310,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   slot_list_->setSelectionMode(QAbstractItemView::SingleSelection);
   slot_list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // A list that may scroll keeps room for its scroll bar, which would leave four chips a row.
-  slot_list_->setVerticalScrollBarPolicy(state_.slot_numbers().size() <= kSlotChipsShown
+  slot_list_->setVerticalScrollBarPolicy(state().slot_numbers().size() <= kSlotChipsShown
                                              ? Qt::ScrollBarAlwaysOff
                                              : Qt::ScrollBarAsNeeded);
   slot_list_->setItemDelegate(new SlotChipDelegate(slot_list_));
@@ -420,29 +415,22 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   }
   for (const auto& [stage, widget] : stage_widgets_) widget->installEventFilter(this);
 
-  connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    state_.SetFilter(text.toStdString());
-    ShowState();
-  });
+  connect(filter_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { presenter_.FilterEdited(text.toStdString()); });
   connect(role_grid_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) state_.ChooseRole(static_cast<std::size_t>(row));
-    ShowState();
+    if (row >= 0) presenter_.RoleChosen(static_cast<std::size_t>(row));
   });
   connect(slot_list_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) state_.ChooseSlot(static_cast<std::size_t>(row));
-    ShowState();
+    if (row >= 0) presenter_.SlotChosen(static_cast<std::size_t>(row));
   });
-  // An activated tile or chip (a double click) walks on as Enter does.
   for (QListWidget* list : {role_grid_, slot_list_}) {
-    connect(list, &QListWidget::itemActivated, this, [this, list] {
-      state_.SetStage(StageOf(list));
-      Apply(state_.PressKey(MenuKey::kEnter, false));
-    });
+    connect(list, &QListWidget::itemActivated, this,
+            [this, list] { presenter_.ItemActivated(StageOf(list)); });
   }
   for (QPushButton* button :
        {swap_button_, restore_button_, roles_file_button_, start_game_button_}) {
     connect(button, &QPushButton::clicked, this,
-            [this, button] { Send(state_.ButtonCommand(StageOf(button))); });
+            [this, button] { presenter_.ButtonPressed(StageOf(button)); });
   }
 
   ShowState();
@@ -455,33 +443,36 @@ RoleMenu::~RoleMenu() {
 
 void RoleMenu::AddRoleTiles() {
   // The tiles hold texts only; their pictures are made when they are drawn.
-  for (std::size_t role = 0; role < state_.roles().size(); ++role) {
-    auto* item = new QListWidgetItem(Text(state_.roles()[role].shown_name), role_grid_);
-    item->setData(kKeyRole, Text(state_.roles()[role].key));
-    item->setToolTip(Text(state_.RoleToolTip(role)));
+  for (std::size_t role = 0; role < state().roles().size(); ++role) {
+    auto* item = new QListWidgetItem(Text(state().roles()[role].shown_name), role_grid_);
+    item->setData(kKeyRole, Text(state().roles()[role].key));
+    item->setToolTip(Text(state().RoleToolTip(role)));
   }
 }
 
 void RoleMenu::AddSlotChips() {
-  for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
+  for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
     auto* item = new QListWidgetItem(slot_list_);
-    item->setData(kSlotRole, Text(state_.slot_numbers()[i]));
-    item->setData(kSlotNumberRole, Text(state_.SlotNumberText(i)));
-    item->setData(kNamedSlotRole, state_.IsNamedSlot(i));
-    item->setToolTip(Text(state_.SlotToolTip(i)));
+    item->setData(kSlotRole, Text(state().slot_numbers()[i]));
+    item->setData(kSlotNumberRole, Text(state().SlotNumberText(i)));
+    item->setData(kNamedSlotRole, state().IsNamedSlot(i));
+    item->setToolTip(Text(state().SlotToolTip(i)));
   }
 }
 
 void RoleMenu::ShowState() {
-  const std::optional<std::size_t> role = state_.chosen_role();
-  const std::optional<std::size_t> slot = state_.chosen_slot();
+  const MenuState& state = presenter_.state();
+  const std::optional<std::size_t> role = state.chosen_role();
+  const std::optional<std::size_t> slot = state.chosen_slot();
   {
+    const QSignalBlocker block_filter(filter_);
     const QSignalBlocker block_grid(role_grid_);
     const QSignalBlocker block_slots(slot_list_);
+    if (filter_->text().toStdString() != state.filter()) filter_->setText(Text(state.filter()));
     for (int i = 0; i < role_grid_->count(); ++i) {
       // Hiding a tile lays out the whole grid again, even when it was hidden already.
       QListWidgetItem* tile = role_grid_->item(i);
-      const bool hidden = !state_.IsShown(static_cast<std::size_t>(i));
+      const bool hidden = !state.IsShown(static_cast<std::size_t>(i));
       if (tile->isHidden() != hidden) tile->setHidden(hidden);
     }
     const int role_row = role ? static_cast<int>(*role) : -1;
@@ -493,34 +484,34 @@ void RoleMenu::ShowState() {
     if (slot_list_->currentRow() != slot_row) slot_list_->setCurrentRow(slot_row);
     for (int i = 0; i < slot_list_->count(); ++i) {
       QListWidgetItem* chip = slot_list_->item(i);
-      chip->setText(Text(state_.SlotChipText(static_cast<std::size_t>(i))));
-      chip->setData(kSlotContentRole, Text(state_.SlotContentText(static_cast<std::size_t>(i))));
+      chip->setText(Text(state.SlotChipText(static_cast<std::size_t>(i))));
+      chip->setData(kSlotContentRole, Text(state.SlotContentText(static_cast<std::size_t>(i))));
     }
   }
-  const std::optional<std::size_t> preview = state_.PreviewRole();
+  const std::optional<std::size_t> preview = state.PreviewRole();
   if (preview) {
     portrait_->setPixmap(pictures_.Picture(static_cast<int>(*preview), kPreviewPortrait));
   } else {
     portrait_->clear();
   }
-  role_name_->setText(Text(state_.PreviewName()));
-  role_key_->setText(Text(state_.PreviewKey()));
-  choice_summary_->setText(Text(state_.ChoiceSummary()));
-  slot_content_->setText(Text(state_.ChosenSlotText()));
+  role_name_->setText(Text(state.PreviewName()));
+  role_key_->setText(Text(state.PreviewKey()));
+  choice_summary_->setText(Text(state.ChoiceSummary()));
+  slot_content_->setText(Text(state.ChosenSlotText()));
   slot_content_->setToolTip(slot_content_->text());
-  shown_count_->setText(Text(state_.ShownCountText()));
-  swap_button_->setText(Text(state_.SwapButtonText()));
-  swap_button_->setEnabled(state_.CanSwap());
-  restore_button_->setEnabled(state_.CanRestore());
-  const QString reason = Text(state_.StopReasonText());
+  shown_count_->setText(Text(state.ShownCountText()));
+  swap_button_->setText(Text(state.SwapButtonText()));
+  swap_button_->setEnabled(state.CanSwap());
+  restore_button_->setEnabled(state.CanRestore());
+  const QString reason = Text(state.StopReasonText());
   stop_reason_->setText(reason);
   stop_reason_->setToolTip(reason);
   stop_reason_->setVisible(!reason.isEmpty());
   subtitle_->setVisible(reason.isEmpty());
 }
 
-void RoleMenu::FocusStage() {
-  if (QWidget* widget = WidgetOf(state_.stage())) widget->setFocus();
+void RoleMenu::Focus(MenuStage place) {
+  if (QWidget* widget = WidgetOf(place)) widget->setFocus();
 }
 
 QWidget* RoleMenu::WidgetOf(MenuStage stage) const {
@@ -537,41 +528,16 @@ MenuStage RoleMenu::StageOf(const QObject* widget) const {
   return MenuStage::kElsewhere;
 }
 
-void RoleMenu::Apply(const KeyOutcome& outcome) {
-  if (filter_->text().toStdString() != state_.filter()) {
-    const QSignalBlocker block(filter_);
-    filter_->setText(Text(state_.filter()));
-  }
-  ShowState();
-  FocusStage();
-  Send(outcome.command);
+void RoleMenu::SendCommand(const MenuCommand& command) {
+  emit CommandChosen(Text(command.command), Text(command.argument));
 }
 
-void RoleMenu::Send(const std::optional<MenuCommand>& command) {
-  if (!command) return;
-  look_.CommandStarting(state_, *command);
-  ShowState();
-  emit CommandChosen(Text(command->command), Text(command->argument));
-  Look(look_.CommandEnded(state_, *command));
-}
-
-void RoleMenu::ShowCommandResult(const CommandResult& result) {
-  state_.SetLastResult(result);
-  ShowState();
-}
-
-void RoleMenu::Look(const std::optional<SlotLook::Job>& job) {
-  if (!job) return;
-  ShowState();
-  look_pool_.start([this, job = *job] {
-    SlotLook::Result result = look_.Run(job);
+void RoleMenu::StartLook(const SlotLook::Job& job) {
+  look_pool_.start([this, job] {
+    SlotLook::Result result = presenter_.RunLook(job);
     QMetaObject::invokeMethod(
         this,
-        [this, result = std::move(result)]() mutable {
-          if (!look_.Finish(state_, std::move(result))) return;
-          ShowState();
-          emit SlotStatesShown();
-        },
+        [this, result = std::move(result)]() mutable { presenter_.LookDone(std::move(result)); },
         Qt::QueuedConnection);
   });
 }
@@ -579,7 +545,7 @@ void RoleMenu::Look(const std::optional<SlotLook::Job>& job) {
 bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
-      state_.SetStage(StageOf(watched));
+      presenter_.Focused(StageOf(watched));
       break;
     case QEvent::KeyRelease:
       key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));  // Notes the release.
@@ -594,11 +560,8 @@ bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       const auto& key_event = *static_cast<QKeyEvent*>(event);
       const std::optional<MenuKey> key = MenuKeyOf(key_event);
-      if (!key) break;
-      const KeyOutcome outcome = state_.PressKey(*key, key_repeats_.IsRepeat(key_event));
-      if (!outcome.used) break;
-      Apply(outcome);
-      return true;
+      if (key && presenter_.KeyPressed(*key, key_repeats_.IsRepeat(key_event))) return true;
+      break;
     }
     default:
       break;
@@ -618,9 +581,10 @@ void RoleMenu::resizeEvent(QResizeEvent* event) {
 }
 
 void RoleMenu::paintEvent(QPaintEvent*) {
-  if (std::optional<SlotLook::Job> job = look_.MenuDrawn(state_)) {
-    // Started once this paint is done.
-    QTimer::singleShot(0, this, [this, job] { Look(job); });
+  if (!drawn_) {
+    // Told once this paint is done.
+    drawn_ = true;
+    QTimer::singleShot(0, this, [this] { presenter_.Drawn(); });
   }
   // A night-sky stage: a deep gradient, a soft light behind the header and a gold rule.
   QPainter painter(this);

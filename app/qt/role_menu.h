@@ -11,8 +11,7 @@
 #include "app/qt/role_pictures.h"
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
-#include "menu/menu_state.h"
-#include "menu/slot_look.h"
+#include "menu/menu_presenter.h"
 
 class QLabel;
 class QLineEdit;
@@ -23,9 +22,9 @@ namespace orvanta {
 
 /// The character select screen that stands in for the menu movie: a tile for every role of the
 /// name table, the game's slots with what each holds now, and the actions that send the movie's
-/// commands. The rules live in MenuState and SlotLook; this widget builds, forwards input and
-/// draws.
-class RoleMenu : public QWidget {
+/// commands. The rules live in menu/ (MenuPresenter); this widget builds the widgets, maps their
+/// events to the presenter's calls and draws what it says.
+class RoleMenu : public QWidget, private MenuView {
   Q_OBJECT
 
  public:
@@ -37,9 +36,9 @@ class RoleMenu : public QWidget {
   /// Waits for a look at the slots still under way: it reads through the host services.
   ~RoleMenu() override;
 
-  const MenuState& state() const { return state_; }
+  const MenuState& state() const { return presenter_.state(); }
   /// How the command last sent ended; why it stopped shows until the next one ends.
-  void ShowCommandResult(const CommandResult& result);
+  void ShowCommandResult(const CommandResult& result) { presenter_.CommandEnded(result); }
 
  signals:
   /// One command of the menu: a role key with a slot number, "hfyb" with a slot number, "bzwj"
@@ -56,22 +55,19 @@ class RoleMenu : public QWidget {
  private:
   void AddRoleTiles();
   void AddSlotChips();
-  /// Shows the state: hidden tiles, chosen tile and chip, chip texts, the preview and buttons.
-  void ShowState();
-  /// Moves the keyboard to the widget of the state's stage.
-  void FocusStage();
   /// The widget of a place of the menu, or null.
   QWidget* WidgetOf(MenuStage stage) const;
   MenuStage StageOf(const QObject* widget) const;
-  /// Sends a command and, for a swap or a restore, looks at the slots again once it has run.
-  void Send(const std::optional<MenuCommand>& command);
-  /// Shows what a key did to the state and sends its command.
-  void Apply(const KeyOutcome& outcome);
-  /// Runs a look at the slots on the look's thread; its result is shown on this one.
-  void Look(const std::optional<SlotLook::Job>& job);
 
-  HostServices& host_;
-  MenuState state_;
+  // MenuView: hidden tiles, the chosen tile and chip, the chips' texts, the preview and the
+  // buttons; the keyboard; the player's command; a look on the look's thread.
+  void ShowState() override;
+  void Focus(MenuStage place) override;
+  void SendCommand(const MenuCommand& command) override;
+  void StartLook(const SlotLook::Job& job) override;
+  void SlotStatesKnown() override { emit SlotStatesShown(); }
+
+  MenuPresenter presenter_;
   RolePictures pictures_;
   QLineEdit* filter_;
   QListWidget* role_grid_;
@@ -91,7 +87,8 @@ class RoleMenu : public QWidget {
   /// The widget of each place the keyboard can be.
   std::array<std::pair<MenuStage, QWidget*>, 7> stage_widgets_;
   KeyRepeats key_repeats_;
-  SlotLook look_;
+  /// Whether the first paint has been reported to the presenter.
+  bool drawn_ = false;
   /// One look at the slots at a time, in order.
   QThreadPool look_pool_;
 };

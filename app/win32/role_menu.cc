@@ -4,11 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 
-#include "commands/dispatcher.h"
-#include "data/game_layout.h"
-#include "menu/game_slots.h"
 #include "menu/menu_texts.h"
 
 namespace orvanta::win32ui {
@@ -135,10 +131,9 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 
 RoleMenu::RoleMenu(HostServices& host, HWND parent, CommandHandler on_command)
     : host_(host),
-      state_(MenuRoles(), ListGameSlots(host)),
+      presenter_(host, *this),
       on_command_(std::move(on_command)),
-      dpi_(DpiOf(parent)),
-      look_(host) {
+      dpi_(DpiOf(parent)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -232,11 +227,11 @@ void RoleMenu::CreateControls() {
   }
   SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
-  for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
+  for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = static_cast<int>(i);
-    const std::wstring number = Widen(state_.SlotNumberText(i));
+    const std::wstring number = Widen(state().SlotNumberText(i));
     item.pszText = const_cast<wchar_t*>(number.c_str());
     ListView_InsertItem(slots, &item);
   }
@@ -286,7 +281,7 @@ void RoleMenu::SetDpi(UINT dpi) {
 }
 
 GdiObject RoleMenu::RolePicture(std::size_t role, int size) {
-  GdiObject picture = painter_.Decode(ReadRolePortrait(host_, state_.roles()[role]), size);
+  GdiObject picture = painter_.Decode(ReadRolePortrait(host_, state().roles()[role]), size);
   if (picture.get() == nullptr)
     picture = PortraitPainter::Placeholder(static_cast<int>(role), size);
   return picture;
@@ -295,10 +290,10 @@ GdiObject RoleMenu::RolePicture(std::size_t role, int size) {
 void RoleMenu::BuildTileImages() {
   const int size = Scale(kTilePortrait, dpi_);
   HIMAGELIST images =
-      ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(state_.roles().size()), 0);
-  for (std::size_t i = 0; i < state_.roles().size(); ++i) {
+      ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(state().roles().size()), 0);
+  for (std::size_t i = 0; i < state().roles().size(); ++i) {
     GdiObject picture = RolePicture(i, size);
-    PortraitPainter::DrawKeyBadge(picture.bitmap(), state_.roles()[i].key, badge_font_.font());
+    PortraitPainter::DrawKeyBadge(picture.bitmap(), state().roles()[i].key, badge_font_.font());
     ImageList_Add(images, picture.bitmap(), nullptr);
   }
   HWND grid = control(kRoleGridControl);
@@ -310,15 +305,15 @@ void RoleMenu::BuildTileImages() {
 
 void RoleMenu::FillRoleGrid() {
   std::vector<std::size_t> shown;
-  for (std::size_t i = 0; i < state_.roles().size(); ++i) {
-    if (state_.IsShown(i)) shown.push_back(i);
+  for (std::size_t i = 0; i < state().roles().size(); ++i) {
+    if (state().IsShown(i)) shown.push_back(i);
   }
   if (shown == grid_roles_) return;
   HWND grid = control(kRoleGridControl);
   SendMessageW(grid, WM_SETREDRAW, FALSE, 0);
   ListView_DeleteAllItems(grid);
   for (std::size_t row = 0; row < shown.size(); ++row) {
-    const MenuRole& role = state_.roles()[shown[row]];
+    const MenuRole& role = state().roles()[shown[row]];
     const std::wstring name = Widen(role.shown_name);
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
@@ -335,8 +330,8 @@ void RoleMenu::FillRoleGrid() {
 
 void RoleMenu::FillSlotList() {
   HWND slots = control(kSlotListControl);
-  for (std::size_t i = 0; i < state_.slot_numbers().size(); ++i) {
-    const std::wstring content = Widen(state_.SlotContentText(i));
+  for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
+    const std::wstring content = Widen(state().SlotContentText(i));
     wchar_t shown[128] = L"";
     ListView_GetItemText(slots, static_cast<int>(i), 1, shown, 128);
     if (content != shown) {
@@ -347,10 +342,11 @@ void RoleMenu::FillSlotList() {
 
 void RoleMenu::ShowState() {
   showing_ = true;
+  SetTextIfChanged(control(kFilterControl), state().filter());
   FillRoleGrid();
   FillSlotList();
   HWND grid = control(kRoleGridControl);
-  const std::optional<std::size_t> role = state_.chosen_role();
+  const std::optional<std::size_t> role = state().chosen_role();
   const auto row =
       role ? std::find(grid_roles_.begin(), grid_roles_.end(), *role) : grid_roles_.end();
   const int role_row = row == grid_roles_.end() ? -1 : static_cast<int>(row - grid_roles_.begin());
@@ -363,7 +359,7 @@ void RoleMenu::ShowState() {
     }
   }
   HWND slots = control(kSlotListControl);
-  const std::optional<std::size_t> slot = state_.chosen_slot();
+  const std::optional<std::size_t> slot = state().chosen_slot();
   const int slot_row = slot ? static_cast<int>(*slot) : -1;
   if (ListView_GetNextItem(slots, -1, LVNI_SELECTED) != slot_row) {
     ListView_SetItemState(slots, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -374,15 +370,15 @@ void RoleMenu::ShowState() {
     }
   }
   InvalidateRect(control(kPortraitControl), nullptr, FALSE);
-  SetTextIfChanged(control(kRoleNameControl), state_.PreviewName());
-  SetTextIfChanged(control(kRoleKeyControl), state_.PreviewKey());
-  SetTextIfChanged(control(kChoiceSummaryControl), state_.ChoiceSummary());
-  SetTextIfChanged(control(kSlotContentControl), state_.ChosenSlotText());
-  SetTextIfChanged(control(kShownCountControl), state_.ShownCountText());
-  SetTextIfChanged(control(kSwapButtonControl), state_.SwapButtonText());
-  EnableWindow(control(kSwapButtonControl), state_.CanSwap());
-  EnableWindow(control(kRestoreButtonControl), state_.CanRestore());
-  const std::string reason = state_.StopReasonText();
+  SetTextIfChanged(control(kRoleNameControl), state().PreviewName());
+  SetTextIfChanged(control(kRoleKeyControl), state().PreviewKey());
+  SetTextIfChanged(control(kChoiceSummaryControl), state().ChoiceSummary());
+  SetTextIfChanged(control(kSlotContentControl), state().ChosenSlotText());
+  SetTextIfChanged(control(kShownCountControl), state().ShownCountText());
+  SetTextIfChanged(control(kSwapButtonControl), state().SwapButtonText());
+  EnableWindow(control(kSwapButtonControl), state().CanSwap());
+  EnableWindow(control(kRestoreButtonControl), state().CanRestore());
+  const std::string reason = state().StopReasonText();
   SetTextIfChanged(control(kStopReasonControl), reason);
   ShowWindow(control(kStopReasonControl), reason.empty() ? SW_HIDE : SW_SHOWNA);
   ShowWindow(control(kSubtitleControl), reason.empty() ? SW_SHOWNA : SW_HIDE);
@@ -399,7 +395,7 @@ HBITMAP RoleMenu::PreviewPicture(std::size_t role) {
 
 void RoleMenu::DrawPreview(const DRAWITEMSTRUCT& item) {
   FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  const std::optional<std::size_t> role = state_.PreviewRole();
+  const std::optional<std::size_t> role = state().PreviewRole();
   if (!role) return;
   HBITMAP picture = PreviewPicture(*role);
   HDC source = CreateCompatibleDC(item.hDC);
@@ -412,43 +408,18 @@ void RoleMenu::DrawPreview(const DRAWITEMSTRUCT& item) {
   DeleteDC(source);
 }
 
-void RoleMenu::FocusStage() {
-  if (const std::optional<MenuControl> id = ControlOf(state_.stage())) SetFocus(control(*id));
+void RoleMenu::Focus(MenuStage place) {
+  if (const std::optional<MenuControl> id = ControlOf(place)) SetFocus(control(*id));
 }
 
-void RoleMenu::Apply(const KeyOutcome& outcome) {
-  HWND filter = control(kFilterControl);
-  if (WindowText(filter) != state_.filter()) {
-    showing_ = true;
-    SetWindowTextUtf8(filter, state_.filter());
-    showing_ = false;
-  }
-  ShowState();
-  FocusStage();
-  Send(outcome.command);
-}
+void RoleMenu::SendCommand(const MenuCommand& command) { on_command_(command); }
 
-void RoleMenu::Send(const std::optional<MenuCommand>& command) {
-  if (!command) return;
-  look_.CommandStarting(state_, *command);
-  ShowState();
-  on_command_(*command);
-  Look(look_.CommandEnded(state_, *command));
-}
-
-void RoleMenu::ShowCommandResult(const CommandResult& result) {
-  state_.SetLastResult(result);
-  ShowState();
-}
-
-void RoleMenu::Look(const std::optional<SlotLook::Job>& job) {
-  if (!job) return;
+void RoleMenu::StartLook(const SlotLook::Job& job) {
   {
     std::lock_guard<std::mutex> lock(look_mutex_);
-    look_job_ = *job;
+    look_job_ = job;
   }
   look_wake_.notify_all();
-  ShowState();
 }
 
 void RoleMenu::LookWorker() {
@@ -459,7 +430,7 @@ void RoleMenu::LookWorker() {
     const SlotLook::Job job = std::move(*look_job_);
     look_job_.reset();
     lock.unlock();
-    SlotLook::Result result = look_.Run(job);
+    SlotLook::Result result = presenter_.RunLook(job);
     lock.lock();
     look_result_ = std::move(result);
     PostMessageW(hwnd_, kLookDone, 0, 0);
@@ -472,8 +443,10 @@ void RoleMenu::OnLookDone() {
     std::lock_guard<std::mutex> lock(look_mutex_);
     result.swap(look_result_);
   }
-  if (!result || !look_.Finish(state_, std::move(*result))) return;
-  ShowState();
+  if (result) presenter_.LookDone(std::move(*result));
+}
+
+void RoleMenu::SlotStatesKnown() {
   if (on_slot_states_shown_) on_slot_states_shown_();
 }
 
@@ -481,16 +454,15 @@ void RoleMenu::OnCommand(int id, int code) {
   switch (code) {
     case EN_SETFOCUS:
     case BN_SETFOCUS:
-      state_.SetStage(StageOf(id));
+      presenter_.Focused(StageOf(id));
       return;
     case EN_CHANGE:
       if (id == kFilterControl && !showing_) {
-        state_.SetFilter(WindowText(control(kFilterControl)));
-        ShowState();
+        presenter_.FilterEdited(WindowText(control(kFilterControl)));
       }
       return;
     case BN_CLICKED:
-      Send(state_.ButtonCommand(StageOf(id)));
+      presenter_.ButtonPressed(StageOf(id));
       return;
     default:
       return;
@@ -502,32 +474,29 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
   if (id != kRoleGridControl && id != kSlotListControl) return 0;
   switch (header.code) {
     case NM_SETFOCUS:
-      state_.SetStage(StageOf(id));
+      presenter_.Focused(StageOf(id));
       break;
     case LVN_ITEMCHANGED: {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
       const bool chosen = (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
       if (showing_ || !chosen || change.iItem < 0) break;
       if (id == kRoleGridControl) {
-        state_.ChooseRole(static_cast<std::size_t>(change.lParam));
+        presenter_.RoleChosen(static_cast<std::size_t>(change.lParam));
       } else {
-        state_.ChooseSlot(static_cast<std::size_t>(change.iItem));
+        presenter_.SlotChosen(static_cast<std::size_t>(change.iItem));
       }
-      ShowState();
       break;
     }
     case LVN_ITEMACTIVATE:
-      // A double click walks on as Enter does.
-      state_.SetStage(StageOf(id));
-      Apply(state_.PressKey(MenuKey::kEnter, false));
+      presenter_.ItemActivated(StageOf(id));
       break;
     case LVN_GETINFOTIPW: {
       auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
       if (tip.iItem < 0) break;
       const std::string text =
           id == kRoleGridControl
-              ? state_.RoleToolTip(grid_roles_.at(static_cast<std::size_t>(tip.iItem)))
-              : state_.SlotToolTip(static_cast<std::size_t>(tip.iItem));
+              ? state().RoleToolTip(grid_roles_.at(static_cast<std::size_t>(tip.iItem)))
+              : state().SlotToolTip(static_cast<std::size_t>(tip.iItem));
       CopyToolTip(text, tip.pszText, tip.cchTextMax);
       break;
     }
@@ -552,10 +521,7 @@ bool RoleMenu::PreTranslateMessage(const MSG& message) {
   const std::optional<MenuKey> key = MenuKeyOf(message);
   if (!key) return false;
   // Bit 30 of a key message: the key was down before, so this is an auto-repeat.
-  const KeyOutcome outcome = state_.PressKey(*key, (message.lParam & (1 << 30)) != 0);
-  if (!outcome.used) return false;
-  Apply(outcome);
-  return true;
+  return presenter_.KeyPressed(*key, (message.lParam & (1 << 30)) != 0);
 }
 
 LRESULT CALLBACK RoleMenu::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -584,7 +550,7 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                  Scale(kPanel.bottom, dpi_)};
       DrawEdge(dc, &panel, EDGE_ETCHED, BF_RECT);
       EndPaint(hwnd_, &paint);
-      Look(look_.MenuDrawn(state_));
+      presenter_.Drawn();
       return 0;
     }
     case WM_CTLCOLORSTATIC: {

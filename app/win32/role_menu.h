@@ -17,8 +17,7 @@
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
-#include "menu/menu_state.h"
-#include "menu/slot_look.h"
+#include "menu/menu_presenter.h"
 
 namespace orvanta::win32ui {
 
@@ -46,9 +45,10 @@ enum MenuControl : int {
 
 /// The character select screen that stands in for the menu movie, drawn with the common
 /// controls: a list view of role tiles over an image list, a list view of the game's slots
-/// with what each holds now, the filter box and the action buttons. The rules live in MenuState
-/// and SlotLook; this window builds the controls, forwards input to the state and shows it.
-class RoleMenu {
+/// with what each holds now, the filter box and the action buttons. The rules live in menu/
+/// (MenuPresenter); this window builds the controls, maps their messages to the presenter's calls
+/// and draws what it says.
+class RoleMenu : private MenuView {
  public:
   /// Receives each command the menu sends; it has run when the call returns.
   using CommandHandler = std::function<void(const MenuCommand&)>;
@@ -66,7 +66,7 @@ class RoleMenu {
 
   HWND hwnd() const { return hwnd_; }
   HWND control(MenuControl id) const { return GetDlgItem(hwnd_, id); }
-  const MenuState& state() const { return state_; }
+  const MenuState& state() const { return presenter_.state(); }
   void set_on_slot_states_shown(SlotStatesHandler handler) {
     on_slot_states_shown_ = std::move(handler);
   }
@@ -75,7 +75,7 @@ class RoleMenu {
   /// translated and dispatched; true when the menu used it.
   bool PreTranslateMessage(const MSG& message);
   /// How the command last sent ended; why it stopped shows until the next one ends.
-  void ShowCommandResult(const CommandResult& result);
+  void ShowCommandResult(const CommandResult& result) { presenter_.CommandEnded(result); }
   /// Lays the controls out again for the monitor's dots per inch.
   void SetDpi(UINT dpi);
   /// The control that had the keyboard last, or the filter box.
@@ -89,27 +89,25 @@ class RoleMenu {
   void BuildTileImages();
   void FillRoleGrid();
   void FillSlotList();
-  /// Shows the state: the tiles the filter shows, the chosen tile and slot, the slots' texts,
-  /// the preview and the buttons.
-  void ShowState();
-  void FocusStage();
-  /// Shows what a key did to the state and sends its command.
-  void Apply(const KeyOutcome& outcome);
-  /// Sends a command and, for a swap or a restore, looks at the slots again once it has run.
-  void Send(const std::optional<MenuCommand>& command);
+
+  // MenuView: the tiles the filter shows, the chosen tile and slot, the slots' texts, the preview
+  // and the buttons; the keyboard; the player's command; a look on the look's thread.
+  void ShowState() override;
+  void Focus(MenuStage place) override;
+  void SendCommand(const MenuCommand& command) override;
+  void StartLook(const SlotLook::Job& job) override;
+  void SlotStatesKnown() override;
   void OnCommand(int id, int code);
   LRESULT OnNotify(NMHDR& header);
   void DrawPreview(const DRAWITEMSTRUCT& item);
   /// The picture of a role: its portrait, or a drawn figure when it shows none.
   GdiObject RolePicture(std::size_t role, int size);
   HBITMAP PreviewPicture(std::size_t role);
-  /// Hands a look at the slots to the look's thread; its result is posted back.
-  void Look(const std::optional<SlotLook::Job>& job);
   void OnLookDone();
   void LookWorker();
 
   HostServices& host_;
-  MenuState state_;
+  MenuPresenter presenter_;
   CommandHandler on_command_;
   SlotStatesHandler on_slot_states_shown_;
   HWND hwnd_ = nullptr;
@@ -127,7 +125,6 @@ class RoleMenu {
 
   // The look at the slots: one job at a time, the latest; its result waits here until the
   // window's thread takes it.
-  SlotLook look_;
   std::mutex look_mutex_;
   std::condition_variable look_wake_;
   std::optional<SlotLook::Job> look_job_;

@@ -129,14 +129,7 @@ xdotool key Return            # Swap.
 close_notice
 [ "$(cat "$work/notices-swap.txt")" = "更新成功" ] ||
   fail "notice was '$(cat "$work/notices-swap.txt")'"
-models="$program/QuillterraData/ROLES/pmodels"
-for ending in .POS .skc .amb .bnc _300.skc _800.skc; do
-  cmp -s "$models/p25$ending" "$game/pmodel/p0$ending" || fail "pmodel/p0$ending was not replaced"
-  cmp -s "$models/p1$ending" "$game/pmodel/p1$ending" && fail "pmodel/p1$ending was touched"
-done
-entry=$(sed -n 17p "$game/mgstringtable.ini" | iconv -f GBK -t UTF-8 | tr -d '\r')
-[ "$entry" = "16 阿卡丽" ] || fail "entry 17 is '$entry'"
-[ ! -e "$game/image/P001.JPG" ] || fail "the portrait of slot 0 is still there"
+expect_p25_in_slot_0
 expect_slots "$shown" "slots: 0★ · 阿卡丽 | 1 · 原版"
 shown=$(slot_lines)
 

@@ -1,0 +1,217 @@
+// What every host's services promise, run against the platform's own host: the Linux host in the
+// Linux build, the Win32 host under Wine. Platform-only behaviour is tested beside each host.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "host/failure_texts.h"
+#include "host/host_services.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::ListFolder;
+using testing::MakeReadOnly;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::TempFolder;
+using testing::WriteFile;
+
+constexpr std::chrono::milliseconds kNoWait{0};
+constexpr char kLockFile[] = "QuillterraBackup\\orvanta.lock";
+
+class HostContractTest : public ::testing::Test {
+ protected:
+  HostContractTest() : host_(folder_.path().string()), cwd_(folder_.path()) {}
+
+  TempFolder folder_;
+  RecordingHost host_;
+  ScopedWorkingDirectory cwd_;
+};
+
+TEST_F(HostContractTest, TextEntriesSplitAtEveryLineEndAndDecodeCodePage936) {
+  const struct {
+    std::string content;
+    std::vector<std::string> texts;
+  } kCases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\nb\rc\r\n", {"a", "b", "c"}},
+      {"\n", {""}},
+      {"\r\r\n", {"", ""}},
+      {"\xc1\xf7\xd0\xc7 \x80", {"流星 €"}},
+      // Bytes that are not GBK read as U+FFFD, one for each, and the rest still decodes.
+      {"\xc1\xf7\xd0\xc7 \x81\n", {"流星 \xEF\xBF\xBD"}},
+      {"\xc1\xf7\x81\x20\xd0\xc7 \x81", {"流\xEF\xBF\xBD 星 \xEF\xBF\xBD"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.content);
+    WriteFile(folder_ / "table.ini", c.content);
+    const std::vector<TextEntry> entries = host_.ReadTextEntries("TABLE.INI");
+    std::vector<std::string> texts;
+    std::string bytes_back;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      texts.push_back(entries[i].text);
+      bytes_back += *entries[i].original_bytes;
+      // One entry alone, read in a pass that stops after it, is the same entry.
+      const std::optional<TextEntry> entry = host_.ReadTextEntry("table.ini", i);
+      ASSERT_TRUE(entry.has_value()) << i;
+      EXPECT_EQ(entry->text, entries[i].text) << i;
+      EXPECT_EQ(entry->original_bytes, entries[i].original_bytes) << i;
+    }
+    EXPECT_EQ(texts, c.texts);
+    std::string without_ends = c.content;
+    std::erase_if(without_ends, [](char ch) { return ch == '\r' || ch == '\n'; });
+    EXPECT_EQ(bytes_back, without_ends);
+    EXPECT_FALSE(host_.ReadTextEntry("table.ini", entries.size()).has_value());
+  }
+  for (const char* path : {"missing.ini", "."}) {
+    EXPECT_THROW(host_.ReadTextEntries(path), OperationError) << path;
+    EXPECT_THROW(host_.ReadTextEntry(path, 0), OperationError) << path;
+  }
+}
+
+TEST_F(HostContractTest, RewrittenEntryIsCodePage936AndEveryOtherLineKeepsItsBytes) {
+  WriteFile(folder_ / "table.ini", "a\n\x81\x20kept\rc");
+  host_.RewriteTextEntry("table.ini", 0, TextEntry::FromText("16 孟星魂"));
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"),
+            "16 \xc3\xcf\xd0\xc7\xbb\xea\r\n\x81\x20kept\r\nc\r\n");
+  host_.RewriteTextEntry("table.ini", 2, TextEntry::FromText("€"));
+  host_.RewriteTextEntry("table.ini", 0, TextEntry{"ignored", "\xff raw"});  // Bytes as given.
+  const std::string kAfter = "\xff raw\r\n\x81\x20kept\r\n\x80\r\n";
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"), kAfter);
+  // Text the code page cannot hold (À would become A without asking), an entry the file lacks,
+  // a missing or read-only file: refused, the file as it was and nothing left beside it.
+  for (const char* text : {"emoji 😀", "À", "\xff not UTF-8"}) {
+    EXPECT_THROW(host_.RewriteTextEntry("table.ini", 1, TextEntry::FromText(text)), OperationError)
+        << text;
+  }
+  EXPECT_THROW(host_.RewriteTextEntry("table.ini", 3, TextEntry::FromText("x")), OperationError);
+  EXPECT_THROW(host_.RewriteTextEntry("missing.ini", 0, TextEntry::FromText("x")), OperationError);
+  WriteFile(folder_ / "locked.ini", "a\r\n");
+  MakeReadOnly(folder_ / "locked.ini");
+  EXPECT_THROW(host_.RewriteTextEntry("locked.ini", 0, TextEntry::FromText("x")), OperationError);
+  EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::string>{"locked.ini", "table.ini"}));
+  EXPECT_EQ(ReadFile(folder_ / "table.ini"), kAfter);
+  EXPECT_EQ(ReadFile(folder_ / "locked.ini"), "a\r\n");
+}
+
+TEST_F(HostContractTest, TablesAreComparedLineByLineButForOneEntry) {
+  // Longer than the hosts' read buffers of 64 KiB, so that lines and line ends straddle them.
+  const std::string kLong(70000, 'x');
+  const struct {
+    const char* label;
+    std::string table;
+    std::string other;
+    bool same;
+  } kCases[] = {
+      {"the same bytes", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\n", true},
+      {"only entry 1 differs", "a\r\nb\r\nc\r\n", "a\r\nnew name\r\nc\r\n", true},
+      {"only the line ends differ", "a\r\nb\r\nc\r\n", "a\nb\rc", true},
+      {"entry 1 missing from both", "a", "a\n", true},
+      {"another entry differs", "a\r\nb\r\nc\r\n", "a\r\nb\r\nC\r\n", false},
+      {"one more entry", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nd\r\n", false},
+      {"one more empty entry", "a\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\n\r\n", false},
+      {"an entry split in two", "a\r\nb\r\nc d\r\n", "a\r\nb\r\nc\r\nd\r\n", false},
+      {"long entries the same", kLong + "\r\nb\r\n" + kLong, kLong + "\nother\n" + kLong + "\n",
+       true},
+      {"a long entry differs at its end", kLong + "y\r\nb", kLong + "z\r\nb", false},
+      {"a long entry 1 differs", "a\r\n" + kLong + "\r\nc", "a\n" + kLong + "y\nc", true},
+      {"empty", "", "", true},
+  };
+  for (const auto& c : kCases) {
+    WriteFile(folder_ / "table.ini", c.table);
+    WriteFile(folder_ / "other.ini", c.other);
+    EXPECT_EQ(host_.SameTextEntriesExcept("table.ini", "OTHER.ini", 1), c.same) << c.label;
+    EXPECT_EQ(host_.SameTextEntriesExcept("other.ini", "table.ini", 1), c.same) << c.label;
+  }
+  EXPECT_THROW(host_.SameTextEntriesExcept("table.ini", "missing.ini", 1), OperationError);
+  EXPECT_THROW(host_.SameTextEntriesExcept("missing.ini", "table.ini", 1), OperationError);
+}
+
+TEST_F(HostContractTest, CopyIfAbsentNeverReplacesAFile) {
+  WriteFile(folder_ / "source.bin", "new");
+  WriteFile(folder_ / "kept/taken.POS", "kept first");
+  std::filesystem::create_directories(folder_ / "kept/folder.POS");
+
+  EXPECT_TRUE(host_.CopyFileIfAbsent("SOURCE.bin", "kept\\new.POS"));
+  EXPECT_FALSE(host_.CopyFileIfAbsent("source.bin", "kept\\taken.POS"));
+  // A file there is enough: the source is not even read.
+  EXPECT_FALSE(host_.CopyFileIfAbsent("missing.bin", "kept\\taken.POS"));
+  for (const char* destination : {"kept\\folder.POS", "nofolder\\new.POS"}) {
+    EXPECT_THROW(host_.CopyFileIfAbsent("source.bin", destination), OperationError) << destination;
+  }
+  EXPECT_THROW(host_.CopyFileIfAbsent("missing.bin", "kept\\other.POS"), OperationError);
+
+  EXPECT_EQ(ReadFile(folder_ / "kept/new.POS"), "new");
+  EXPECT_EQ(ReadFile(folder_ / "kept/taken.POS"), "kept first");
+  EXPECT_EQ(ListFolder(folder_ / "kept"),
+            (std::vector<std::string>{"folder.POS", "new.POS", "taken.POS"}));
+}
+
+TEST_F(HostContractTest, TheGameFolderIsLockedByOneHostAtATime) {
+  RecordingHost other(folder_.path().string());
+  {
+    const std::unique_ptr<GameFolderLock> lock = host_.LockGameFolder(kLockFile, kNoWait);
+    EXPECT_EQ(ListFolder(folder_ / "QuillterraBackup"), std::vector<std::string>{"orvanta.lock"});
+    try {
+      other.LockGameFolder(kLockFile, std::chrono::milliseconds(50));
+      ADD_FAILURE() << "a second host took the lock";
+    } catch (const OperationError& failure) {
+      EXPECT_EQ(failure.what_failed(), kFailGameFolderBusy);
+      EXPECT_EQ(failure.path(), kLockFile);
+    }
+  }
+  // Released with the lock object, and taken again; a read-only lock file still locks.
+  MakeReadOnly(folder_ / "QuillterraBackup/orvanta.lock");
+  EXPECT_NE(other.LockGameFolder(kLockFile, kNoWait), nullptr);
+
+  // A file where the lock's folder belongs: the lock cannot be taken.
+  TempFolder elsewhere;
+  WriteFile(elsewhere / "QuillterraBackup", "in the way");
+  ScopedWorkingDirectory cwd(elsewhere.path());
+  try {
+    host_.LockGameFolder(kLockFile, kNoWait);
+    ADD_FAILURE() << "locked without its folder";
+  } catch (const OperationError& failure) {
+    EXPECT_EQ(failure.what_failed(), kFailCannotCreateFolder);
+  }
+}
+
+TEST_F(HostContractTest, TemporaryFilesThatKilledRunsLeftGoWhileTheFolderIsLocked) {
+  WriteFile(folder_ / "source.bin", "new");
+  WriteFile(folder_ / "table.ini", std::string(20, '\n'));
+  WriteFile(folder_ / "image/P001.JPG", "old");
+  WriteFile(folder_ / "image/P002.JPG", "old");
+  // Left by runs that were killed: this version's names, and the one name of earlier versions.
+  const char* const kLeft[] = {"pmodel/.p0.POS.orvanta-tmp", "pmodel/.p0.POS.4242.00ff.orvanta-tmp",
+                               ".table.ini.17.abcdef.orvanta-tmp", "image/.P001.JPG.orvanta-tmp",
+                               "image/.P002.JPG.99.1.orvanta-tmp"};
+  for (const char* left : kLeft) WriteFile(folder_ / left, "half of an interrupted write");
+  WriteFile(folder_ / "image/.P003.JPG.5.5.orvanta-tmp", "of a file not written now");
+
+  // Without the lock another run may be writing them: they stay.
+  host_.WriteFile("image\\P001.JPG", "new");
+  for (const char* left : kLeft) EXPECT_TRUE(std::filesystem::exists(folder_ / left)) << left;
+
+  const std::unique_ptr<GameFolderLock> lock = host_.LockGameFolder(kLockFile, kNoWait);
+  host_.CopyFile("source.bin", "pmodel\\p0.POS");
+  host_.RewriteTextEntry("table.ini", 16, TextEntry::FromText("16 x"));
+  host_.WriteFile("image\\P001.JPG", "new");
+  host_.DeleteFile("image\\P002.JPG");
+  EXPECT_EQ(ListFolder(folder_ / "pmodel"), std::vector<std::string>{"p0.POS"});
+  EXPECT_EQ(ListFolder(folder_ / "image"),
+            (std::vector<std::string>{".P003.JPG.5.5.orvanta-tmp", "P001.JPG"}));
+  EXPECT_EQ(
+      ListFolder(folder_.path()),
+      (std::vector<std::string>{"QuillterraBackup", "image", "pmodel", "source.bin", "table.ini"}));
+}
+
+}  // namespace
+}  // namespace orvanta
