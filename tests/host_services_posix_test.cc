@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <set>
 
+#include "commands/dispatcher.h"
 #include "host/posix_internal.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
 namespace {
 
+using testing::FakeInstall;
 using testing::ListFolder;
 using testing::MakeReadOnly;
 using testing::ReadFile;
@@ -217,6 +221,101 @@ TEST_F(PosixFilesTest, FoldersAreListedMadeAndFilesReadAndWrittenWhole) {
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "Image/sub/deeper/deepest"));
   host_.CreateFolder("image\\sub");  // Already there.
   EXPECT_THROW(host_.CreateFolder("image\\P001.JPG\\x"), OperationError);
+}
+
+// The steps the host takes towards durable changes and the notices it shows, in their order.
+class DurabilityRecording : public NoticeSink, public posix::DurabilityObserver {
+ public:
+  using Kind = posix::DurabilityStep::Kind;
+  struct Event {
+    std::optional<Kind> kind;  // Unset for a notice.
+    std::string path;          // The notice's text for a notice.
+  };
+
+  void Step(const posix::DurabilityStep& step) override {
+    events.push_back({step.kind, step.path});
+  }
+  void ShowMessageBox(const std::string& text, const std::string&) override {
+    events.push_back({std::nullopt, text});
+  }
+  void Log(const std::string& line) override { ADD_FAILURE() << line; }
+
+  std::vector<Event> events;
+};
+
+// What the crash test cannot see, as a power cut would leave it: each new version's bytes are on
+// the disk before it is moved to its place; every kept original (its bytes, and the names of its
+// folders) before the game file it protects is replaced or deleted; every change before the
+// notice that reports it.
+TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
+  FakeInstall install;
+  install.AddRole("p3", /*with_portrait=*/true);
+  install.AddRole("p25");
+  install.AddSlot("p0");
+  std::filesystem::remove(install.game() / "pmodel/p0_800.skc");  // Recorded as absent.
+  testing::WriteFile(install.game() / "mgstringtable.ini", std::string(20, '\n'));
+  testing::WriteFile(install.game() / "image/P001.JPG", "original portrait");
+  DurabilityRecording recording;
+  PosixHostServices host(recording, install.program().string(), &recording);
+  ScopedWorkingDirectory cwd(install.game());
+  ToolState state;
+  for (const char* role : {"p3", "p25", "hfyb"}) DispatchPlayerCommand(host, state, role, "0");
+
+  constexpr char kBackup[] = "QuillterraBackup/";
+  std::set<std::string> synced_files;
+  std::set<std::string> pending_folders;  // With changes not synced yet.
+  std::vector<std::string> kept;          // Published in the backup folder.
+  std::vector<std::string> notices;
+  int game_changes = 0;
+  // A game file is about to change: what protects it must be on the disk, but for changes in
+  // its own folder, which reach the disk in their order.
+  auto check_protected = [&](const std::string& game_path) {
+    ++game_changes;
+    for (const std::string& backup : kept) {
+      if (backup != kBackup + game_path && backup != "QuillterraBackup/absent.lst") continue;
+      for (std::string folder = posix::ParentOf(backup);; folder = posix::ParentOf(folder)) {
+        if (folder != posix::ParentOf(game_path)) {
+          EXPECT_FALSE(pending_folders.count(folder))
+              << game_path << " changed before the folder " << folder << " of " << backup
+              << " was synced";
+        }
+        if (folder == ".") break;
+      }
+    }
+  };
+  for (const DurabilityRecording::Event& event : recording.events) {
+    if (!event.kind) {
+      notices.push_back(event.path);
+      EXPECT_TRUE(pending_folders.empty()) << "a notice before every change was synced";
+      continue;
+    }
+    const bool in_backup = event.path.rfind(kBackup, 0) == 0;
+    switch (*event.kind) {
+      case DurabilityRecording::Kind::kFileSynced:
+        synced_files.insert(event.path);
+        break;
+      case DurabilityRecording::Kind::kPublished:
+        EXPECT_EQ(synced_files.erase(event.path), 1u) << event.path << " moved before its sync";
+        if (!in_backup) check_protected(event.path);
+        pending_folders.insert(posix::ParentOf(event.path));
+        if (in_backup) kept.push_back(event.path);
+        break;
+      case DurabilityRecording::Kind::kRemoved:
+        if (!in_backup) check_protected(event.path);
+        pending_folders.insert(posix::ParentOf(event.path));
+        break;
+      case DurabilityRecording::Kind::kFolderMade:
+        pending_folders.insert(posix::ParentOf(event.path));
+        break;
+      case DurabilityRecording::Kind::kFolderSynced:
+        pending_folders.erase(event.path);
+        break;
+    }
+  }
+  EXPECT_EQ(notices, std::vector<std::string>(3, "更新成功"));
+  // Five model files, the table and the portrait kept, and the absent list written.
+  EXPECT_EQ(kept.size(), 8u) << ::testing::PrintToString(kept);
+  EXPECT_GE(game_changes, 3 * 8 - 2);
 }
 
 TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
