@@ -125,18 +125,7 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   }
   if (IsReadOnly(info)) throw OperationError(kFailDeleteReadOnly, path);
   const std::string folder = posix::ParentOf(real_path);
-  const std::string name = posix::BaseNameOf(real_path);
-  if (cache_.on()) {
-    // Temporary files of this file that interrupted runs left (no other run writes now).
-    std::vector<std::string> stale;
-    for (const auto& [entry, type] : cache_.Listing(folder)) {
-      if (posix::IsTemporaryFileOf(entry, name)) stale.push_back(entry);
-    }
-    for (const std::string& entry : stale) {
-      unlink(posix::JoinPath(folder, entry).c_str());
-      cache_.Removed(posix::JoinPath(folder, entry));
-    }
-  }
+  posix::RemoveStaleTemporaryFiles(real_path, cache_);
   pending_syncs_.BeforeChangeIn(folder, path);
   if (unlink(real_path.c_str()) != 0) throw OperationError(kFailCannotDelete, path);
   pending_syncs_.Record(posix::DurabilityStep::Kind::kRemoved, real_path);
