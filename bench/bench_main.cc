@@ -17,10 +17,12 @@
 // the machine costs both alike; the figures are medians.
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,9 +164,20 @@ int Swap(const fs::path& work) {
   const fs::path program = work / "program";
   const fs::path game = work / "game";
   const fs::path yard = work / "yardstick";
+  struct statfs where;
+  fs::create_directories(work);
+  const bool in_memory = statfs(work.c_str(), &where) == 0 && where.f_type == TMPFS_MAGIC;
+  if (in_memory) {
+    std::cout << "## Swap into slot 0 against the same yardsticks, on a memory file system\n\n"
+                 "As above, in a work folder on tmpfs, where an fsync costs nothing: what is "
+                 "left is the tool's own cost beside the copies themselves (stopping the game, "
+                 "the lock, the kept originals looked up, names matched, the table rewritten), "
+                 "free of the noise of a disk shared with other work.\n\n";
+  } else {
+    std::cout << "## Swap into slot 0 against the durable-replace yardstick\n\n";
+  }
   std::cout
-      << "## Swap into slot 0 against the durable-replace yardstick\n\n"
-         "One swap (`p1 0` and `p2 0` in turn, through the dispatcher and the real host: "
+      << "One swap (`p1 0` and `p2 0` in turn, through the dispatcher and the real host: "
          "the game stopped, six model files, entry 17 of a 100-line string table, the "
          "portrait) against the same eight files written beside their targets, fsynced "
          "and renamed over them, and nothing else (the plain yardstick); and against the "

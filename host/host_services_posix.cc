@@ -93,8 +93,12 @@ PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folde
 std::string PosixHostServices::ProgramFolder() { return program_folder_; }
 
 bool PosixHostServices::FileExists(const std::string& path) {
-  const std::string real_path = Resolve(path);
-  const EntryType type = cache_.TypeOf(real_path);
+  // Outside a command, a cache for this one call: what the matching of the name found answers.
+  posix::FolderCache this_call;
+  this_call.TurnOn();
+  posix::FolderCache& cache = cache_.on() ? cache_ : this_call;
+  const std::string real_path = posix::ResolveToolPath(path, cache);
+  const EntryType type = cache.TypeOf(real_path);
   if (type != EntryType::kUnknown) return type == EntryType::kFile;
   struct stat info;
   return stat(real_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -125,18 +129,7 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   }
   if (IsReadOnly(info)) throw OperationError(kFailDeleteReadOnly, path);
   const std::string folder = posix::ParentOf(real_path);
-  const std::string name = posix::BaseNameOf(real_path);
-  if (cache_.on()) {
-    // Temporary files of this file that interrupted runs left (no other run writes now).
-    std::vector<std::string> stale;
-    for (const auto& [entry, type] : cache_.Listing(folder)) {
-      if (posix::IsTemporaryFileOf(entry, name)) stale.push_back(entry);
-    }
-    for (const std::string& entry : stale) {
-      unlink(posix::JoinPath(folder, entry).c_str());
-      cache_.Removed(posix::JoinPath(folder, entry));
-    }
-  }
+  posix::RemoveStaleTemporaryFiles(real_path, cache_);
   pending_syncs_.BeforeChangeIn(folder, path);
   if (unlink(real_path.c_str()) != 0) throw OperationError(kFailCannotDelete, path);
   pending_syncs_.Record(posix::DurabilityStep::Kind::kRemoved, real_path);
@@ -311,9 +304,19 @@ void PosixHostServices::CreateFolder(const std::string& path) {
 std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::string& lock_file,
                                                                   std::chrono::milliseconds wait) {
   if (cache_.on()) return std::make_unique<GameFolderLock>();  // Held already, by this host.
-  const std::string folder = ToolFolderOf(lock_file);
-  if (!folder.empty()) CreateFolder(folder);
-  const std::string real_path = Resolve(lock_file);
+  // The lock file's folder and name looked up once; forgotten again below, once the lock is
+  // held, as another run may have changed folders until then.
+  cache_.TurnOn();
+  std::string real_path;
+  try {
+    const std::string folder = ToolFolderOf(lock_file);
+    if (!folder.empty()) CreateFolder(folder);
+    real_path = Resolve(lock_file);
+  } catch (...) {
+    cache_.TurnOff();
+    throw;
+  }
+  cache_.TurnOff();
   // Read-only and non-blocking: a lock file without write bits still locks, and a FIFO there
   // is refused rather than waited on.
   FileDescriptor fd(

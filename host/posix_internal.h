@@ -167,6 +167,11 @@ class FolderCache {
 /// matches them (see ResolveToolPath).
 std::string ResolveToolPath(const std::string& path, FolderCache& cache);
 
+/// While the cache is on (the game folder is locked, so no other run of the tool is writing),
+/// removes the temporary files of the file at `real_path` that runs which ended before their
+/// move left beside it.
+void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache);
+
 /// Opens an existing regular file for reading. Never blocks: a FIFO, device or folder where a
 /// file belongs is refused. Throws OperationError(what_failed, tool_path).
 int OpenFileForReading(const std::string& real_path, const std::string& tool_path,
@@ -213,7 +218,6 @@ class ReplacementFile {
   bool Commit();
 
  private:
-  void RemoveStaleTemporaryFiles();
   bool MoveToPlace();
   void Flush();
   /// Removes the temporary file, then throws.
