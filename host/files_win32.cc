@@ -15,9 +15,15 @@ namespace {
 // Reads and writes go through a buffer of this size, whatever the size of the file.
 constexpr std::size_t kBufferSize = 1 << 16;
 
-
 bool IsSharingViolation(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// What failed when a file could not be opened for writing: held open by another program, not
+// this user's to write (a folder only an administrator may change), or anything else.
+const char* WriteFailureFor(DWORD error) {
+  if (IsSharingViolation(error)) return kFailHeldOpen;
+  return error == ERROR_ACCESS_DENIED ? kFailNoWritePermission : kFailCannotWrite;
 }
 
 // The temporary file of a target: ".NAME.orvanta-tmp" in the target's folder. The name depends
@@ -57,7 +63,7 @@ DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& part
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    throw OperationError(IsSharingViolation(GetLastError()) ? kFailHeldOpen : kFailCannotWrite, tool_path);
+    throw OperationError(WriteFailureFor(GetLastError()), tool_path);
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
@@ -170,7 +176,9 @@ void ReplaceFileContent(const std::string& tool_path,
 
   HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotWrite, tool_path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    throw OperationError(WriteFailureFor(GetLastError()), tool_path);
+  }
   try {
     FileWriter writer(handle, tool_path);
     produce(writer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,10 @@
 
 namespace orvanta {
 
-/// Host services on Windows: paths go to the wide (UTF-16) file APIs as they are, the string
-/// table is read and written in code page 936 whatever the system's ANSI code page, and programs
-/// start by CreateProcessW. Notices and log lines go to the front end's sink.
+/// Host services on Windows: paths go to the wide (UTF-16) file APIs as they are while they are
+/// short, in their long form ("\\?\C:\...") once they are not; the string table is read and
+/// written in code page 936 whatever the system's ANSI code page, and programs start by
+/// CreateProcessW. Notices and log lines go to the front end's sink.
 class Win32HostServices final : public HostServices {
  public:
   Win32HostServices(NoticeSink& sink, std::string program_folder);
@@ -28,10 +30,25 @@ class Win32HostServices final : public HostServices {
   std::string ReadFile(const std::string& path) override;
   void WriteFile(const std::string& path, const std::string& bytes) override;
   void CreateFolder(const std::string& path) override;
+  void StopGame() override;
+  std::string GameFolder() override;
+  void ChangeGameFolder(const std::string& path) override;
+  bool CanWriteFolder(const std::string& path) override;
+  std::vector<std::string> DataRootsLookedAt() override;
+  std::vector<std::string> FindVirtualStoreCopies() override;
+  void MoveVirtualStoreCopiesAside() override;
+  bool CanRestartElevated() override;
+  void RestartElevated(const std::string& game_folder) override;
 
  private:
+  /// The path the file functions are given for a tool path (win32::FilePath).
+  std::string FilePath(const std::string& tool_path) const;
+
   NoticeSink& sink_;
   std::string program_folder_;
+  /// A game folder too deep to be the process's working directory: relative paths are joined
+  /// to it instead. Unset while the working directory is the game folder.
+  std::optional<std::string> game_folder_;
 };
 
 }  // namespace orvanta

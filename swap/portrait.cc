@@ -1,6 +1,7 @@
 #include "swap/portrait.h"
 
 #include "data/game_layout.h"
+#include "swap/model_copy.h"
 #include "swap/originals.h"
 
 namespace orvanta {
@@ -13,7 +14,7 @@ void ReplacePortrait(HostServices& host, std::string role_key, std::string slot_
   // because of us; only a role without a portrait removes it.
   ReplaceKeepingOriginal(host, kSlotPortrait, [&] {
     if (has_portrait) {
-      host.CopyFile(RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
+      CopyFromLibrary(host, RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
     } else {
       host.DeleteFile(kSlotPortrait);
     }
