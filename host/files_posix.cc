@@ -210,8 +210,9 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path)
   fd_.Reset(
       open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (fd_.get() < 0) {
+    const int error = errno;
     ClearInFlight();
-    throw OperationError(kFailCannotWrite, tool_path_);
+    throw OperationError(WriteFailureFor(error, kFailCannotWrite), tool_path_);
   }
 }
 
@@ -282,7 +283,9 @@ void ReplacementFile::Commit(PendingFolderSyncs& syncs) {
   } catch (const OperationError& failure) {
     Fail(failure.what_failed().c_str(), failure.path());
   }
-  if (rename(temporary_path_.c_str(), real_path_.c_str()) != 0) Fail();
+  if (rename(temporary_path_.c_str(), real_path_.c_str()) != 0) {
+    Fail(WriteFailureFor(errno, kFailCannotWrite), tool_path_);
+  }
   committed_ = true;
   ClearInFlight();
   syncs.ChangedIn(folder);

@@ -119,7 +119,9 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   unlink(posix::TemporaryPathFor(real_path).c_str());  // Left by an interrupted write, if any.
   const std::string folder = posix::ParentOf(real_path);
   pending_syncs_.BeforeChangeIn(folder, path);
-  if (unlink(real_path.c_str()) != 0) throw OperationError(kFailCannotDelete, path);
+  if (unlink(real_path.c_str()) != 0) {
+    throw OperationError(posix::WriteFailureFor(errno, kFailCannotDelete), path);
+  }
   pending_syncs_.ChangedIn(folder);
 }
 
@@ -258,7 +260,7 @@ void PosixHostServices::CreateFolder(const std::string& path) {
     } else if (mkdir(real_path.c_str(), 0777) == 0) {
       pending_syncs_.ChangedIn(posix::ParentOf(real_path));  // The new folder's name, durable.
     } else if (errno != EEXIST) {
-      throw OperationError(kFailCannotCreateFolder, path);
+      throw OperationError(posix::WriteFailureFor(errno, kFailCannotCreateFolder), path);
     }
   }
 }

@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "host/failure_texts.h"
 
 namespace orvanta::posix {
 
@@ -21,6 +24,13 @@ std::string BaseNameOf(const std::string& path);
 bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 /// No write bit for the owner: the file is refused for writing, whoever runs the tool.
 bool IsReadOnly(const struct stat& info);
+
+/// What failed when the file system refused to write, by its errno: no permission for this user
+/// (EACCES, EPERM), a path too long (ENAMETOOLONG), else `otherwise`.
+inline const char* WriteFailureFor(int error_number, const char* otherwise) {
+  if (error_number == EACCES || error_number == EPERM) return kFailNoWritePermission;
+  return error_number == ENAMETOOLONG ? kFailPathTooLong : otherwise;
+}
 
 /// Where the new version of a file is written before it is moved over the file: "." + its name +
 /// ".orvanta-tmp" in the same folder. The name depends on the target alone, so a later write to
