@@ -338,8 +338,9 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path,
     if (fd_.get() < 0 && errno != EEXIST) break;
   }
   if (fd_.get() < 0) {
+    const int error = errno;
     ClearInFlight();
-    throw OperationError(kFailCannotWrite, tool_path_);
+    throw OperationError(WriteFailureFor(error, kFailCannotWrite), tool_path_);
   }
 }
 
@@ -404,7 +405,9 @@ void ReplacementFile::CopyFrom(int source_fd, const std::string& source_tool_pat
 bool ReplacementFile::MoveToPlace() {
   const char* from = temporary_name_.c_str();
   if (publish_ == Publish::kReplace) {
-    if (renameat(folder_fd_, from, folder_fd_, name_.c_str()) != 0) Fail();
+    if (renameat(folder_fd_, from, folder_fd_, name_.c_str()) != 0) {
+      Fail(WriteFailureFor(errno, kFailCannotWrite), tool_path_);
+    }
     return true;
   }
   if (renameat2(folder_fd_, from, folder_fd_, name_.c_str(), RENAME_NOREPLACE) == 0) return true;

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <cstdlib>
+#include <filesystem>
 
 #include "host/failure_texts.h"
 #include "host/posix_internal.h"
@@ -26,6 +29,8 @@ using posix::ReplaceFile;
 using posix::ReplacementFile;
 
 constexpr std::size_t kReadBufferSize = 1 << 16;
+// A killed game is gone within milliseconds; one that is not after this will not be soon.
+constexpr std::chrono::milliseconds kLongestWaitForTheGame{5000};
 
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
@@ -80,13 +85,49 @@ std::string ToolFolderOf(const std::string& path) {
 
 std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
                                                  std::optional<std::string> program_folder) {
-  return std::make_unique<PosixHostServices>(
-      sink, program_folder ? std::move(*program_folder) : ExecutableFolder());
+  if (program_folder) return std::make_unique<PosixHostServices>(sink, std::move(*program_folder));
+  DataRootChoice choice = ChooseDataRoot(ExecutableFolder());
+  return std::make_unique<PosixHostServices>(sink, std::move(choice.program_folder),
+                                             std::move(choice.looked_at));
+}
+
+DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
+  DataRootChoice choice{executable_folder, {posix::JoinPath(executable_folder, "QuillterraData")}};
+  std::string data_home;
+  const char* xdg_data_home = getenv("XDG_DATA_HOME");
+  if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
+    data_home = xdg_data_home;  // A relative one is to be ignored, as the XDG rules say.
+  } else {
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+      const passwd* user = getpwuid(getuid());
+      home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home != nullptr && home[0] != '\0') data_home = posix::JoinPath(home, ".local/share");
+  }
+  if (!data_home.empty()) {
+    choice.looked_at.push_back(posix::JoinPath(data_home, "orvanta/QuillterraData"));
+  }
+  for (const std::string& data_root : choice.looked_at) {
+    struct stat info;
+    if (stat(ResolveToolPath(data_root).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      choice.program_folder = posix::ParentOf(data_root);
+      break;
+    }
+  }
+  return choice;
 }
 
 PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folder,
+                                     std::vector<std::string> data_roots_looked_at,
                                      posix::DurabilityObserver* observer)
-    : sink_(sink), program_folder_(std::move(program_folder)), pending_syncs_(observer) {
+    : sink_(sink),
+      program_folder_(std::move(program_folder)),
+      data_roots_looked_at_(std::move(data_roots_looked_at)),
+      pending_syncs_(observer) {
+  if (data_roots_looked_at_.empty()) {
+    data_roots_looked_at_.push_back(posix::JoinPath(program_folder_, "QuillterraData"));
+  }
   posix::InstallTemporaryFileCleanup();
 }
 
@@ -131,7 +172,9 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   const std::string folder = posix::ParentOf(real_path);
   posix::RemoveStaleTemporaryFiles(real_path, cache_);
   pending_syncs_.BeforeChangeIn(folder, path);
-  if (unlink(real_path.c_str()) != 0) throw OperationError(kFailCannotDelete, path);
+  if (unlink(real_path.c_str()) != 0) {
+    throw OperationError(posix::WriteFailureFor(errno, kFailCannotDelete), path);
+  }
   pending_syncs_.Record(posix::DurabilityStep::Kind::kRemoved, real_path);
   pending_syncs_.ChangedIn(folder);
   cache_.Removed(real_path);
@@ -296,7 +339,7 @@ void PosixHostServices::CreateFolder(const std::string& path) {
       pending_syncs_.ChangedIn(posix::ParentOf(real_path));  // The new folder's name, durable.
       cache_.Added(real_path, EntryType::kFolder);
     } else if (errno != EEXIST) {
-      throw OperationError(kFailCannotCreateFolder, path);
+      throw OperationError(posix::WriteFailureFor(errno, kFailCannotCreateFolder), path);
     }
   }
 }
@@ -335,6 +378,53 @@ std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::str
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return std::make_unique<PosixGameFolderLock>(fd.Release(), cache_);
+void PosixHostServices::StopGame() { StopProcessesNamed("Meteor.exe", kLongestWaitForTheGame); }
+
+std::string PosixHostServices::GameFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string(".") : folder.string();
+}
+
+void PosixHostServices::ChangeGameFolder(const std::string& path) {
+  pending_syncs_.SyncAll();  // Pending folders were opened by their relative paths.
+  if (chdir(ResolveToolPath(path).c_str()) != 0) {
+    throw OperationError(errno == ENAMETOOLONG ? kFailPathTooLong : kFailCannotEnterFolder, path);
+  }
+}
+
+bool PosixHostServices::CanWriteFolder(const std::string& path) {
+  // Up to the nearest folder that exists: a missing one would be made in it. A file where the
+  // folder belongs is no matter of rights (making the folder fails for its own reason): the
+  // folder that holds it answers.
+  std::string folder = ResolveToolPath(path);
+  struct stat info;
+  while (true) {
+    if (stat(folder.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) break;
+    } else if (errno == EACCES) {
+      return false;  // A folder on the way cannot even be searched.
+    }
+    const std::string parent = posix::ParentOf(folder);
+    if (parent == folder) return false;
+    folder = parent;
+  }
+  // Creating, renaming and deleting names in a folder take writing and searching it; the
+  // effective user decides, root included (it is refused only on a read-only file system).
+  return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::vector<std::string> PosixHostServices::DataRootsLookedAt() { return data_roots_looked_at_; }
+
+// Linux keeps no virtualized copies of a program's files.
+std::vector<std::string> PosixHostServices::FindVirtualStoreCopies() { return {}; }
+
+void PosixHostServices::MoveVirtualStoreCopiesAside() {}
+
+bool PosixHostServices::CanRestartElevated() { return false; }
+
+void PosixHostServices::RestartElevated(const std::string&) {
+  throw OperationError(kFailNotSupported, "以管理员身份运行");
 }
 
 }  // namespace orvanta

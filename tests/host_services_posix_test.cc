@@ -12,6 +12,7 @@
 
 #include "commands/dispatcher.h"
 #include "host/posix_internal.h"
+#include "tests/posix_test_support.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -256,7 +257,7 @@ TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
   testing::WriteFile(install.game() / "mgstringtable.ini", std::string(20, '\n'));
   testing::WriteFile(install.game() / "image/P001.JPG", "original portrait");
   DurabilityRecording recording;
-  PosixHostServices host(recording, install.program().string(), &recording);
+  PosixHostServices host(recording, install.program().string(), {}, &recording);
   ScopedWorkingDirectory cwd(install.game());
   ToolState state;
   for (const char* role : {"p3", "p25", "hfyb"}) DispatchPlayerCommand(host, state, role, "0");
@@ -325,6 +326,125 @@ TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
   } sink;
   EXPECT_EQ(std::filesystem::path(CreatePlatformHost(sink)->ProgramFolder()),
             std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+TEST(DataRootTest, BesideTheExecutableElseInTheUsersDataFolder) {
+  TempFolder root;
+  const std::string executable = (root / "lib/orvanta").string();
+  const std::string xdg = (root / "xdg").string();
+  const std::string home = (root / "home").string();
+  const struct {
+    const char* label;
+    std::vector<std::string> made;  // Folders made under `root`.
+    std::optional<std::string> xdg_data_home;
+    std::string program_folder;
+    std::vector<std::string> looked_at;
+  } kCases[] = {
+      {"beside the executable, whatever its letter case",
+       {"lib/orvanta/quillterradata", "xdg/orvanta/QuillterraData"},
+       xdg,
+       executable,
+       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
+      {"in XDG_DATA_HOME",
+       {"lib/orvanta", "xdg/orvanta/QuillterraData"},
+       xdg,
+       xdg + "/orvanta",
+       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
+      {"in ~/.local/share without XDG_DATA_HOME",
+       {"lib/orvanta", "home/.local/share/orvanta/QuillterraData"},
+       std::nullopt,
+       home + "/.local/share/orvanta",
+       {executable + "/QuillterraData", home + "/.local/share/orvanta/QuillterraData"}},
+      {"a relative XDG_DATA_HOME is ignored",
+       {"lib/orvanta", "home/.local/share/orvanta/QuillterraData"},
+       "xdg",
+       home + "/.local/share/orvanta",
+       {executable + "/QuillterraData", home + "/.local/share/orvanta/QuillterraData"}},
+      {"nowhere: the executable's folder",
+       {"lib/orvanta"},
+       xdg,
+       executable,
+       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove_all(root / "lib");
+    std::filesystem::remove_all(root / "xdg");
+    std::filesystem::remove_all(root / "home");
+    for (const std::string& folder : c.made) std::filesystem::create_directories(root / folder);
+    testing::ScopedEnvironment home_variable("HOME", home);
+    std::optional<testing::ScopedEnvironment> xdg_variable;
+    if (c.xdg_data_home) xdg_variable.emplace("XDG_DATA_HOME", *c.xdg_data_home);
+    testing::ScopedUnsetEnvironment no_xdg(c.xdg_data_home ? "" : "XDG_DATA_HOME");
+
+    const DataRootChoice choice = ChooseDataRoot(executable);
+
+    EXPECT_EQ(choice.program_folder, c.program_folder) << c.label;
+    EXPECT_EQ(choice.looked_at, c.looked_at) << c.label;
+  }
+}
+
+TEST(DataRootTest, TheHostOfTheRunningProgramReportsWhereItLooked) {
+  class Sink : public NoticeSink {
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void Log(const std::string&) override {}
+  } sink;
+  TempFolder xdg;
+  std::filesystem::create_directories(xdg / "orvanta/QuillterraData");
+  testing::ScopedEnvironment variable("XDG_DATA_HOME", xdg.path().string());
+  const std::string executable_folder =
+      std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  const std::unique_ptr<HostServices> host = CreatePlatformHost(sink);
+  // The tests' folder holds no data root: the one in XDG_DATA_HOME is taken.
+  EXPECT_EQ(host->ProgramFolder(), (xdg / "orvanta").string());
+  EXPECT_EQ(host->DataRootsLookedAt(),
+            (std::vector<std::string>{executable_folder + "/QuillterraData",
+                                      (xdg / "orvanta/QuillterraData").string()}));
+  // A program folder given by the caller is taken as it is.
+  EXPECT_EQ(CreatePlatformHost(sink, "/opt/x")->DataRootsLookedAt(),
+            std::vector<std::string>{"/opt/x/QuillterraData"});
+}
+
+// Asked in a child process that runs as `nobody` when the tests run as root (whom the kernel
+// lets write anywhere), as the tests' user otherwise.
+bool CanWriteAsAnotherUser(HostServices& host, const std::string& folder) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(host.CanWriteFolder(folder) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << status;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PosixFilesTest, CanWriteFolderAsksTheFileSystemForThisUsersRights) {
+  // Anyone may look in; only the owner writes: root when the tests run as root.
+  std::filesystem::create_directories(folder_ / "game/pmodel");
+  std::filesystem::create_directories(folder_ / "open");
+  WriteFile(folder_ / "game/QuillterraBackup", "a file where a folder belongs");
+  const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                         std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+  std::filesystem::permissions(folder_.path(), read_only | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(folder_ / "game", read_only);
+  std::filesystem::permissions(folder_ / "game/pmodel", read_only);
+  std::filesystem::permissions(folder_ / "open", std::filesystem::perms::all);
+  const struct {
+    const char* folder;
+    bool writable;
+  } kCases[] = {
+      {"game", false},
+      {"GAME\\PModel", false},
+      {"game/image", false},                    // Would be made in "game".
+      {"game/QuillterraBackup/pmodel", false},  // A file in the way: "game" answers.
+      {"open", true},
+      {"Open/new/newer", true},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(CanWriteAsAnotherUser(host_, c.folder), c.writable) << c.folder;
+  }
+  std::filesystem::permissions(folder_ / "game", std::filesystem::perms::owner_all);
 }
 
 }  // namespace
