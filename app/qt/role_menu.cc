@@ -50,6 +50,7 @@ constexpr char kStyleSheet[] = R"(
 QLabel { color: #e9e2ff; background: transparent; }
 QLabel#menuTitle { color: #f6dc96; font-size: 26px; font-weight: bold; }
 QLabel#menuSubtitle { color: #b7a9dc; font-size: 12px; }
+QLabel#stopReason { color: #ff9a8a; font-size: 12px; }
 QLabel#roleName { color: #ffffff; font-size: 22px; font-weight: bold; }
 QLabel#roleKey { color: #e8b64c; font-size: 13px; }
 QLabel#sectionLabel { color: #f6dc96; font-size: 13px; font-weight: bold; }
