@@ -25,7 +25,7 @@ inline constexpr char kFailNoConverter[] = "没有可用的字符编码转换";
 inline constexpr char kFailNoProgramFolder[] = "找不到程序所在的文件夹";
 inline constexpr char kFailCannotStart[] = "无法启动程序";
 inline constexpr char kFailCannotListProcesses[] = "无法列出进程";
-inline constexpr char kFailNotAFileName[] = "not a file name";
+inline constexpr char kFailNotAFileName[] = "不是有效的文件名";
 inline constexpr char kFailNotUtf8[] = "路径不是有效的UTF-8";
 /// The file system refuses this user (EACCES or EPERM; ERROR_ACCESS_DENIED): a folder of the
 /// game that only an administrator may change. Not the read-only mark of one file, above.
