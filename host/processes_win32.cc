@@ -92,11 +92,14 @@ void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms)
       continue;
     }
     UniqueHandle handle(
-        OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                    process.th32ProcessID));
-    // Not to be opened: another user's (or gone meanwhile). Not this user's: left alone.
+        OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.th32ProcessID));
+    // Not to be looked at: another user's (or gone meanwhile). Not this user's: left alone.
     if (!handle || own_user.empty() || UserOf(handle.get()) != own_user) continue;
-    TerminateProcess(handle.get(), 1);  // One that is ending already refuses: it is waited for.
+    // This user's game run as administrator cannot be ended by a tool that is not: it then
+    // stays, and the wait below says so.
+    if (UniqueHandle end{OpenProcess(PROCESS_TERMINATE, FALSE, process.th32ProcessID)}) {
+      TerminateProcess(end.get(), 1);  // One that is ending already refuses: it is waited for.
+    }
     ending.push_back(std::move(handle));
   }
   // Gone is when the process object is signalled: its handles, and the files they held open,

@@ -1,5 +1,7 @@
 #include "menu/program_arguments.h"
 
+#include "commands/dispatcher.h"
+
 namespace orvanta {
 
 ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments) {
@@ -31,6 +33,16 @@ ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments) {
   }
   parsed.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
   return parsed;
+}
+
+std::string EnterGameFolder(HostServices& host, const ProgramArguments& arguments) {
+  if (!arguments.game_folder) return {};
+  try {
+    host.ChangeGameFolder(*arguments.game_folder);
+  } catch (const OperationError& failure) {
+    return FailureNotice(failure);
+  }
+  return {};
 }
 
 }  // namespace orvanta

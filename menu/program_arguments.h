@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_services.h"
+
 namespace orvanta {
 
 /// The option that names the game folder for one run, as `git -C` names the folder to work in:
@@ -24,5 +26,11 @@ struct ProgramArguments {
 /// Takes the game folder option from the front of a program's arguments (UTF-8, the program's
 /// name left out). An argument that only looks like the option further on belongs to the rest.
 ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments);
+
+/// Makes the folder the option names, if any, the game folder for this run
+/// (HostServices::ChangeGameFolder). Returns why it could not, in plain words
+/// ("无法进入文件夹：…"); empty when it could or there was no such option. A program goes on in its
+/// working directory after showing the reason.
+std::string EnterGameFolder(HostServices& host, const ProgramArguments& arguments);
 
 }  // namespace orvanta

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The differential test: one script of commands through the Linux orvanta-cli and through
 # orvanta-cli.exe under Wine, each in its own copy of the same demo program and game folders,
-# must print the same notices, end with the same status and leave byte-identical folders.
+# must print the same notices, give the same reasons for the steps that stopped, end with the
+# same status and leave byte-identical folders. When they differ, both sides' output and
+# standard error are printed before the folders go.
 #
 #   differential_test.sh LINUX_BUILD WINDOWS_BUILD
 #
 # LINUX_BUILD holds orvanta-cli and orvanta-make-demo (the Qt build); WINDOWS_BUILD holds
 # orvanta-cli.exe. Wine's environment (WINEPREFIX with a running server) is the caller's. The
-# Linux side runs in a PID namespace of its own and the Windows side's taskkill reaches only the
-# processes of that Wine prefix, so no other program named Meteor.exe is ever stopped.
+# Linux side runs in a PID namespace of its own and the Windows side sees only the processes of
+# that Wine prefix, so no other program named Meteor.exe is ever stopped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -27,17 +29,36 @@ for side in linux windows; do cp -a "$work/demo" "$work/$side"; done
 cp "$linux_build/app/orvanta-cli" "$work/linux/program/"
 cp "$windows_build/app/orvanta-cli.exe" "$work/windows/program/"
 
-# Pairs of command and argument, run in two lifetimes of the tool: the name found last carries
-# from pair to pair within one.
+# Why a step stopped, as each side says it, with its program folder written PROGRAM: the same
+# words on both. Wine shows the Linux folder on its drive Z: with backslashes.
+linux_program="$work/linux/program"
+windows_program="Z:${work//\//\\}\\windows\\program"
+reasons() {
+  local side=$1 run=$2 program=$linux_program
+  [ "$side" = windows ] && program=$windows_program
+  # From the environment: awk -v would read the backslashes as escapes.
+  PROGRAM_FOLDER="$program" awk '{
+    program = ENVIRON["PROGRAM_FOLDER"]
+    at = index($0, program)
+    if (at > 0) $0 = substr($0, 1, at - 1) "PROGRAM" substr($0, at + length(program))
+    print
+  }' "$work/$side-$run.err" >"$work/$side-$run.reasons"
+}
+
+# Pairs of command and argument, run in lifetimes of the tool of their own: the name found last
+# carries from pair to pair within one. The second is started beside the game folder and told
+# where it is (--game); the third puts back every slot that is not the game's own.
 first_run=(p7 0 p25 3 p88 0 nosuchrole 5 p9 0 p40 19 p12 '..\x' p3 0)
-second_run=(x9 0 p61 4 p5 0 p90 7 p0 '' p19 0 P5 12)
+second_run=(--game game x9 0 p61 4 p5 0 p90 7 p0 '' p19 0 P5 12)
+third_run=(--restore-all)
 
 run_side() {
   local side=$1 run=$2
   shift 2
-  local status=0
+  local status=0 folder=game
+  [ "$run" = second ] && folder=.
   (
-    cd "$work/$side/game"
+    cd "$work/$side/$folder"
     if [ "$side" = linux ]; then
       bash "$root/scripts/own_pid_namespace.sh" "$work/linux/program/orvanta-cli" "$@"
     else
@@ -48,10 +69,17 @@ run_side() {
 }
 
 failed=0
-for run in first second; do
-  if [ "$run" = first ]; then pairs=("${first_run[@]}"); else pairs=("${second_run[@]}"); fi
-  for side in linux windows; do run_side "$side" "$run" "${pairs[@]}"; done
-  for what in out status; do
+for run in first second third; do
+  case $run in
+    first) pairs=("${first_run[@]}") ;;
+    second) pairs=("${second_run[@]}") ;;
+    third) pairs=("${third_run[@]}") ;;
+  esac
+  for side in linux windows; do
+    run_side "$side" "$run" "${pairs[@]}"
+    reasons "$side" "$run"
+  done
+  for what in out status reasons; do
     if ! cmp -s "$work/linux-$run.$what" "$work/windows-$run.$what"; then
       echo "differential test: the $run run's $what differs (Linux, then Windows):" >&2
       diff "$work/linux-$run.$what" "$work/windows-$run.$what" >&2 || true
@@ -60,6 +88,8 @@ for run in first second; do
   done
   echo "--- $run run: status $(cat "$work/linux-$run.status"), notices:"
   sed 's/^/  /' "$work/linux-$run.out"
+  echo "    why the stopped ones stopped:"
+  sed 's/^/    /' "$work/linux-$run.reasons"
 done
 
 # The game folders, byte for byte, with nothing left beside the files; the program folders too,
@@ -75,7 +105,7 @@ changed=$(cd "$work" && { diff -rq demo/game linux/game || true; } | wc -l)
 echo "--- $changed files of the game folder changed, the same on both"
 if [ "$failed" -ne 0 ]; then
   # Why a step stopped is in each side's standard error: both sides' output, before it goes.
-  for run in first second; do
+  for run in first second third; do
     for side in linux windows; do
       for stream in out err; do
         echo "--- $side, $run run, standard $([ $stream = out ] && echo output || echo error):" >&2

@@ -17,7 +17,7 @@ void RequirePlainFileName(const std::string& text) {
       plain = false;
     }
   }
-  if (!plain) throw OperationError("not a file name", text);
+  if (!plain) throw OperationError(kFailNotAFileName, text);
 }
 
 void CopyFromLibrary(HostServices& host, const std::string& library_file,

@@ -90,7 +90,10 @@ int Run(const std::vector<std::string>& all_arguments) {
   StandardOutputSink sink;
   try {
     std::unique_ptr<HostServices> host = CreatePlatformHost(sink);
-    if (parsed.game_folder) host->ChangeGameFolder(*parsed.game_folder);
+    if (const std::string reason = EnterGameFolder(*host, parsed); !reason.empty()) {
+      WriteStandardOutput(reason + "\n");
+      return 1;
+    }
     if (list_slots) return PrintSlots(*host);
     if (restore_all) return RestoreAll(*host);
     ToolState state;

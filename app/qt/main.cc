@@ -6,12 +6,15 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/qt/first_frame_probe.h"
 #include "app/qt/form1.h"
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/shockwave_flash.h"
+#include "menu/program_arguments.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -20,6 +23,14 @@ int main(int argc, char** argv) {
   try {
     orvanta::MessageBoxSink sink;
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
+    // "--game DIR" first, as every program of the tool takes it (an elevated restart gives it).
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+      arguments.push_back(argument.toStdString());
+    }
+    const std::string reason =
+        orvanta::EnterGameFolder(*host, orvanta::TakeGameFolderOption(arguments));
+    if (!reason.empty()) orvanta::ShowNotice(*host, reason);
     orvanta::Form1 window(*host);
     sink.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {

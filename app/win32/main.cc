@@ -5,6 +5,7 @@
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <objbase.h>
+#include <shellapi.h>
 
 #include <exception>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
+#include "host/utf16_win32.h"
+#include "menu/program_arguments.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   // Libraries load from the system's folder only, never from the game folder or the program's
@@ -31,6 +34,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   try {
     NoticeBoxSink sink;
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
+    // "--game DIR" first, as every program of the tool takes it (an elevated restart gives it).
+    std::vector<std::string> arguments;
+    int count = 0;
+    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+      for (int i = 1; i < count; ++i) arguments.push_back(orvanta::utf16::Narrow(argv[i]));
+      LocalFree(argv);
+    }
+    const std::string reason =
+        orvanta::EnterGameFolder(*host, orvanta::TakeGameFolderOption(arguments));
+    if (!reason.empty()) orvanta::ShowNotice(*host, reason);
     Form1 window(*host);
     sink.set_owner(window.hwnd());
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
