@@ -143,7 +143,9 @@ TEST_F(DispatcherTest, AGameThatCannotBeStoppedStopsTheSwapBeforeAnyCopy) {
   EXPECT_EQ(result.reason, "游戏仍在运行");
   EXPECT_EQ(host_.log, std::vector<std::string>{"游戏仍在运行"});
   EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
-  EXPECT_FALSE(std::filesystem::exists(install_.game() / "QuillterraBackup"));
+  // Nothing kept: the backup folder holds only the game folder's lock.
+  EXPECT_EQ(ListFolder(install_.game() / "QuillterraBackup"),
+            std::vector<std::string>{"orvanta.lock"});
 }
 
 TEST_F(DispatcherTest, AFolderThatCannotBeWrittenStopsTheSequenceBeforeTheGame) {
