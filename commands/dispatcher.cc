@@ -121,11 +121,10 @@ CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_ke
 }
 
 CommandResult RestoreSlot(HostServices& host, std::string slot_number) {
-  return RunSequence(host, FoldersWritten(SequenceKind::kRestore, slot_number),
-                     [&] {
-                       Originals originals(host);
-                       RestoreSlotOriginals(host, originals, slot_number);
-                     });
+  return RunSequence(host, FoldersWritten(SequenceKind::kRestore, slot_number), [&] {
+    Originals originals(host);
+    RestoreSlotOriginals(host, originals, slot_number);
+  });
 }
 
 CommandResult RestoreSlots(HostServices& host, const std::vector<std::string>& slot_numbers) {

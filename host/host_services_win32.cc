@@ -9,12 +9,11 @@
 #include <initializer_list>
 #include <optional>
 #include <thread>
-
-#include "host/failure_texts.h"
-#include "host/text_lines.h"
 #include <utility>
 
+#include "host/failure_texts.h"
 #include "host/game_folder_win32.h"
+#include "host/text_lines.h"
 #include "host/win32_internal.h"
 
 namespace orvanta {
@@ -337,7 +336,8 @@ std::string Win32HostServices::ReadFile(const std::string& tool_path) {
 void Win32HostServices::WriteFile(const std::string& tool_path, const std::string& bytes) {
   const std::string path = FilePath(tool_path);
   ForToolPaths({{path, tool_path}}, [&] {
-    ReplaceFileContent(path, [&](FileWriter& writer) { writer.Write(bytes); }, locked_);
+    ReplaceFileContent(
+        path, [&](FileWriter& writer) { writer.Write(bytes); }, locked_);
   });
 }
 

@@ -40,7 +40,6 @@ inline const char* WriteFailureFor(int error_number, const char* otherwise) {
   return error_number == ENAMETOOLONG ? kFailPathTooLong : otherwise;
 }
 
-
 /// Removes the in-flight temporary file when the process is asked to end (SIGINT, SIGTERM,
 /// SIGHUP), then ends it as the signal would have. Installs the handlers once; a signal that
 /// the process ignores stays ignored.
