@@ -86,7 +86,7 @@ void RewriteEntryOf(const std::string& path, std::size_t index, const std::strin
                     bool remove_stale);
 
 // Runs `operation`. A failure it reports for a path the file functions were given is reported
-// for the tool path that path was made from, as the player knows it ("pmodel\\p0.POS").
+// for the tool path that path was made from, as the player knows it ("pmodel\p0.POS").
 template <typename Operation>
 auto ForToolPaths(std::initializer_list<std::pair<const std::string&, const std::string&>> paths,
                   Operation operation) -> decltype(operation()) {
