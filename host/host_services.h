@@ -116,10 +116,11 @@ class HostServices {
   // platforms' hosts give their own.
 
   /// Locks the game folder for this process: the lock file (made, with its folder, when missing)
-  /// is locked, waiting up to `wait` while another process holds it. Throws OperationError: with
-  /// kFailGameFolderBusy when it stays held, or when the file or its folder cannot be made. While
-  /// it is held, the host may remember what it found in folders and removes the temporary files
-  /// that interrupted runs left beside the files it writes. The plain form locks nothing.
+  /// is locked, waiting up to `wait` while another process holds it. Throws OperationError, with
+  /// kFailGameFolderBusy when it stays held, with another reason when the file or its folder
+  /// cannot be made or locked. While it is held, the host may remember what it found in folders,
+  /// and removes the temporary files that interrupted runs left beside the files it writes. The
+  /// plain form locks nothing.
   virtual std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
                                                          std::chrono::milliseconds wait);
   /// Copies the source to the destination in one step, only where no file is at the destination:
