@@ -57,6 +57,7 @@ QLabel#slotNote { color: #c9bde8; font-size: 11px; }
 QLabel#slotContent { color: #f6dc96; font-size: 12px; }
 QLabel#choiceSummary { color: #ffffff; font-size: 13px; }
 QLabel#shownCount { color: #9d90c4; font-size: 12px; }
+QLabel#reasonLine { color: #ff9d8a; font-size: 12px; }
 QFrame#previewPanel {
   background: rgba(10, 6, 30, 150); border: 1px solid rgba(232, 182, 76, 110);
   border-radius: 12px;
@@ -283,7 +284,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   title->setObjectName(QStringLiteral("menuTitle"));
   subtitle_->setObjectName(QStringLiteral("menuSubtitle"));
   // Why the last command stopped, in the subtitle's place while there is a reason.
-  stop_reason_->setObjectName(QStringLiteral("stopReason"));
+  stop_reason_->setObjectName(QStringLiteral("reasonLine"));
   filter_->setObjectName(QStringLiteral("roleFilter"));
   filter_->setPlaceholderText(Text(kFilterPlaceholder));
   filter_->setClearButtonEnabled(true);

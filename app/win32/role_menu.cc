@@ -19,6 +19,16 @@ constexpr int kTileWidth = 88;
 constexpr int kTileHeight = 112;
 constexpr int kTilePortrait = 74;
 constexpr int kPreviewPortrait = 100;
+// The role grid shows whole rows of tiles only, so no row of names is ever cut off.
+constexpr int kTileRowsShown = 3;
+// The slots are chips in rows of five, each with its number over what it holds: twenty slots
+// show as four rows, all at once.
+constexpr int kSlotChipWidth = 42;
+constexpr int kSlotChipHeight = 38;
+constexpr int kSlotChipColumns = 5;
+constexpr int kSlotChipRowsShown = 4;
+// A list view's client edge, on each side.
+constexpr int kListEdge = 2;
 // The choice panel on the left, framed by an etched line.
 constexpr RECT kPanel{16, 70, 16 + 238, 70 + 428};
 
@@ -36,14 +46,15 @@ constexpr std::array kPlacements = {
     Placement{kPortraitControl, 26, 80, kPreviewPortrait, kPreviewPortrait},
     Placement{kRoleNameControl, 134, 98, 112, 48},
     Placement{kRoleKeyControl, 134, 148, 112, 20},
-    Placement{kSlotLabelControl, 26, 190, 80, 18},
-    Placement{kSlotNoteControl, 88, 192, 158, 16},
-    Placement{kSlotListControl, 26, 210, 218, 168},
-    Placement{kSlotContentControl, 26, 384, 136, 34},
-    Placement{kRestoreButtonControl, 166, 384, 78, 28},
-    Placement{kChoiceSummaryControl, 26, 424, 218, 20},
-    Placement{kSwapButtonControl, 26, 446, 218, 44},
-    Placement{kRoleGridControl, 266, 70, 471, 428},
+    Placement{kSlotLabelControl, 26, 186, 80, 18},
+    Placement{kSlotNoteControl, 88, 188, 158, 16},
+    Placement{kSlotListControl, 26, 206, 218,
+              kSlotChipRowsShown* kSlotChipHeight + 2 * kListEdge + 2},
+    Placement{kSlotContentControl, 26, 370, 136, 34},
+    Placement{kRestoreButtonControl, 166, 370, 78, 28},
+    Placement{kChoiceSummaryControl, 26, 418, 218, 20},
+    Placement{kSwapButtonControl, 26, 442, 218, 44},
+    Placement{kRoleGridControl, 266, 70, 471, kTileRowsShown* kTileHeight + 2 * kListEdge},
     Placement{kRolesFileButtonControl, 16, 510, 140, 30},
     Placement{kShownCountControl, 276, 516, 200, 20},
     Placement{kStartGameButtonControl, 597, 510, 140, 30},
@@ -163,6 +174,7 @@ RoleMenu::~RoleMenu() {
   look_worker_.join();
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
   if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
+  if (slot_cells_ != nullptr) ImageList_Destroy(slot_cells_);
 }
 
 void RoleMenu::CreateControls() {
@@ -185,16 +197,13 @@ void RoleMenu::CreateControls() {
   make(kRoleKeyControl, WC_STATICW, "", label);
   make(kSlotLabelControl, WC_STATICW, kSlotSectionLabel, label);
   make(kSlotNoteControl, WC_STATICW, kNamedSlotNote, SS_RIGHT | SS_NOPREFIX);
-  HWND slots = make(kSlotListControl, WC_LISTVIEWW, "",
-                    WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                        LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER,
-                    WS_EX_CLIENTEDGE);
-  ListView_SetExtendedListViewStyle(slots,
-                                    LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH;
-  ListView_InsertColumn(slots, 0, &column);
-  ListView_InsertColumn(slots, 1, &column);
+  // The slot chips: an icon view laid out in cells of a chip's size, each chip drawn by the
+  // menu (custom draw) with the item's text as what it says.
+  HWND slots = make(
+      kSlotListControl, WC_LISTVIEWW, "",
+      WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_ALIGNTOP,
+      WS_EX_CLIENTEDGE);
+  ListView_SetExtendedListViewStyle(slots, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
   make(kSlotContentControl, WC_STATICW, "", label);
   make(kRestoreButtonControl, WC_BUTTONW, kRestoreButton, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
   make(kChoiceSummaryControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
@@ -229,10 +238,11 @@ void RoleMenu::CreateControls() {
 
   for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
     LVITEMW item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = static_cast<int>(i);
-    const std::wstring number = Widen(state().SlotNumberText(i));
-    item.pszText = const_cast<wchar_t*>(number.c_str());
+    item.iImage = I_IMAGENONE;
+    const std::wstring text = Widen(state().SlotChipText(i));
+    item.pszText = const_cast<wchar_t*>(text.c_str());
     ListView_InsertItem(slots, &item);
   }
 }
@@ -271,9 +281,7 @@ void RoleMenu::SetDpi(UINT dpi) {
         break;
     }
   }
-  HWND slots = control(kSlotListControl);
-  ListView_SetColumnWidth(slots, 0, Scale(52, dpi));
-  ListView_SetColumnWidth(slots, 1, Scale(140, dpi));
+  BuildSlotCells();
   previews_.clear();
   BuildTileImages();
   grid_roles_.clear();  // Filled again with the new pictures.
@@ -301,6 +309,111 @@ void RoleMenu::BuildTileImages() {
   ListView_SetIconSpacing(grid, Scale(kTileWidth, dpi_), Scale(kTileHeight, dpi_));
   if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
   tile_images_ = images;
+}
+
+void RoleMenu::BuildSlotCells() {
+  // An empty image list of the chip's upper half sizes the items' icons, so that a click
+  // anywhere on a chip hits its item; the spacing makes each cell a chip.
+  const int width = Scale(kSlotChipWidth, dpi_);
+  const int height = Scale(kSlotChipHeight, dpi_);
+  HIMAGELIST cells = ImageList_Create(width - Scale(4, dpi_), height / 2, ILC_COLOR32, 0, 0);
+  HWND slots = control(kSlotListControl);
+  ListView_SetImageList(slots, cells, LVSIL_NORMAL);
+  ListView_SetIconSpacing(slots, width, height);
+  if (slot_cells_ != nullptr) ImageList_Destroy(slot_cells_);
+  slot_cells_ = cells;
+  ListView_Arrange(slots, LVA_DEFAULT);
+}
+
+RECT RoleMenu::SlotChipRect(int item) const {
+  // The chip fills its cell: the item's icon is at the top of it, centred.
+  RECT icon{};
+  ListView_GetItemRect(control(kSlotListControl), item, &icon, LVIR_ICON);
+  const int width = Scale(kSlotChipWidth, dpi_);
+  const int height = Scale(kSlotChipHeight, dpi_);
+  const int left = (icon.left + icon.right - width) / 2;
+  return RECT{left + 1, icon.top + 1, left + width - 1, icon.top + height - 1};
+}
+
+void RoleMenu::DrawSlotChip(HDC dc, int item) {
+  if (item < 0 || static_cast<std::size_t>(item) >= state().slot_numbers().size()) return;
+  const auto slot = static_cast<std::size_t>(item);
+  HWND slots = control(kSlotListControl);
+  // The chosen chip in the system's highlight colour, whether or not the list has the keyboard.
+  const bool chosen = state().chosen_slot() == slot;
+  const bool named = state().IsNamedSlot(slot);
+  RECT chip = SlotChipRect(item);
+  const COLORREF fill = GetSysColor(chosen ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  const COLORREF ink = GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  const COLORREF edge = named ? RGB(0xc8, 0x8a, 0x1a) : GetSysColor(COLOR_BTNSHADOW);
+  GdiObject brush(CreateSolidBrush(fill));
+  GdiObject pen(CreatePen(PS_SOLID, named ? Scale(2, dpi_) : 1, edge));
+  HGDIOBJ old_brush = SelectObject(dc, brush.get());
+  HGDIOBJ old_pen = SelectObject(dc, pen.get());
+  const int round = Scale(8, dpi_);
+  RoundRect(dc, chip.left, chip.top, chip.right, chip.bottom, round, round);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+
+  const int old_mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF old_color = SetTextColor(dc, ink);
+  RECT number = chip;
+  number.bottom = (chip.top + chip.bottom) / 2 + Scale(1, dpi_);
+  HGDIOBJ old_font = SelectObject(dc, bold_font_.get());
+  const std::wstring number_text = Widen(state().SlotNumberText(slot));
+  DrawTextW(dc, number_text.c_str(), -1, &number,
+            DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+  RECT content = chip;
+  content.top = number.bottom;
+  InflateRect(&content, -Scale(2, dpi_), 0);
+  SelectObject(dc, small_font_.get());
+  const std::wstring content_text = Widen(state().SlotContentText(slot));
+  DrawTextW(dc, content_text.c_str(), -1, &content,
+            DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old_font);
+  SetTextColor(dc, old_color);
+  SetBkMode(dc, old_mode);
+  if (chosen && GetFocus() == slots) {
+    RECT focus = chip;
+    InflateRect(&focus, -Scale(3, dpi_), -Scale(3, dpi_));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+void RoleMenu::FrameChosenTile(HDC dc, int item) {
+  // The chosen tile framed in the system's highlight colour, whether or not the grid has the
+  // keyboard: the list view's own mark of a chosen item without the focus is a faint grey.
+  RECT bounds{};
+  if (!ListView_GetItemRect(control(kRoleGridControl), item, &bounds, LVIR_BOUNDS)) return;
+  const int thickness = Scale(3, dpi_);
+  GdiObject brush(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
+  for (int i = 0; i < thickness; ++i) {
+    FrameRect(dc, &bounds, static_cast<HBRUSH>(brush.get()));
+    InflateRect(&bounds, -1, -1);
+  }
+}
+
+LRESULT RoleMenu::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
+  const int id = static_cast<int>(draw.nmcd.hdr.idFrom);
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      if (id == kSlotListControl) {
+        DrawSlotChip(draw.nmcd.hdc, static_cast<int>(draw.nmcd.dwItemSpec));
+        return CDRF_SKIPDEFAULT;
+      }
+      return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+      const int item = static_cast<int>(draw.nmcd.dwItemSpec);
+      if (ListView_GetItemState(control(kRoleGridControl), item, LVIS_SELECTED)) {
+        FrameChosenTile(draw.nmcd.hdc, item);
+      }
+      return CDRF_DODEFAULT;
+    }
+    default:
+      return CDRF_DODEFAULT;
+  }
 }
 
 void RoleMenu::FillRoleGrid() {
@@ -331,13 +444,15 @@ void RoleMenu::FillRoleGrid() {
 void RoleMenu::FillSlotList() {
   HWND slots = control(kSlotListControl);
   for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
-    const std::wstring content = Widen(state().SlotContentText(i));
+    const std::wstring text = Widen(state().SlotChipText(i));
     wchar_t shown[128] = L"";
-    ListView_GetItemText(slots, static_cast<int>(i), 1, shown, 128);
-    if (content != shown) {
-      ListView_SetItemText(slots, static_cast<int>(i), 1, const_cast<wchar_t*>(content.c_str()));
+    ListView_GetItemText(slots, static_cast<int>(i), 0, shown, 128);
+    if (text != shown) {
+      ListView_SetItemText(slots, static_cast<int>(i), 0, const_cast<wchar_t*>(text.c_str()));
     }
   }
+  // The chips draw the chosen slot and the focus themselves.
+  InvalidateRect(slots, nullptr, FALSE);
 }
 
 void RoleMenu::ShowState() {
@@ -473,8 +588,14 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
   const int id = static_cast<int>(header.idFrom);
   if (id != kRoleGridControl && id != kSlotListControl) return 0;
   switch (header.code) {
+    case NM_CUSTOMDRAW:
+      return OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
     case NM_SETFOCUS:
       presenter_.Focused(StageOf(id));
+      if (id == kSlotListControl) InvalidateRect(control(kSlotListControl), nullptr, FALSE);
+      break;
+    case NM_KILLFOCUS:
+      if (id == kSlotListControl) InvalidateRect(control(kSlotListControl), nullptr, FALSE);
       break;
     case LVN_ITEMCHANGED: {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);

@@ -89,6 +89,13 @@ class RoleMenu : private MenuView {
   void BuildTileImages();
   void FillRoleGrid();
   void FillSlotList();
+  /// Makes each item of the slot list a chip-sized cell, for the dpi.
+  void BuildSlotCells();
+  /// Where the chip of a slot is drawn, in the slot list's client area.
+  RECT SlotChipRect(int item) const;
+  void DrawSlotChip(HDC dc, int item);
+  void FrameChosenTile(HDC dc, int item);
+  LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
 
   // MenuView: the tiles the filter shows, the chosen tile and slot, the slots' texts, the preview
   // and the buttons; the keyboard; the player's command; a look on the look's thread.
@@ -116,6 +123,7 @@ class RoleMenu : private MenuView {
   UINT dpi_ = 96;
   PortraitPainter painter_;
   HIMAGELIST tile_images_ = nullptr;
+  HIMAGELIST slot_cells_ = nullptr;
   std::map<std::size_t, GdiObject> previews_;
   GdiObject text_font_, small_font_, title_font_, name_font_, swap_font_, bold_font_, badge_font_;
   /// The roles the grid holds now, in its order.
