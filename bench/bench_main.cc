@@ -17,10 +17,12 @@
 // the machine costs both alike; the figures are medians.
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -162,22 +164,36 @@ int Swap(const fs::path& work) {
   const fs::path program = work / "program";
   const fs::path game = work / "game";
   const fs::path yard = work / "yardstick";
-  std::cout << "## Swap into slot 0 against the durable-replace yardstick\n\n"
-               "One swap (`p1 0` and `p2 0` in turn, through the dispatcher and the real host: "
-               "the game stopped, six model files, entry 17 of a 100-line string table, the "
-               "portrait) against the same eight files written beside their targets, fsynced "
-               "and renamed over them, and nothing else (the plain yardstick); and against the "
-               "same with each of the three target folders fsynced once after its files were "
-               "renamed (the folder-syncing yardstick: 11 fsyncs, as many as the swap makes, "
-               "so that the renames too are on the disk).\n\n"
-               "| Model file size | Runs | Swap (ms, median) | Yardstick (ms, median) | "
-               "Ratio | Folder-syncing yardstick (ms, median) | Ratio |\n"
-               "|---|---|---|---|---|---|---|\n";
+  struct statfs where;
+  fs::create_directories(work);
+  const bool in_memory = statfs(work.c_str(), &where) == 0 && where.f_type == TMPFS_MAGIC;
+  if (in_memory) {
+    std::cout << "## Swap into slot 0 against the same yardsticks, on a memory file system\n\n"
+                 "As above, in a work folder on tmpfs, where an fsync costs nothing: what is "
+                 "left is the tool's own cost beside the copies themselves (stopping the game, "
+                 "the lock, the kept originals looked up, names matched, the table rewritten), "
+                 "free of the noise of a disk shared with other work.\n\n";
+  } else {
+    std::cout << "## Swap into slot 0 against the durable-replace yardstick\n\n";
+  }
+  std::cout
+      << "One swap (`p1 0` and `p2 0` in turn, through the dispatcher and the real host: "
+         "the game stopped, six model files, entry 17 of a 100-line string table, the "
+         "portrait) against the same eight files written beside their targets, fsynced "
+         "and renamed over them, and nothing else (the plain yardstick); and against the "
+         "same with each of the three target folders fsynced once after its files were "
+         "renamed (the folder-syncing yardstick: 11 fsyncs, as many as the swap makes, "
+         "so that the renames too are on the disk). Each ratio is the median of the ratios of "
+         "one round's swap to that round's yardstick, so that a slow moment of a disk "
+         "shared with other work weighs on both sides of a ratio alike.\n\n"
+         "| Model file size | Runs | Swap (ms, median) | Yardstick (ms, median) | "
+         "Ratio | Folder-syncing yardstick (ms, median) | Ratio |\n"
+         "|---|---|---|---|---|---|---|\n";
   const struct {
     const char* label;
     size_t size;
     int runs;
-  } kSizes[] = {{"64 KB", 64 << 10, 21}, {"1 MB", 1 << 20, 15}, {"8 MB", 8 << 20, 9}};
+  } kSizes[] = {{"64 KB", 64 << 10, 31}, {"1 MB", 1 << 20, 21}, {"8 MB", 8 << 20, 11}};
   for (const auto& size : kSizes) {
     fs::remove_all(work);
     MakeInstall(program, game, size.size, Table(100));
@@ -215,27 +231,29 @@ int Swap(const fs::path& work) {
     swap(0);  // Warm-up: the first swap may also keep the game's originals.
     yardstick(0, false);
     yardstick(0, true);
-    std::vector<double> swaps;
-    std::vector<double> yardsticks;
-    std::vector<double> syncing_yardsticks;
+    std::vector<double> swaps, yardsticks, syncing_yardsticks, ratios, syncing_ratios;
     for (int run = 1; run <= size.runs; ++run) {
+      double swap_ms, yard_ms, syncing_ms;
       if (run % 2) {
-        swaps.push_back(swap(run));
-        yardsticks.push_back(yardstick(run, false));
-        syncing_yardsticks.push_back(yardstick(run, true));
+        swap_ms = swap(run);
+        yard_ms = yardstick(run, false);
+        syncing_ms = yardstick(run, true);
       } else {
-        syncing_yardsticks.push_back(yardstick(run, true));
-        yardsticks.push_back(yardstick(run, false));
-        swaps.push_back(swap(run));
+        syncing_ms = yardstick(run, true);
+        yard_ms = yardstick(run, false);
+        swap_ms = swap(run);
       }
+      swaps.push_back(swap_ms);
+      yardsticks.push_back(yard_ms);
+      syncing_yardsticks.push_back(syncing_ms);
+      ratios.push_back(swap_ms / yard_ms);
+      syncing_ratios.push_back(swap_ms / syncing_ms);
     }
     fs::current_path(work.parent_path());
-    const double swap_ms = Median(swaps);
-    const double yard_ms = Median(yardsticks);
-    const double syncing_ms = Median(syncing_yardsticks);
-    std::cout << "| " << size.label << " | " << size.runs << " | " << Fixed(swap_ms) << " | "
-              << Fixed(yard_ms) << " | " << Fixed(swap_ms / yard_ms) << "× | " << Fixed(syncing_ms)
-              << " | " << Fixed(swap_ms / syncing_ms) << "× |\n";
+    std::cout << "| " << size.label << " | " << size.runs << " | " << Fixed(Median(swaps)) << " | "
+              << Fixed(Median(yardsticks)) << " | " << Fixed(Median(ratios)) << "× | "
+              << Fixed(Median(syncing_yardsticks)) << " | " << Fixed(Median(syncing_ratios))
+              << "× |\n";
   }
   fs::remove_all(work);
   std::cout << "\n";

@@ -16,9 +16,10 @@ cmake --build "$build" -j2 --target "${targets[@]}"
 # On the disk, beside the build, as a real game folder would be (not on a memory file system).
 work=$(mktemp -d "$build/work.XXXXXX")
 . "$root/scripts/virtual_display.sh"
+memory=""
 cleanup() {
   stop_virtual_display
-  rm -rf "$work"
+  rm -rf "$work" ${memory:+"$memory"}
 }
 trap cleanup EXIT
 
@@ -52,6 +53,11 @@ out="$root/docs/benchmarks.md"
   echo "- Build: Release ($(c++ --version | head -n 1))"
   echo
   "${isolate[@]}" "$build/bench/orvanta-bench" swap "$work/swap"
+  # The same on a memory file system, where fsyncs cost nothing, when there is one.
+  if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
+    memory=$(mktemp -d /dev/shm/orvanta-bench.XXXXXX 2>/dev/null); then
+    "${isolate[@]}" "$build/bench/orvanta-bench" swap "$memory/swap"
+  fi
   "${isolate[@]}" "$build/bench/orvanta-bench" restore "$work/restore"
   if command -v strace >/dev/null; then
     "${isolate[@]}" "$build/bench/orvanta-bench" syscalls "$work/syscalls"

@@ -1,11 +1,14 @@
 #include "commands/dispatcher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "data/game_layout.h"
 #include "host/command_line.h"
+#include "host/failure_texts.h"
 #include "swap/model_copy.h"
 #include "swap/name_entry.h"
 #include "swap/originals.h"
@@ -18,19 +21,57 @@ namespace {
 // The game is started from the working directory by an explicit relative path, so that no
 // other Meteor.exe on a search path (such as one beside the tool) is ever started instead.
 constexpr char kGameCommandLine[] = ".\\Meteor.exe";
-constexpr char kStopGameCommandLine[] = "taskkill /f /im Meteor.exe";
 // How long a command waits for another tool that is changing the game folder.
 constexpr std::chrono::seconds kGameFolderLockWait{5};
 
-// Locks the game folder, stops the game, then runs the steps under the one failure trap: the
-// first failure skips the rest, and the notice says whether every step was done. The lock comes
-// first, so that a second tool stops before it touches anything, and goes before the notice,
-// which waits for the player.
-CommandResult RunSequence(HostServices& host, const std::function<void()>& steps) {
+// The folder part of a path in the tool's form; empty for a name alone.
+std::string FolderOf(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+// What a sequence does to the game folder: swap a role in (keeping originals first) or restore.
+enum class SequenceKind { kSwap, kRestore };
+
+// The folders in which a swap or restore of the slot creates, replaces or deletes files, in the
+// tool's form ("" is the game folder itself, where the string table lies).
+std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& slot_number) {
+  std::vector<std::string> folders{kGameModelFolder};
+  const bool named = slot_number == kNamedSlot;
+  if (named) {
+    folders.push_back("");
+    folders.push_back(FolderOf(kSlotPortrait));
+  }
+  if (kind == SequenceKind::kSwap) {
+    folders.push_back(kBackupFolder);
+    folders.push_back(KeptOriginalPath(kGameModelFolder));
+    if (named) folders.push_back(KeptOriginalPath(FolderOf(kSlotPortrait)));
+  }
+  return folders;
+}
+
+// Refuses the sequence before the game is stopped when this user may not write one of its
+// folders, such as a game under a folder only an administrator may change.
+void RequireWritableFolders(HostServices& host, const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    if (!host.CanWriteFolder(folder)) {
+      throw OperationError(kFailNoWritePermission, folder.empty() ? host.GameFolder() : folder);
+    }
+  }
+}
+
+// Checks the folders it writes, locks the game folder, stops the game and waits until it is gone,
+// then runs the steps, all under the one failure trap: the first failure skips the rest, and the
+// notice says whether every step was done. The game is stopped only for a sequence that can
+// write its folders; the lock comes before it, so that a second tool stops before it touches
+// anything, and goes before the notice, which waits for the player.
+CommandResult RunSequence(HostServices& host, const std::vector<std::string>& folders,
+                          const std::function<void()>& steps) {
   try {
+    RequireWritableFolders(host, folders);
     const std::unique_ptr<GameFolderLock> lock =
         host.LockGameFolder(kGameFolderLock, kGameFolderLockWait);
-    host.RunCommandLine(kStopGameCommandLine, WindowState::kMinimized);
+    host.StopGame();
     steps();
   } catch (const std::exception& failure) {
     // The notice stays the short one the player knows; the reason goes to the log and to the
@@ -44,14 +85,17 @@ CommandResult RunSequence(HostServices& host, const std::function<void()>& steps
   return {};
 }
 
+bool IsGameFolder(HostServices& host) {
+  if (host.FileExists(kGameExecutable)) return true;
+  ShowNotice(host, kNoGameNotice);
+  return false;
+}
+
 }  // namespace
 
 CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
                                     std::string argument) {
-  if (!host.FileExists(kGameExecutable)) {
-    ShowNotice(host, kNoGameNotice);
-    return {CommandOutcome::kNotGameFolder, {}};
-  }
+  if (!IsGameFolder(host)) return {CommandOutcome::kNotGameFolder, {}};
   if (command == kOpenRolesFileCommand) {
     host.RunCommandLine(
         "notepad.exe " + QuoteCommandLineArgument(host.ProgramFolder() + kRolesFile),
@@ -68,7 +112,7 @@ CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::s
 
 CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
                        std::string slot_number) {
-  return RunSequence(host, [&] {
+  return RunSequence(host, FoldersWritten(SequenceKind::kSwap, slot_number), [&] {
     Originals originals(host);
     CopyRoleModel(host, originals, role_key, kSlotPrefix + slot_number);
     UpdateSlotName(host, originals, state.last_role_name, role_key, slot_number);
@@ -77,9 +121,32 @@ CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_ke
 }
 
 CommandResult RestoreSlot(HostServices& host, std::string slot_number) {
-  return RunSequence(host, [&] {
+  return RunSequence(host, FoldersWritten(SequenceKind::kRestore, slot_number),
+                     [&] {
+                       Originals originals(host);
+                       RestoreSlotOriginals(host, originals, slot_number);
+                     });
+}
+
+CommandResult RestoreSlots(HostServices& host, const std::vector<std::string>& slot_numbers) {
+  if (!IsGameFolder(host)) return {CommandOutcome::kNotGameFolder, {}};
+  if (slot_numbers.empty()) {
+    ShowNotice(host, kSwapDoneNotice);  // Every slot is the game's own already.
+    return {};
+  }
+  std::vector<std::string> folders;
+  for (const std::string& slot_number : slot_numbers) {
+    for (std::string& folder : FoldersWritten(SequenceKind::kRestore, slot_number)) {
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(std::move(folder));
+      }
+    }
+  }
+  return RunSequence(host, folders, [&] {
     Originals originals(host);
-    RestoreSlotOriginals(host, originals, slot_number);
+    for (const std::string& slot_number : slot_numbers) {
+      RestoreSlotOriginals(host, originals, slot_number);
+    }
   });
 }
 
@@ -98,6 +165,7 @@ void ShowNotice(HostServices& host, std::string text) { host.ShowMessageBox(text
 
 std::string FailureNotice(const std::exception& failure) {
   if (const auto* operation = dynamic_cast<const OperationError*>(&failure)) {
+    if (operation->path().empty()) return operation->what_failed();
     return operation->what_failed() + "：" + operation->path();
   }
   return std::string("操作失败：") + failure.what();

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "host/host_services.h"
 
@@ -49,16 +50,23 @@ struct ToolState {
 CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
                                     std::string argument);
 
-/// The swap sequence: locks the game folder (or stops, when another tool holds it), stops the
-/// game, copies the role's models into the slot and, for slot "0", writes its name and portrait;
-/// ends with a notice of success or of the interruption.
+/// The swap sequence: checks that this user may write the folders it writes in, stops the game
+/// and waits until it is gone, copies the role's models into the slot and, for slot "0", writes
+/// its name and portrait; ends with a notice of success or of the interruption. A folder that
+/// cannot be written stops it before the game is stopped.
 CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
                        std::string slot_number);
 
-/// The restore sequence: locks the game folder as the swap does, stops the game and puts the
+/// The restore sequence: as a swap, it checks its folders and stops the game, then puts the
 /// slot's kept originals back (for slot "0" its name and portrait too); ends with the same
 /// notices as a swap.
 CommandResult RestoreSlot(HostServices& host, std::string slot_number);
+
+/// The whole game back in one step: refuses outside a game folder as every command does, then
+/// restores each of the slots in order under one stop of the game, with one notice at the end.
+/// The first failure ends it ("程序已中断"); slots restored before it stay restored. With no slots
+/// it only reports success. Which slots to give is a rule of the menu (SlotsToRestore).
+CommandResult RestoreSlots(HostServices& host, const std::vector<std::string>& slot_numbers);
 
 /// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller
 /// (a program that cannot be started) shown as a notice, so the front end goes on.
@@ -67,8 +75,8 @@ CommandResult RunPlayerCommand(HostServices& host, ToolState& state, const std::
 
 void ShowNotice(HostServices& host, std::string text);
 
-/// The text a front end shows for a failure that a command did not catch itself, such as a
-/// program that could not be started: what failed and what it concerned.
+/// The text a front end shows for a failure: what failed and what it concerned
+/// ("没有写入权限：pmodel"), or only what failed when it concerned no path ("游戏仍在运行").
 std::string FailureNotice(const std::exception& failure);
 
 }  // namespace orvanta

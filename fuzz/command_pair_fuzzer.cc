@@ -52,8 +52,7 @@ class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
   void RunCommandLine(const std::string& command_line, orvanta::WindowState) override {
     const std::string roles_file =
         "notepad.exe " + orvanta::QuoteCommandLineArgument(program_.string() + orvanta::kRolesFile);
-    if (command_line != "taskkill /f /im Meteor.exe" && command_line != ".\\Meteor.exe" &&
-        command_line != roles_file) {
+    if (command_line != ".\\Meteor.exe" && command_line != roles_file) {
       Violation("started: " + command_line);
     }
   }
@@ -84,6 +83,17 @@ class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
     RequireWritable(path);
     inner_->CreateFolder(path);
   }
+  // The game is never stopped for real: the fuzzer runs beside whatever else runs.
+  void StopGame() override {}
+  std::string GameFolder() override { return inner_->GameFolder(); }
+  void ChangeGameFolder(const std::string& path) override { Violation("changed to: " + path); }
+  // Looks at the folder's rights only.
+  bool CanWriteFolder(const std::string& path) override { return inner_->CanWriteFolder(path); }
+  std::vector<std::string> DataRootsLookedAt() override { return inner_->DataRootsLookedAt(); }
+  std::vector<std::string> FindVirtualStoreCopies() override { return {}; }
+  void MoveVirtualStoreCopiesAside() override { Violation("moved VirtualStore copies"); }
+  bool CanRestartElevated() override { return false; }
+  void RestartElevated(const std::string& folder) override { Violation("restarted: " + folder); }
 
  private:
   // The real path the host would use, made absolute and without "." or ".." parts.

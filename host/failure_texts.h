@@ -29,5 +29,16 @@ inline constexpr char kFailNotAFileName[] = "not a file name";
 inline constexpr char kFailNotUtf8[] = "路径不是有效的UTF-8";
 inline constexpr char kFailGameFolderBusy[] = "另一个程序正在修改这个游戏文件夹";
 inline constexpr char kFailCannotLock[] = "无法锁定游戏文件夹";
+/// The file system refuses this user (EACCES or EPERM; ERROR_ACCESS_DENIED): a folder of the
+/// game that only an administrator may change. Not the read-only mark of one file, above.
+inline constexpr char kFailNoWritePermission[] = "没有写入权限";
+/// A role's model or portrait file is not in the role library; the path is the library's.
+inline constexpr char kFailLibraryFileMissing[] = "角色库缺少文件";
+/// A game that was told to end is still there after the wait; the path part is empty.
+inline constexpr char kFailGameStillRunning[] = "游戏仍在运行";
+/// Longer than the platform's file functions take, even in their long form.
+inline constexpr char kFailPathTooLong[] = "路径太长";
+inline constexpr char kFailCannotEnterFolder[] = "无法进入文件夹";
+inline constexpr char kFailNotSupported[] = "此系统上不支持";
 
 }  // namespace orvanta

@@ -321,13 +321,14 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path,
     if (publish_ == Publish::kOnlyWhereAbsent) {
       present_ = true;
       committed_ = true;  // Nothing to write, nothing to clean up.
+      if (cache_ != nullptr) cache_->Added(real_path_, EntryType::kFile);
       return;
     }
     if (IsReadOnly(old_info)) throw OperationError(kFailTargetReadOnly, tool_path_);
     keep_mode_ = true;
     kept_mode_ = old_info.st_mode & 07777;
   }
-  if (cache_ != nullptr && cache_->on()) RemoveStaleTemporaryFiles();
+  if (cache_ != nullptr) RemoveStaleTemporaryFiles(real_path_, *cache_);
   for (int attempt = 0; attempt < 8 && fd_.get() < 0; ++attempt) {
     temporary_name_ = TemporaryNameFor(name_);
     // Known before the file exists, so that a signal from here on removes it.
@@ -337,22 +338,9 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path,
     if (fd_.get() < 0 && errno != EEXIST) break;
   }
   if (fd_.get() < 0) {
+    const int error = errno;
     ClearInFlight();
-    throw OperationError(kFailCannotWrite, tool_path_);
-  }
-}
-
-// Only while the game folder is locked: no other run of the tool is writing then, so every
-// temporary file of this target was left by a run that ended before its move.
-void ReplacementFile::RemoveStaleTemporaryFiles() {
-  std::vector<std::string> stale;
-  for (const auto& [name, type] : cache_->Listing(folder_)) {
-    if (IsTemporaryFileOf(name, name_)) stale.push_back(name);
-  }
-  for (const std::string& name : stale) {
-    if (unlinkat(folder_fd_, name.c_str(), 0) == 0 || errno == ENOENT) {
-      cache_->Removed(JoinPath(folder_, name));
-    }
+    throw OperationError(WriteFailureFor(error, kFailCannotWrite), tool_path_);
   }
 }
 
@@ -417,7 +405,9 @@ void ReplacementFile::CopyFrom(int source_fd, const std::string& source_tool_pat
 bool ReplacementFile::MoveToPlace() {
   const char* from = temporary_name_.c_str();
   if (publish_ == Publish::kReplace) {
-    if (renameat(folder_fd_, from, folder_fd_, name_.c_str()) != 0) Fail();
+    if (renameat(folder_fd_, from, folder_fd_, name_.c_str()) != 0) {
+      Fail(WriteFailureFor(errno, kFailCannotWrite), tool_path_);
+    }
     return true;
   }
   if (renameat2(folder_fd_, from, folder_fd_, name_.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -456,10 +446,10 @@ bool ReplacementFile::Commit() {
   const bool published = MoveToPlace();
   committed_ = true;
   ClearInFlight();
+  if (cache_ != nullptr) cache_->Added(real_path_, EntryType::kFile);  // Ours, or one there.
   if (!published) return false;
   syncs_.Record(DurabilityStep::Kind::kPublished, real_path_);
   syncs_.ChangedIn(folder_);
-  if (cache_ != nullptr) cache_->Added(real_path_, EntryType::kFile);
   return true;
 }
 
@@ -468,6 +458,19 @@ void ReplaceFile(const std::string& real_path, const std::string& tool_path,
   ReplacementFile replacement(real_path, tool_path, syncs, cache);
   replacement.Write(content);
   replacement.Commit();
+}
+
+void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache) {
+  if (!cache.on()) return;
+  const std::string folder = ParentOf(real_path);
+  const std::string name = BaseNameOf(real_path);
+  std::vector<std::string> stale;
+  for (const auto& [entry, type] : cache.Listing(folder)) {
+    if (IsTemporaryFileOf(entry, name)) stale.push_back(JoinPath(folder, entry));
+  }
+  for (const std::string& path : stale) {
+    if (unlink(path.c_str()) == 0 || errno == ENOENT) cache.Removed(path);
+  }
 }
 
 std::string ResolveToolPath(const std::string& path, FolderCache& cache) {

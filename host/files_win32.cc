@@ -21,6 +21,13 @@ bool IsSharingViolation(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
+// What failed when a file could not be opened for writing: held open by another program, not
+// this user's to write (a folder only an administrator may change), or anything else.
+const char* WriteFailureFor(DWORD error) {
+  if (IsSharingViolation(error)) return kFailHeldOpen;
+  return error == ERROR_ACCESS_DENIED ? kFailNoWritePermission : kFailCannotWrite;
+}
+
 // A temporary file of its own for a new version of the target, in the target's folder.
 std::wstring TemporaryPathFor(const SplitPath& target) {
   return Widen(target.folder +
@@ -60,8 +67,7 @@ DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& part
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    throw OperationError(IsSharingViolation(GetLastError()) ? kFailHeldOpen : kFailCannotWrite,
-                         tool_path);
+    throw OperationError(WriteFailureFor(GetLastError()), tool_path);
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
@@ -201,7 +207,9 @@ bool ReplaceFileContent(const std::string& tool_path,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  if (handle == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotWrite, tool_path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    throw OperationError(WriteFailureFor(GetLastError()), tool_path);
+  }
   try {
     FileWriter writer(handle, tool_path);
     produce(writer);

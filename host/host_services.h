@@ -135,6 +135,41 @@ class HostServices {
   /// size and stops at the first difference. Throws when either cannot be read.
   virtual bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                                      std::size_t index);
+  // The game's process, the game folder and what this user may do there.
+
+  /// Ends every running process of this user named Meteor.exe (whatever its letter case) but
+  /// this one and the processes it was started by (a launcher of that name), then waits until
+  /// they are gone, for a few seconds at most; one that has ended but is not reaped yet counts
+  /// as gone. Throws OperationError(kFailGameStillRunning, "") when one is still there.
+  virtual void StopGame() = 0;
+  /// The game folder (the working directory) as a full path in the platform's form, for showing.
+  virtual std::string GameFolder() = 0;
+  /// Makes the folder, absolute or relative to the game folder, the game folder for the rest of
+  /// this run. Throws OperationError when it is not a folder or cannot be entered.
+  virtual void ChangeGameFolder(const std::string& path) = 0;
+  /// Whether this user's rights let it create, replace and delete files in the folder; for a
+  /// folder that does not exist yet (or where a file stands instead), in the nearest existing
+  /// folder above it, where it would be made. On Linux root may write anywhere but on a
+  /// read-only file system, as the kernel lets it.
+  virtual bool CanWriteFolder(const std::string& path) = 0;
+  /// Where the tool looked for its data root, in the order it looked: full paths of folders named
+  /// QuillterraData. ProgramFolder() is the parent of the first that exists, else of the first.
+  virtual std::vector<std::string> DataRootsLookedAt() = 0;
+  /// Copies of the game folder's pmodel, image and mgstringtable.ini that Windows' file
+  /// virtualization made for this user (in %LOCALAPPDATA%\VirtualStore), which a 32-bit game
+  /// reads instead of the game folder's own: their game paths ("pmodel\p0.POS"), sorted. None
+  /// on Linux.
+  virtual std::vector<std::string> FindVirtualStoreCopies() = 0;
+  /// Moves each of FindVirtualStoreCopies() to QuillterraBackup\VirtualStore\ + its game path,
+  /// where it can be put back from; one moved earlier to the same place is not overwritten (the
+  /// new one gets a number). Throws OperationError at the first that cannot be moved.
+  virtual void MoveVirtualStoreCopiesAside() = 0;
+  /// Whether RestartElevated can do anything here: on Windows only.
+  virtual bool CanRestartElevated() = 0;
+  /// Starts this program again as administrator (Windows asks the user), with "--game" and the
+  /// folder, and returns; the caller then ends. Throws OperationError when it was not started
+  /// (refused by the user, or not supported on this platform).
+  virtual void RestartElevated(const std::string& game_folder) = 0;
 };
 
 /// The host services of the platform the tool was built for. Notices and log lines go to the

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <cstdlib>
+#include <filesystem>
 
 #include "host/failure_texts.h"
 #include "host/posix_internal.h"
@@ -26,6 +29,8 @@ using posix::ReplaceFile;
 using posix::ReplacementFile;
 
 constexpr std::size_t kReadBufferSize = 1 << 16;
+// A killed game is gone within milliseconds; one that is not after this will not be soon.
+constexpr std::chrono::milliseconds kLongestWaitForTheGame{5000};
 
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
@@ -80,21 +85,61 @@ std::string ToolFolderOf(const std::string& path) {
 
 std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
                                                  std::optional<std::string> program_folder) {
-  return std::make_unique<PosixHostServices>(
-      sink, program_folder ? std::move(*program_folder) : ExecutableFolder());
+  if (program_folder) return std::make_unique<PosixHostServices>(sink, std::move(*program_folder));
+  DataRootChoice choice = ChooseDataRoot(ExecutableFolder());
+  return std::make_unique<PosixHostServices>(sink, std::move(choice.program_folder),
+                                             std::move(choice.looked_at));
+}
+
+DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
+  DataRootChoice choice{executable_folder, {posix::JoinPath(executable_folder, "QuillterraData")}};
+  std::string data_home;
+  const char* xdg_data_home = getenv("XDG_DATA_HOME");
+  if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
+    data_home = xdg_data_home;  // A relative one is to be ignored, as the XDG rules say.
+  } else {
+    const char* home = getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+      const passwd* user = getpwuid(getuid());
+      home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home != nullptr && home[0] != '\0') data_home = posix::JoinPath(home, ".local/share");
+  }
+  if (!data_home.empty()) {
+    choice.looked_at.push_back(posix::JoinPath(data_home, "orvanta/QuillterraData"));
+  }
+  for (const std::string& data_root : choice.looked_at) {
+    struct stat info;
+    if (stat(ResolveToolPath(data_root).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      choice.program_folder = posix::ParentOf(data_root);
+      break;
+    }
+  }
+  return choice;
 }
 
 PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folder,
+                                     std::vector<std::string> data_roots_looked_at,
                                      posix::DurabilityObserver* observer)
-    : sink_(sink), program_folder_(std::move(program_folder)), pending_syncs_(observer) {
+    : sink_(sink),
+      program_folder_(std::move(program_folder)),
+      data_roots_looked_at_(std::move(data_roots_looked_at)),
+      pending_syncs_(observer) {
+  if (data_roots_looked_at_.empty()) {
+    data_roots_looked_at_.push_back(posix::JoinPath(program_folder_, "QuillterraData"));
+  }
   posix::InstallTemporaryFileCleanup();
 }
 
 std::string PosixHostServices::ProgramFolder() { return program_folder_; }
 
 bool PosixHostServices::FileExists(const std::string& path) {
-  const std::string real_path = Resolve(path);
-  const EntryType type = cache_.TypeOf(real_path);
+  // Outside a command, a cache for this one call: what the matching of the name found answers.
+  posix::FolderCache this_call;
+  this_call.TurnOn();
+  posix::FolderCache& cache = cache_.on() ? cache_ : this_call;
+  const std::string real_path = posix::ResolveToolPath(path, cache);
+  const EntryType type = cache.TypeOf(real_path);
   if (type != EntryType::kUnknown) return type == EntryType::kFile;
   struct stat info;
   return stat(real_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -125,20 +170,11 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   }
   if (IsReadOnly(info)) throw OperationError(kFailDeleteReadOnly, path);
   const std::string folder = posix::ParentOf(real_path);
-  const std::string name = posix::BaseNameOf(real_path);
-  if (cache_.on()) {
-    // Temporary files of this file that interrupted runs left (no other run writes now).
-    std::vector<std::string> stale;
-    for (const auto& [entry, type] : cache_.Listing(folder)) {
-      if (posix::IsTemporaryFileOf(entry, name)) stale.push_back(entry);
-    }
-    for (const std::string& entry : stale) {
-      unlink(posix::JoinPath(folder, entry).c_str());
-      cache_.Removed(posix::JoinPath(folder, entry));
-    }
-  }
+  posix::RemoveStaleTemporaryFiles(real_path, cache_);
   pending_syncs_.BeforeChangeIn(folder, path);
-  if (unlink(real_path.c_str()) != 0) throw OperationError(kFailCannotDelete, path);
+  if (unlink(real_path.c_str()) != 0) {
+    throw OperationError(posix::WriteFailureFor(errno, kFailCannotDelete), path);
+  }
   pending_syncs_.Record(posix::DurabilityStep::Kind::kRemoved, real_path);
   pending_syncs_.ChangedIn(folder);
   cache_.Removed(real_path);
@@ -303,7 +339,7 @@ void PosixHostServices::CreateFolder(const std::string& path) {
       pending_syncs_.ChangedIn(posix::ParentOf(real_path));  // The new folder's name, durable.
       cache_.Added(real_path, EntryType::kFolder);
     } else if (errno != EEXIST) {
-      throw OperationError(kFailCannotCreateFolder, path);
+      throw OperationError(posix::WriteFailureFor(errno, kFailCannotCreateFolder), path);
     }
   }
 }
@@ -311,9 +347,19 @@ void PosixHostServices::CreateFolder(const std::string& path) {
 std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::string& lock_file,
                                                                   std::chrono::milliseconds wait) {
   if (cache_.on()) return std::make_unique<GameFolderLock>();  // Held already, by this host.
-  const std::string folder = ToolFolderOf(lock_file);
-  if (!folder.empty()) CreateFolder(folder);
-  const std::string real_path = Resolve(lock_file);
+  // The lock file's folder and name looked up once; forgotten again below, once the lock is
+  // held, as another run may have changed folders until then.
+  cache_.TurnOn();
+  std::string real_path;
+  try {
+    const std::string folder = ToolFolderOf(lock_file);
+    if (!folder.empty()) CreateFolder(folder);
+    real_path = Resolve(lock_file);
+  } catch (...) {
+    cache_.TurnOff();
+    throw;
+  }
+  cache_.TurnOff();
   // Read-only and non-blocking: a lock file without write bits still locks, and a FIFO there
   // is refused rather than waited on.
   FileDescriptor fd(
@@ -332,6 +378,53 @@ std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::str
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return std::make_unique<PosixGameFolderLock>(fd.Release(), cache_);
+void PosixHostServices::StopGame() { StopProcessesNamed("Meteor.exe", kLongestWaitForTheGame); }
+
+std::string PosixHostServices::GameFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string(".") : folder.string();
+}
+
+void PosixHostServices::ChangeGameFolder(const std::string& path) {
+  pending_syncs_.SyncAll();  // Pending folders were opened by their relative paths.
+  if (chdir(ResolveToolPath(path).c_str()) != 0) {
+    throw OperationError(errno == ENAMETOOLONG ? kFailPathTooLong : kFailCannotEnterFolder, path);
+  }
+}
+
+bool PosixHostServices::CanWriteFolder(const std::string& path) {
+  // Up to the nearest folder that exists: a missing one would be made in it. A file where the
+  // folder belongs is no matter of rights (making the folder fails for its own reason): the
+  // folder that holds it answers.
+  std::string folder = ResolveToolPath(path);
+  struct stat info;
+  while (true) {
+    if (stat(folder.c_str(), &info) == 0) {
+      if (S_ISDIR(info.st_mode)) break;
+    } else if (errno == EACCES) {
+      return false;  // A folder on the way cannot even be searched.
+    }
+    const std::string parent = posix::ParentOf(folder);
+    if (parent == folder) return false;
+    folder = parent;
+  }
+  // Creating, renaming and deleting names in a folder take writing and searching it; the
+  // effective user decides, root included (it is refused only on a read-only file system).
+  return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::vector<std::string> PosixHostServices::DataRootsLookedAt() { return data_roots_looked_at_; }
+
+// Linux keeps no virtualized copies of a program's files.
+std::vector<std::string> PosixHostServices::FindVirtualStoreCopies() { return {}; }
+
+void PosixHostServices::MoveVirtualStoreCopiesAside() {}
+
+bool PosixHostServices::CanRestartElevated() { return false; }
+
+void PosixHostServices::RestartElevated(const std::string&) {
+  throw OperationError(kFailNotSupported, "以管理员身份运行");
 }
 
 }  // namespace orvanta

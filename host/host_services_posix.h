@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,8 +19,11 @@ namespace orvanta {
 /// the host learns of a path is asked of the file system only once.
 class PosixHostServices final : public HostServices {
  public:
-  /// The observer, when given, sees each step towards durable changes (for tests).
+  /// `data_roots_looked_at` as DataRootsLookedAt() reports them; by default the program
+  /// folder's QuillterraData alone. The observer, when given, sees each step towards durable
+  /// changes (for tests).
   PosixHostServices(NoticeSink& sink, std::string program_folder,
+                    std::vector<std::string> data_roots_looked_at = {},
                     posix::DurabilityObserver* observer = nullptr);
 
   std::string ProgramFolder() override;
@@ -40,12 +46,22 @@ class PosixHostServices final : public HostServices {
   std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override;
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                              std::size_t index) override;
+  void StopGame() override;
+  std::string GameFolder() override;
+  void ChangeGameFolder(const std::string& path) override;
+  bool CanWriteFolder(const std::string& path) override;
+  std::vector<std::string> DataRootsLookedAt() override;
+  std::vector<std::string> FindVirtualStoreCopies() override;
+  void MoveVirtualStoreCopiesAside() override;
+  bool CanRestartElevated() override;
+  void RestartElevated(const std::string& game_folder) override;
 
  private:
   std::string Resolve(const std::string& path) { return posix::ResolveToolPath(path, cache_); }
 
   NoticeSink& sink_;
   std::string program_folder_;
+  std::vector<std::string> data_roots_looked_at_;
   posix::PendingFolderSyncs pending_syncs_;
   posix::FolderCache cache_;
 };
@@ -57,6 +73,16 @@ std::string ResolveToolPath(const std::string& path);
 
 /// The folder of the running executable.
 std::string ExecutableFolder();
+
+/// Where a program installed in `executable_folder` finds its data root: the QuillterraData
+/// folder beside it, else (a package installs into a folder its users cannot write)
+/// `$XDG_DATA_HOME/orvanta/QuillterraData`, by default `~/.local/share/orvanta/QuillterraData`.
+struct DataRootChoice {
+  /// The parent of the first of `looked_at` that exists, else `executable_folder`.
+  std::string program_folder;
+  std::vector<std::string> looked_at;
+};
+DataRootChoice ChooseDataRoot(const std::string& executable_folder);
 
 /// The text of one line of code page 936 as UTF-8; bytes that are not valid become U+FFFD.
 std::string DecodeCodePage936(const std::string& bytes);
@@ -77,12 +103,23 @@ class CodePage936Decoder {
 /// The UTF-8 text in code page 936. Throws OperationError for text the code page cannot hold.
 std::string EncodeCodePage936(const std::string& text);
 
-/// Sends the signal to every process of this user, except this one and the processes it was
-/// started by (its parent, their parent and so on), whose name equals `name`
+/// A process that was sent a signal: its number and its start time, which tells it from a later
+/// process that gets the same number.
+struct SignalledProcess {
+  pid_t pid;
+  unsigned long long start_time;
+};
+
+/// Sends the signal to every running process of this user, except this one and the processes it
+/// was started by (its parent, their parent and so on), whose name equals `name`
 /// whatever its letter case: the kernel's short name of the process, or the last part of its
 /// first argument split at '/' or '\' (programs run under Wine show their Windows path there).
-/// Does not wait for them to end.
-void SignalProcessesNamed(const std::string& name, int signal_number);
+/// Does not wait for them to end; returns those it signalled.
+std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int signal_number);
+
+/// Kills those processes (SIGKILL) and waits until each is gone or a zombie, for at most
+/// `longest_wait`. Throws OperationError(kFailGameStillRunning, "") when one is still there.
+void StopProcessesNamed(const std::string& name, std::chrono::milliseconds longest_wait);
 
 /// Starts a command line the way the tool's own platform would (see RunCommandLine).
 void RunPosixCommandLine(const std::string& command_line);

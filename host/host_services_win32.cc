@@ -5,11 +5,16 @@
 #undef DeleteFile
 #undef ReplaceFile
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <thread>
 
 #include "host/failure_texts.h"
 #include "host/text_lines.h"
+#include <utility>
+
+#include "host/game_folder_win32.h"
 #include "host/win32_internal.h"
 
 namespace orvanta {
@@ -76,6 +81,39 @@ class Win32GameFolderLock final : public GameFolderLock {
   bool& locked_;
 };
 
+// Rewrites entry `index` of the text file at `path` (a path the file functions take); with
+// `remove_stale`, temporary files that interrupted runs left beside it go first.
+void RewriteEntryOf(const std::string& path, std::size_t index, const std::string& replacement,
+                    bool remove_stale);
+
+// Runs `operation`. A failure it reports for a path the file functions were given is reported
+// for the tool path that path was made from, as the player knows it ("pmodel\\p0.POS").
+template <typename Operation>
+auto ForToolPaths(std::initializer_list<std::pair<const std::string&, const std::string&>> paths,
+                  Operation operation) -> decltype(operation()) {
+  try {
+    return operation();
+  } catch (const OperationError& failure) {
+    for (const auto& [file_path, tool_path] : paths) {
+      if (failure.path() == file_path && file_path != tool_path) {
+        throw OperationError(failure.what_failed(), tool_path);
+      }
+    }
+    throw;
+  }
+}
+
+// The game's program, which the game folder holds and StopGame ends.
+constexpr wchar_t kGameProgram[] = L"Meteor.exe";
+// A killed game is gone within milliseconds; one that is not after this will not be soon.
+constexpr unsigned long kLongestWaitForTheGameMs = 5000;
+// The game's file that file virtualization may hold a copy of, beside its folders pmodel and
+// image.
+constexpr wchar_t kVirtualizedStringTable[] = L"mgstringtable.ini";
+// The data root in the program folder.
+constexpr char kDataRootName[] = "QuillterraData";
+constexpr char kMovedVirtualStoreFolder[] = "QuillterraBackup\\VirtualStore";
+
 }  // namespace
 
 std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
@@ -89,57 +127,81 @@ Win32HostServices::Win32HostServices(NoticeSink& sink, std::string program_folde
 
 std::string Win32HostServices::ProgramFolder() { return program_folder_; }
 
+std::string Win32HostServices::FilePath(const std::string& tool_path) const {
+  return win32::FilePath(tool_path, game_folder_);
+}
+
 bool Win32HostServices::FileExists(const std::string& path) {
   // As a folder listing shows files: folders, hidden and system files do not count.
-  const DWORD attributes = AttributesOf(path);
+  const DWORD attributes = AttributesOf(FilePath(path));
   return attributes != INVALID_FILE_ATTRIBUTES &&
          !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                          FILE_ATTRIBUTE_DEVICE));
 }
 
-void Win32HostServices::CopyFile(const std::string& source, const std::string& destination) {
-  std::optional<InputFile> input(std::in_place, source, kFailCannotReadSource);
-  ReplaceFileContent(
-      destination,
-      [&](FileWriter& writer) {
-        char buffer[kBufferSize];
-        while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
-          writer.Write(buffer, got);
-        }
-        input
-            .reset();  // Closed before the new file is moved over the destination, which it may be.
-      },
-      locked_);
+void Win32HostServices::CopyFile(const std::string& source_path,
+                                 const std::string& destination_path) {
+  const std::string source = FilePath(source_path);
+  const std::string destination = FilePath(destination_path);
+  ForToolPaths({{source, source_path}, {destination, destination_path}}, [&] {
+    std::optional<InputFile> input(std::in_place, source, kFailCannotReadSource);
+    ReplaceFileContent(
+        destination,
+        [&](FileWriter& writer) {
+          char buffer[kBufferSize];
+          while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
+            writer.Write(buffer, got);
+          }
+          input.reset();  // Closed before the new file is moved over the destination.
+        },
+        locked_);
+  });
 }
 
-bool Win32HostServices::CopyFileIfAbsent(const std::string& source,
-                                         const std::string& destination) {
-  std::optional<InputFile> input;
-  return ReplaceFileContent(
-      destination,
-      [&](FileWriter& writer) {
-        input.emplace(source, kFailCannotReadSource);
-        char buffer[kBufferSize];
-        while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
-          writer.Write(buffer, got);
-        }
-        input.reset();
-      },
-      locked_, win32::Publish::kOnlyWhereAbsent);
+bool Win32HostServices::CopyFileIfAbsent(const std::string& source_path,
+                                         const std::string& destination_path) {
+  const std::string source = FilePath(source_path);
+  const std::string destination = FilePath(destination_path);
+  return ForToolPaths({{source, source_path}, {destination, destination_path}}, [&] {
+    std::optional<InputFile> input;
+    return ReplaceFileContent(
+        destination,
+        [&](FileWriter& writer) {
+          input.emplace(source, kFailCannotReadSource);
+          char buffer[kBufferSize];
+          while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
+            writer.Write(buffer, got);
+          }
+          input.reset();
+        },
+        locked_, win32::Publish::kOnlyWhereAbsent);
+  });
 }
 
 void Win32HostServices::DeleteFile(const std::string& path) {
-  const DWORD attributes = AttributesOf(path);
+  const std::wstring file = WidePath(FilePath(path));
+  const DWORD attributes = GetFileAttributesW(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw OperationError(kFailDeleteMissing, path);
   }
   // Refused as Windows would refuse it, also where the file system lets the owner delete anyway.
   if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kFailDeleteReadOnly, path);
-  if (locked_) win32::RemoveStaleTemporaryFiles(path);
-  if (!DeleteFileW(WidePath(path).c_str())) throw OperationError(kFailCannotDelete, path);
+  if (locked_) win32::RemoveStaleTemporaryFiles(FilePath(path));
+  if (!DeleteFileW(file.c_str())) {
+    const DWORD error = GetLastError();
+    throw OperationError(error == ERROR_ACCESS_DENIED       ? kFailNoWritePermission
+                         : error == ERROR_SHARING_VIOLATION ? kFailHeldOpen
+                                                            : kFailCannotDelete,
+                         path);
+  }
 }
 
 void Win32HostServices::RunCommandLine(const std::string& command_line, WindowState window_state) {
+  // A program of the game folder ("./Meteor.exe") starts in it; a game folder too deep to be
+  // a working directory cannot be one for the program either.
+  if (game_folder_ && command_line.rfind(".\\", 0) == 0) {
+    throw OperationError(kFailPathTooLong, *game_folder_);
+  }
   win32::RunCommandLine(command_line,
                         window_state == WindowState::kMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
 }
@@ -150,19 +212,30 @@ void Win32HostServices::ShowMessageBox(const std::string& text, const std::strin
 
 void Win32HostServices::Log(const std::string& line) { sink_.Log(line); }
 
-std::vector<TextEntry> Win32HostServices::ReadTextEntries(const std::string& path) {
-  InputFile input(path, kFailCannotRead);
-  std::vector<TextEntry> entries;
-  ForEachLine(input, [&](const std::string& line) {
-    entries.push_back(TextEntry{win32::DecodeCodePage936(line), line});
+std::vector<TextEntry> Win32HostServices::ReadTextEntries(const std::string& tool_path) {
+  const std::string path = FilePath(tool_path);
+  return ForToolPaths({{path, tool_path}}, [&] {
+    InputFile input(path, kFailCannotRead);
+    std::vector<TextEntry> entries;
+    ForEachLine(input, [&](const std::string& line) {
+      entries.push_back(TextEntry{win32::DecodeCodePage936(line), line});
+    });
+    return entries;
   });
-  return entries;
 }
 
-void Win32HostServices::RewriteTextEntry(const std::string& path, std::size_t index,
+void Win32HostServices::RewriteTextEntry(const std::string& tool_path, std::size_t index,
                                          const TextEntry& entry) {
   const std::string replacement =
       entry.original_bytes ? *entry.original_bytes : win32::EncodeCodePage936(entry.text);
+  const std::string path = FilePath(tool_path);
+  ForToolPaths({{path, tool_path}}, [&] { RewriteEntryOf(path, index, replacement, locked_); });
+}
+
+namespace {
+
+void RewriteEntryOf(const std::string& path, std::size_t index, const std::string& replacement,
+                    bool remove_stale) {
   std::optional<InputFile> input(std::in_place, path, kFailCannotRead);
   const auto rewrite = [&](FileWriter& writer) {
     // One pass: every line's bytes are copied as they come, except the one entry's; every line
@@ -201,34 +274,45 @@ void Win32HostServices::RewriteTextEntry(const std::string& path, std::size_t in
     if (line <= index) throw OperationError(kFailTooFewLines, path);
     input.reset();  // Closed before the new file is moved over it.
   };
-  ReplaceFileContent(path, rewrite, locked_);
+  ReplaceFileContent(path, rewrite, remove_stale);
 }
 
-std::optional<TextEntry> Win32HostServices::ReadTextEntry(const std::string& path,
+}  // namespace
+
+std::optional<TextEntry> Win32HostServices::ReadTextEntry(const std::string& tool_path,
                                                           std::size_t index) {
-  InputFile input(path, kFailCannotRead);
-  std::optional<std::string> line = text_lines::FindLine(ReaderOf(input), index);
-  if (!line) return std::nullopt;
-  std::string text = win32::DecodeCodePage936(*line);
-  return TextEntry{std::move(text), std::move(*line)};
+  const std::string path = FilePath(tool_path);
+  return ForToolPaths({{path, tool_path}}, [&]() -> std::optional<TextEntry> {
+    InputFile input(path, kFailCannotRead);
+    std::optional<std::string> line = text_lines::FindLine(ReaderOf(input), index);
+    if (!line) return std::nullopt;
+    std::string text = win32::DecodeCodePage936(*line);
+    return TextEntry{std::move(text), std::move(*line)};
+  });
 }
 
-bool Win32HostServices::SameTextEntriesExcept(const std::string& path,
-                                              const std::string& other_path, std::size_t index) {
-  InputFile input(path, kFailCannotRead);
-  InputFile other_input(other_path, kFailCannotRead);
-  return text_lines::SameLinesExcept(ReaderOf(input), ReaderOf(other_input), index);
+bool Win32HostServices::SameTextEntriesExcept(const std::string& tool_path,
+                                              const std::string& other_tool_path,
+                                              std::size_t index) {
+  const std::string path = FilePath(tool_path);
+  const std::string other_path = FilePath(other_tool_path);
+  return ForToolPaths({{path, tool_path}, {other_path, other_tool_path}}, [&] {
+    InputFile input(path, kFailCannotRead);
+    InputFile other_input(other_path, kFailCannotRead);
+    return text_lines::SameLinesExcept(ReaderOf(input), ReaderOf(other_input), index);
+  });
 }
 
-std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& path) {
-  if (!IsFolder(AttributesOf(path))) throw OperationError(kFailCannotList, path);
+std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& tool_path) {
+  const std::string path = FilePath(tool_path);
+  if (!IsFolder(AttributesOf(path))) throw OperationError(kFailCannotList, tool_path);
   std::wstring pattern = WidePath(path);
   if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotList, path);
+  if (search == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotList, tool_path);
   std::vector<FolderEntry> entries;
   do {
     const std::wstring name = found.cFileName;
@@ -244,23 +328,23 @@ std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& path) 
   return entries;
 }
 
-std::string Win32HostServices::ReadFile(const std::string& path) {
-  return win32::ReadWholeFile(path, kFailCannotRead);
+std::string Win32HostServices::ReadFile(const std::string& tool_path) {
+  const std::string path = FilePath(tool_path);
+  return ForToolPaths({{path, tool_path}},
+                      [&] { return win32::ReadWholeFile(path, kFailCannotRead); });
 }
 
-void Win32HostServices::WriteFile(const std::string& path, const std::string& bytes) {
-  ReplaceFileContent(
-      path, [&](FileWriter& writer) { writer.Write(bytes); }, locked_);
+void Win32HostServices::WriteFile(const std::string& tool_path, const std::string& bytes) {
+  const std::string path = FilePath(tool_path);
+  ForToolPaths({{path, tool_path}}, [&] {
+    ReplaceFileContent(path, [&](FileWriter& writer) { writer.Write(bytes); }, locked_);
+  });
 }
 
-void Win32HostServices::CreateFolder(const std::string& path) {
-  // Each leading part in turn; a drive ("C:") or a share ("\\server\share") is taken as it is.
-  std::size_t end = 0;
-  if (path.size() >= 2 && path[1] == ':') end = 2;
-  if (path.rfind("\\\\", 0) == 0 || path.rfind("//", 0) == 0) {
-    end = path.find_first_of("\\/", path.find_first_of("\\/", 2) + 1);
-    if (end == std::string::npos) end = path.size();
-  }
+void Win32HostServices::CreateFolder(const std::string& tool_path) {
+  // Each leading part in turn, after the drive or share ("C:", "\\server\share", "\\?\C:").
+  const std::string path = FilePath(tool_path);
+  std::size_t end = win32::RootLength(path);
   while (end < path.size()) {
     const std::size_t start = path.find_first_not_of("\\/", end);
     if (start == std::string::npos) break;
@@ -268,11 +352,15 @@ void Win32HostServices::CreateFolder(const std::string& path) {
     const std::string folder = path.substr(0, end);
     const DWORD attributes = AttributesOf(folder);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw OperationError(kFailCannotCreateFolder, path);
-    } else if (!CreateDirectoryW(WidePath(folder).c_str(), nullptr) &&
-               GetLastError() != ERROR_ALREADY_EXISTS) {
-      throw OperationError(kFailCannotCreateFolder, path);
+      if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        throw OperationError(kFailCannotCreateFolder, tool_path);
+      }
+    } else if (!CreateDirectoryW(WidePath(folder).c_str(), nullptr)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_ALREADY_EXISTS) continue;
+      throw OperationError(
+          error == ERROR_ACCESS_DENIED ? kFailNoWritePermission : kFailCannotCreateFolder,
+          tool_path);
     }
   }
 }
@@ -284,7 +372,7 @@ std::unique_ptr<GameFolderLock> Win32HostServices::LockGameFolder(const std::str
   if (!parts.folder.empty()) CreateFolder(parts.folder);
   // Read access is enough to lock, so a read-only lock file still locks; every sharing allowed,
   // so that the file never stands in the way of anything but the lock.
-  HANDLE handle = CreateFileW(WidePath(lock_file).c_str(), GENERIC_READ,
+  HANDLE handle = CreateFileW(WidePath(FilePath(lock_file)).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotLock, lock_file);
@@ -307,6 +395,90 @@ std::unique_ptr<GameFolderLock> Win32HostServices::LockGameFolder(const std::str
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return std::make_unique<Win32GameFolderLock>(handle, locked_);
+}
+
+void Win32HostServices::StopGame() {
+  win32::StopProcessesNamed(kGameProgram, kLongestWaitForTheGameMs);
+}
+
+std::string Win32HostServices::GameFolder() {
+  return game_folder_ ? *game_folder_ : win32::CurrentFolder();
+}
+
+void Win32HostServices::ChangeGameFolder(const std::string& path) {
+  if (!IsFolder(AttributesOf(FilePath(path)))) throw OperationError(kFailCannotEnterFolder, path);
+  const std::string full = win32::FullPath(path, game_folder_);
+  // The working directory takes fewer than MAX_PATH - 1 characters; a deeper game folder is
+  // kept by the host, which joins relative paths to it.
+  if (full.size() < MAX_PATH - 2) {
+    if (!SetCurrentDirectoryW(WidePath(full).c_str())) {
+      throw OperationError(kFailCannotEnterFolder, path);
+    }
+    game_folder_.reset();
+    return;
+  }
+  game_folder_ = full;
+}
+
+bool Win32HostServices::CanWriteFolder(const std::string& tool_path) {
+  // Up to the nearest folder that exists: a missing one would be made in it. A file where the
+  // folder belongs is no matter of rights: the folder that holds it answers.
+  std::string folder = win32::FullPath(tool_path, game_folder_);
+  while (!IsFolder(AttributesOf(win32::FilePath(folder, std::nullopt)))) {
+    const std::size_t separator = folder.find_last_of('\\');
+    if (separator == std::string::npos || separator < win32::RootLength(folder)) return false;
+    folder.resize(std::max(separator, win32::RootLength(folder) + 1));
+  }
+  return win32::CanCreateFilesIn(win32::FilePath(folder, std::nullopt));
+}
+
+std::vector<std::string> Win32HostServices::DataRootsLookedAt() {
+  const bool at_root = !program_folder_.empty() && program_folder_.back() == '\\';
+  return {program_folder_ + (at_root ? "" : "\\") + kDataRootName};
+}
+
+std::vector<std::string> Win32HostServices::FindVirtualStoreCopies() {
+  const std::string store = win32::VirtualStoreFolderFor(GameFolder());
+  std::vector<std::string> copies;
+  if (store.empty() || !IsFolder(AttributesOf(FilePath(store)))) return copies;
+  // The names match whatever their letter case, as the game opens them.
+  auto named = [](const FolderEntry& entry, const wchar_t* name) {
+    return lstrcmpiW(win32::Widen(entry.name).c_str(), name) == 0;
+  };
+  for (const FolderEntry& entry : ListFolder(store)) {
+    if (!entry.is_folder && named(entry, kVirtualizedStringTable)) copies.push_back(entry.name);
+    if (!entry.is_folder || !(named(entry, L"pmodel") || named(entry, L"image"))) continue;
+    for (const FolderEntry& file : ListFolder(store + "\\" + entry.name)) {
+      if (!file.is_folder) copies.push_back(entry.name + "\\" + file.name);
+    }
+  }
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+void Win32HostServices::MoveVirtualStoreCopiesAside() {
+  const std::string store = win32::VirtualStoreFolderFor(GameFolder());
+  for (const std::string& game_path : FindVirtualStoreCopies()) {
+    const std::string from = store + "\\" + game_path;
+    const std::string kept = std::string(kMovedVirtualStoreFolder) + "\\" + game_path;
+    CreateFolder(kept.substr(0, kept.find_last_of('\\')));
+    // One moved aside earlier stays: this one gets a number after its name.
+    std::string to = kept;
+    for (int number = 2; AttributesOf(FilePath(to)) != INVALID_FILE_ATTRIBUTES; ++number) {
+      to = kept + "." + std::to_string(number);
+    }
+    if (!MoveFileExW(WidePath(FilePath(from)).c_str(), WidePath(FilePath(to)).c_str(),
+                     MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
+      throw OperationError(
+          GetLastError() == ERROR_ACCESS_DENIED ? kFailNoWritePermission : kFailCannotWrite, to);
+    }
+  }
+}
+
+bool Win32HostServices::CanRestartElevated() { return true; }
+
+void Win32HostServices::RestartElevated(const std::string& game_folder) {
+  win32::StartElevated(win32::ElevatedParameters(game_folder));
 }
 
 }  // namespace orvanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,11 @@
 
 namespace orvanta {
 
-/// Host services on Windows: paths go to the wide (UTF-16) file APIs as they are, the string
-/// table is read and written in code page 936 whatever the system's ANSI code page, and programs
-/// start by CreateProcessW. Notices and log lines go to the front end's sink. The game folder's
-/// lock is a LockFileEx lock on the lock file, which Windows releases when the process ends.
+/// Host services on Windows: paths go to the wide (UTF-16) file APIs as they are while they are
+/// short, in their long form ("\\?\C:\...") once they are not; the string table is read and
+/// written in code page 936 whatever the system's ANSI code page, and programs start by
+/// CreateProcessW. Notices and log lines go to the front end's sink. The game folder's lock is a
+/// LockFileEx lock on the lock file, which Windows releases when the process ends.
 class Win32HostServices final : public HostServices {
  public:
   Win32HostServices(NoticeSink& sink, std::string program_folder);
@@ -35,13 +37,28 @@ class Win32HostServices final : public HostServices {
   std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override;
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                              std::size_t index) override;
+  void StopGame() override;
+  std::string GameFolder() override;
+  void ChangeGameFolder(const std::string& path) override;
+  bool CanWriteFolder(const std::string& path) override;
+  std::vector<std::string> DataRootsLookedAt() override;
+  std::vector<std::string> FindVirtualStoreCopies() override;
+  void MoveVirtualStoreCopiesAside() override;
+  bool CanRestartElevated() override;
+  void RestartElevated(const std::string& game_folder) override;
 
  private:
+  /// The path the file functions are given for a tool path (win32::FilePath).
+  std::string FilePath(const std::string& tool_path) const;
+
   NoticeSink& sink_;
   std::string program_folder_;
   // The game folder is locked by this host: no other run writes, and the temporary files that
   // interrupted runs left are removed.
   bool locked_ = false;
+  /// A game folder too deep to be the process's working directory: relative paths are joined
+  /// to it instead. Unset while the working directory is the game folder.
+  std::optional<std::string> game_folder_;
 };
 
 }  // namespace orvanta

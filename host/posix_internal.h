@@ -4,10 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "host/failure_texts.h"
 
 namespace orvanta::posix {
 
@@ -30,6 +33,13 @@ std::string TemporaryNameFor(const std::string& name);
 /// True for the name of a temporary file of the file `target_name`, as TemporaryNameFor makes
 /// them or as earlier versions of the tool made them (".NAME.orvanta-tmp").
 bool IsTemporaryFileOf(const std::string& name, const std::string& target_name);
+/// What failed when the file system refused to write, by its errno: no permission for this user
+/// (EACCES, EPERM), a path too long (ENAMETOOLONG), else `otherwise`.
+inline const char* WriteFailureFor(int error_number, const char* otherwise) {
+  if (error_number == EACCES || error_number == EPERM) return kFailNoWritePermission;
+  return error_number == ENAMETOOLONG ? kFailPathTooLong : otherwise;
+}
+
 
 /// Removes the in-flight temporary file when the process is asked to end (SIGINT, SIGTERM,
 /// SIGHUP), then ends it as the signal would have. Installs the handlers once; a signal that
@@ -167,6 +177,11 @@ class FolderCache {
 /// matches them (see ResolveToolPath).
 std::string ResolveToolPath(const std::string& path, FolderCache& cache);
 
+/// While the cache is on (the game folder is locked, so no other run of the tool is writing),
+/// removes the temporary files of the file at `real_path` that runs which ended before their
+/// move left beside it.
+void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache);
+
 /// Opens an existing regular file for reading. Never blocks: a FIFO, device or folder where a
 /// file belongs is refused. Throws OperationError(what_failed, tool_path).
 int OpenFileForReading(const std::string& real_path, const std::string& tool_path,
@@ -213,7 +228,6 @@ class ReplacementFile {
   bool Commit();
 
  private:
-  void RemoveStaleTemporaryFiles();
   bool MoveToPlace();
   void Flush();
   /// Removes the temporary file, then throws.

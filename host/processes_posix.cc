@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,18 +46,6 @@ void Spawn(const std::vector<std::string>& argv, bool search_path, const std::st
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
-// "taskkill /f /im NAME": the processes named NAME are killed (/f) or asked to end.
-void RunTaskKill(const std::vector<std::string>& parts, const std::string& command_line) {
-  std::string name;
-  bool forced = false;
-  for (size_t i = 1; i < parts.size(); ++i) {
-    if (EqualsIgnoringCase(parts[i], "/f")) forced = true;
-    if (EqualsIgnoringCase(parts[i], "/im") && i + 1 < parts.size()) name = parts[++i];
-  }
-  if (name.empty()) throw OperationError(kFailCannotStart, command_line);
-  SignalProcessesNamed(name, forced ? SIGKILL : SIGTERM);
-}
-
 // A program given by a path: run directly when it is native to this system (a script or an
 // ELF executable), through Wine otherwise.
 void RunProgramFile(std::vector<std::string> parts, const std::string& command_line) {
@@ -85,37 +74,69 @@ void RunProgramFile(std::vector<std::string> parts, const std::string& command_l
   Spawn(parts, true, command_line);
 }
 
+// The fields of /proc/PID/stat after the process's name: "PID (NAME) STATE PPID ...". The name
+// may hold anything, so the fields are read after its last ')'. Empty when the process is gone.
+std::string StatFieldsOf(pid_t pid) {
+  const std::string folder = "/proc/" + std::to_string(pid);
+  std::string stat_line;
+  try {
+    stat_line = ReadWholeFile(folder + "/stat", folder, "");
+  } catch (const OperationError&) {
+    return {};
+  }
+  const size_t name_end = stat_line.rfind(')');
+  return name_end == std::string::npos ? std::string() : stat_line.substr(name_end + 1);
+}
+
 // This process and the processes it was started by, up to the first process: a launcher or
 // script that happens to share the game's name is never stopped by the tool it runs.
 std::vector<pid_t> OwnChain() {
   std::vector<pid_t> chain{getpid()};
   while (chain.size() < 4096) {
-    const std::string folder = "/proc/" + std::to_string(chain.back());
-    std::string stat_line;
-    try {
-      stat_line = ReadWholeFile(folder + "/stat", folder, "");
-    } catch (const OperationError&) {
-      break;
-    }
-    // "PID (NAME) STATE PPID ...": the name may hold anything, so read after its last ')'.
-    const size_t name_end = stat_line.rfind(')');
-    if (name_end == std::string::npos) break;
     char state = 0;
     long parent = 0;
-    if (sscanf(stat_line.c_str() + name_end + 1, " %c %ld", &state, &parent) != 2) break;
+    if (sscanf(StatFieldsOf(chain.back()).c_str(), " %c %ld", &state, &parent) != 2) break;
     if (parent <= 0 || std::find(chain.begin(), chain.end(), parent) != chain.end()) break;
     chain.push_back(static_cast<pid_t>(parent));
   }
   return chain;
 }
 
+// The state letter and the start time (field 22, in clock ticks after boot) of a process; state
+// 0 when it is gone. The start time tells a process from a later one that got its number.
+struct ProcessStatus {
+  char state = 0;
+  unsigned long long start_time = 0;
+};
+
+ProcessStatus StatusOf(pid_t pid) {
+  const std::string fields = StatFieldsOf(pid);
+  ProcessStatus status;
+  // Fields 3 to 22: state, then 18 numbers, then the start time.
+  if (sscanf(fields.c_str(),
+             " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+             &status.state, &status.start_time) != 2) {
+    return {};
+  }
+  return status;
+}
+
+// Gone: no such process any more, another process under its number, or one that has ended and
+// waits only to be reaped (a zombie, Z; X while it is taken away).
+bool IsGone(const SignalledProcess& process) {
+  const ProcessStatus now = StatusOf(process.pid);
+  return now.state == 0 || now.state == 'Z' || now.state == 'X' ||
+         now.start_time != process.start_time;
+}
+
 }  // namespace
 
-void SignalProcessesNamed(const std::string& name, int signal_number) {
+std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int signal_number) {
   DIR* proc = opendir("/proc");
   if (proc == nullptr) throw OperationError(kFailCannotListProcesses, "/proc");
   const std::vector<pid_t> own_chain = OwnChain();
   const uid_t user = getuid();
+  std::vector<SignalledProcess> signalled;
   while (dirent* entry = readdir(proc)) {
     const std::string pid_text = entry->d_name;
     if (pid_text.empty() || !std::all_of(pid_text.begin(), pid_text.end(),
@@ -138,11 +159,28 @@ void SignalProcessesNamed(const std::string& name, int signal_number) {
     }
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     const std::string first_argument = cmdline.substr(0, cmdline.find('\0'));
-    if (EqualsIgnoringCase(comm, name) || EqualsIgnoringCase(BaseNameOf(first_argument), name)) {
-      kill(pid, signal_number);
+    if (!EqualsIgnoringCase(comm, name) && !EqualsIgnoringCase(BaseNameOf(first_argument), name)) {
+      continue;
     }
+    // Its start time first, so that the wait below never mistakes a later process for it.
+    const ProcessStatus status = StatusOf(pid);
+    if (status.state == 0 || status.state == 'Z' || status.state == 'X') continue;
+    if (kill(pid, signal_number) == 0) signalled.push_back({pid, status.start_time});
   }
   closedir(proc);
+  return signalled;
+}
+
+void StopProcessesNamed(const std::string& name, std::chrono::milliseconds longest_wait) {
+  std::vector<SignalledProcess> running = SignalProcessesNamed(name, SIGKILL);
+  const auto deadline = std::chrono::steady_clock::now() + longest_wait;
+  while (true) {
+    std::erase_if(running, IsGone);
+    if (running.empty()) return;
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  throw OperationError(kFailGameStillRunning, "");
 }
 
 void RunPosixCommandLine(const std::string& command_line) {
@@ -153,9 +191,6 @@ void RunPosixCommandLine(const std::string& command_line) {
     parts[0] = "xdg-open";
     for (size_t i = 1; i < parts.size(); ++i) parts[i] = ResolveToolPath(parts[i]);
     Spawn(parts, true, command_line);
-  } else if (EqualsIgnoringCase(program, "taskkill.exe") ||
-             EqualsIgnoringCase(program, "taskkill")) {
-    RunTaskKill(parts, command_line);
   } else if (parts[0].find_first_of("/\\") != std::string::npos) {
     RunProgramFile(parts, command_line);
   } else if (!parts[0].empty()) {

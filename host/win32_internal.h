@@ -91,6 +91,11 @@ void RemoveStaleTemporaryFiles(const std::string& tool_path);
 /// The folder of the running executable.
 std::string ExecutableFolder();
 
+/// Ends every process of this user named `name` (whatever its letter case) but this one and the
+/// processes it was started by, then waits until they are gone, for at most `longest_wait_ms`.
+/// Throws OperationError(kFailGameStillRunning, "") when one is still there.
+void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms);
+
 /// Starts the command line by CreateProcessW with the window state (1 normal, 2 minimized),
 /// without waiting; standard input and output of the program go to NUL.
 void RunCommandLine(const std::string& command_line, int show_window);

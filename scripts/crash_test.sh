@@ -109,13 +109,18 @@ for i in $(seq 1 "$swaps"); do
   [ "$signal" = TERM ] && count_leftovers "SIGTERM of swap $i" "$before"
 done
 
-# A last swap to its end removes whatever the killed ones left behind.
+# A last swap to its end removes whatever the killed ones left behind. Each swap removes those of
+# the swaps before, so that few may be left now: two more stand for them, named as a run killed
+# while writing leaves them (and as earlier versions of the tool named them).
+echo "half written" >"$game/pmodel/.p0.POS.99999.0123456789abcdef.orvanta-tmp"
+echo "half written" >"$game/image/.P001.JPG.orvanta-tmp"
+left_by_kills=$(temporary_files | sed '/^$/d' | wc -l)
 (cd "$game" && "$program/orvanta-cli" p1 0 >/dev/null)
 check_targets "the last one"
 count_leftovers "the last swap" ""
 
 echo "crash test: $swaps swaps killed ($terms by SIGTERM): $torn torn or missing files," \
-  "$leftovers temporary files left"
+  "$leftovers temporary files left (of $left_by_kills there before the last swap)"
 
 large="$work/large"
 make_game "$large"

@@ -74,6 +74,15 @@ done
 changed=$(cd "$work" && { diff -rq demo/game linux/game || true; } | wc -l)
 echo "--- $changed files of the game folder changed, the same on both"
 if [ "$failed" -ne 0 ]; then
+  # Why a step stopped is in each side's standard error: both sides' output, before it goes.
+  for run in first second; do
+    for side in linux windows; do
+      for stream in out err; do
+        echo "--- $side, $run run, standard $([ $stream = out ] && echo output || echo error):" >&2
+        sed 's/^/  /' "$work/$side-$run.$stream" >&2
+      done
+    done
+  done
   echo "differential test: FAILED" >&2
   exit 1
 fi

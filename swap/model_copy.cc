@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "data/game_layout.h"
+#include "host/failure_texts.h"
 #include "swap/originals.h"
 
 namespace orvanta {
@@ -19,6 +20,19 @@ void RequirePlainFileName(const std::string& text) {
   if (!plain) throw OperationError("not a file name", text);
 }
 
+void CopyFromLibrary(HostServices& host, const std::string& library_file,
+                     const std::string& game_file) {
+  try {
+    host.CopyFile(library_file, game_file);
+  } catch (const OperationError& failure) {
+    // Said as what it is when the library lacks the file, rather than as a file not read.
+    if (failure.path() == library_file && !host.FileExists(library_file)) {
+      throw OperationError(kFailLibraryFileMissing, library_file);
+    }
+    throw;
+  }
+}
+
 void CopyRoleModel(HostServices& host, Originals& originals, std::string role_key,
                    std::string slot) {
   RequirePlainFileName(role_key);
@@ -26,7 +40,7 @@ void CopyRoleModel(HostServices& host, Originals& originals, std::string role_ke
   for (const char* ending : kModelFileEndings) {
     const std::string slot_file = SlotModelPath(slot, ending);
     originals.ReplaceKeeping(slot_file, [&] {
-      host.CopyFile(RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file);
+      CopyFromLibrary(host, RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file);
     });
   }
 }

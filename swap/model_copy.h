@@ -14,6 +14,11 @@ namespace orvanta {
 void CopyRoleModel(HostServices& host, Originals& originals, std::string role_key,
                    std::string slot);
 
+/// Copies a file of the role library over a game file (HostServices::CopyFile). A library file
+/// that is not there is reported as OperationError(kFailLibraryFileMissing, its library path).
+void CopyFromLibrary(HostServices& host, const std::string& library_file,
+                     const std::string& game_file);
+
 /// Throws OperationError unless the text can stand as (the start of) one file name in a folder:
 /// no separator, drive colon, NUL or other character that file names cannot hold, and no "." or
 /// ".." part.

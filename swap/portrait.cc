@@ -1,6 +1,7 @@
 #include "swap/portrait.h"
 
 #include "data/game_layout.h"
+#include "swap/model_copy.h"
 #include "swap/originals.h"
 
 namespace orvanta {
@@ -14,7 +15,7 @@ void ReplacePortrait(HostServices& host, Originals& originals, std::string role_
   // because of us; only a role without a portrait removes it.
   originals.ReplaceKeeping(kSlotPortrait, [&] {
     if (has_portrait) {
-      host.CopyFile(RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
+      CopyFromLibrary(host, RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
     } else {
       host.DeleteFile(kSlotPortrait);
     }

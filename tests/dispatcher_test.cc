@@ -17,7 +17,6 @@ using testing::WriteFile;
 constexpr char kDone[] = "更新成功";
 constexpr char kStopped[] = "程序已中断";
 constexpr char kNoGame[] = "没有检测到流星安装目录\r\n请检查安装路径是否正确！";
-constexpr char kStopGame[] = "taskkill /f /im Meteor.exe";
 
 class DispatcherTest : public ::testing::Test {
  protected:
@@ -40,26 +39,29 @@ TEST_F(DispatcherTest, CommandsOtherThanRoleSwaps) {
     std::string command;
     std::string argument;
     std::vector<std::pair<std::string, WindowState>> started;
+    bool stops_game;
     std::vector<std::string> notices;
   } kCases[] = {
-      {"bzwj", "", {{roles_file, WindowState::kNormal}}, {}},
-      {"bzwj", "whatever", {{roles_file, WindowState::kNormal}}, {}},
-      {"qdyx", "", {{".\\Meteor.exe", WindowState::kMinimized}}, {}},
+      {"bzwj", "", {{roles_file, WindowState::kNormal}}, false, {}},
+      {"bzwj", "whatever", {{roles_file, WindowState::kNormal}}, false, {}},
+      {"qdyx", "", {{".\\Meteor.exe", WindowState::kMinimized}}, false, {}},
       // A restore stops the game like a swap; with nothing kept it has nothing to do.
-      {"hfyb", "0", {{kStopGame, WindowState::kMinimized}}, {kDone}},
+      {"hfyb", "0", {}, true, {kDone}},
       // Other letter cases and the empty command are role keys that name no role.
-      {"BZWJ", "0", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
-      {"Qdyx", "0", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
-      {"HFYB", "0", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
-      {"Hfyb", "3", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
-      {" qdyx", "1", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
-      {"", "1", {{kStopGame, WindowState::kMinimized}}, {kStopped}},
+      {"BZWJ", "0", {}, true, {kStopped}},
+      {"Qdyx", "0", {}, true, {kStopped}},
+      {"HFYB", "0", {}, true, {kStopped}},
+      {"Hfyb", "3", {}, true, {kStopped}},
+      {" qdyx", "1", {}, true, {kStopped}},
+      {"", "1", {}, true, {kStopped}},
   };
   for (const auto& c : kCases) {
     host_.started.clear();
     host_.notices.clear();
+    host_.games_stopped = 0;
     Dispatch(c.command, c.argument);
     EXPECT_EQ(host_.started, c.started) << c.command;
+    EXPECT_EQ(host_.games_stopped, c.stops_game ? 1 : 0) << c.command;
     EXPECT_EQ(host_.notices, c.notices) << c.command;
   }
   EXPECT_EQ(ListFolder(install_.game() / "pmodel"), std::vector<std::string>{});
@@ -76,6 +78,7 @@ TEST_F(DispatcherTest, EveryCommandIsRefusedOutsideAGameFolder) {
   }
   EXPECT_EQ(host_.titles.front(), "Quillterra提示您");
   EXPECT_TRUE(host_.started.empty());
+  EXPECT_EQ(host_.games_stopped, 0);
   EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
 }
 
@@ -94,7 +97,8 @@ TEST_F(DispatcherTest, SwapIntoAnotherSlotReplacesOnlyTheModels) {
 
   Dispatch("p25", "3");
 
-  EXPECT_EQ(host_.started.front().first, kStopGame);
+  EXPECT_TRUE(host_.started.empty());
+  EXPECT_EQ(host_.games_stopped, 1);
   EXPECT_EQ(host_.notices, std::vector<std::string>{kDone});
   EXPECT_EQ(host_.titles, std::vector<std::string>{"Quillterra提示您"});
   for (const char* ending : FakeInstall::kModelEndings) {
@@ -133,10 +137,54 @@ TEST_F(DispatcherTest, AFailureStopsTheSwapAndKeepsWhatWasDone) {
 
 TEST_F(DispatcherTest, AGameThatCannotBeStoppedStopsTheSwapBeforeAnyCopy) {
   install_.AddRole("p25");
-  host_.fail_to_start = true;
-  Dispatch("p25", "1");
+  host_.fail_to_stop = true;
+  const CommandResult result = RunPlayerCommand(host_, state_, "p25", "1");
   EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped});
+  EXPECT_EQ(result.reason, "游戏仍在运行");
+  EXPECT_EQ(host_.log, std::vector<std::string>{"游戏仍在运行"});
   EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
+  EXPECT_FALSE(std::filesystem::exists(install_.game() / "QuillterraBackup"));
+}
+
+TEST_F(DispatcherTest, AFolderThatCannotBeWrittenStopsTheSequenceBeforeTheGame) {
+  install_.AddRole("p25");
+  install_.AddSlot("p0");
+  install_.AddSlot("p3");
+  WriteFile(install_.game() / "mgstringtable.ini", std::string(20, '\n'));
+  const auto before = testing::SnapshotFolder(install_.game());
+  // Each folder a swap or restore writes in, refused in turn: the reason names it, the game is
+  // not stopped and nothing is written. The game folder itself is named by its full path.
+  const struct {
+    std::string command;
+    std::string argument;
+    std::string unwritable;
+    std::string reason;
+  } kCases[] = {
+      {"p25", "3", "pmodel", "没有写入权限：pmodel"},
+      {"p25", "3", "QuillterraBackup", "没有写入权限：QuillterraBackup"},
+      {"p25", "3", "QuillterraBackup\\pmodel", "没有写入权限：QuillterraBackup\\pmodel"},
+      {"p25", "0", "image", "没有写入权限：image"},
+      {"p25", "0", "QuillterraBackup\\image", "没有写入权限：QuillterraBackup\\image"},
+      {"p25", "0", "", "没有写入权限：" + host_.GameFolder()},
+      {"hfyb", "0", "", "没有写入权限：" + host_.GameFolder()},
+      {"hfyb", "0", "image", "没有写入权限：image"},
+      {"hfyb", "3", "pmodel", "没有写入权限：pmodel"},
+  };
+  for (const auto& c : kCases) {
+    host_.unwritable_folders = {c.unwritable};
+    host_.notices.clear();
+    host_.games_stopped = 0;
+    const CommandResult result = RunPlayerCommand(host_, state_, c.command, c.argument);
+    EXPECT_EQ(result.outcome, CommandOutcome::kStopped) << c.unwritable;
+    EXPECT_EQ(result.reason, c.reason);
+    EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped}) << c.unwritable;
+    EXPECT_EQ(host_.games_stopped, 0) << c.unwritable;
+  }
+  EXPECT_EQ(testing::Differences(before, testing::SnapshotFolder(install_.game())),
+            std::vector<std::string>{});
+  // Slot 3 has no name or portrait: a restore of it does not look at the game folder or image.
+  host_.unwritable_folders = {"", "image", "QuillterraBackup"};
+  EXPECT_TRUE(RunPlayerCommand(host_, state_, "hfyb", "3").ok());
 }
 
 TEST_F(DispatcherTest, AProgramThatCannotBeStartedReachesTheFrontEnd) {
@@ -197,18 +245,20 @@ TEST_F(DispatcherTest, EachCommandReportsHowItEnded) {
     std::string command;
     std::string argument;
     CommandOutcome outcome;
-    std::string reason_start;
+    std::string reason;
   } kCases[] = {
       {"p1", "3", CommandOutcome::kDone, ""},
       {"qdyx", "", CommandOutcome::kDone, ""},
       {"hfyb", "3", CommandOutcome::kDone, ""},
-      // The role library has no p2: the copy's failure is the reason, with the path.
-      {"p2", "3", CommandOutcome::kStopped, "无法读取源文件："},
+      // The role library has no p2: the reason says so, with the library's path.
+      {"p2", "3", CommandOutcome::kStopped,
+       "角色库缺少文件：" + install_.program().string() +
+           "\\QuillterraData\\ROLES\\pmodels\\p2.POS"},
   };
   for (const auto& c : kCases) {
     const CommandResult result = RunPlayerCommand(host_, state_, c.command, c.argument);
     EXPECT_EQ(result.outcome, c.outcome) << c.command;
-    EXPECT_EQ(result.reason.rfind(c.reason_start, 0), 0u) << c.command << ": " << result.reason;
+    EXPECT_EQ(result.reason, c.reason) << c.command;
   }
   host_.fail_to_start = true;
   const CommandResult not_started = RunPlayerCommand(host_, state_, "qdyx", "");

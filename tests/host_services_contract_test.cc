@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <random>
 
 #include "host/failure_texts.h"
 #include "host/host_services.h"
@@ -133,6 +134,55 @@ TEST_F(HostContractTest, TablesAreComparedLineByLineButForOneEntry) {
   }
   EXPECT_THROW(host_.SameTextEntriesExcept("table.ini", "missing.ini", 1), OperationError);
   EXPECT_THROW(host_.SameTextEntriesExcept("missing.ini", "table.ini", 1), OperationError);
+}
+
+// The streamed reads agree with the plain forms, which read whole tables, on tables made at
+// random: lines of every end, long lines across the read buffers, and small differences.
+TEST_F(HostContractTest, StreamedReadsAgreeWithReadingTablesWhole) {
+  std::mt19937 random(20181802);  // Fixed: the same tables on every run and platform.
+  auto pick = [&](int below) { return static_cast<int>(random() % below); };
+  auto make_line = [&] {
+    const int length = pick(10) == 0 ? 65530 + pick(12) : pick(6);
+    return std::string(length, "ab"[pick(2)]);
+  };
+  const char* const kEnds[] = {"\r\n", "\n", "\r"};
+  for (int round = 0; round < 150; ++round) {
+    std::vector<std::string> lines(pick(8));
+    for (std::string& line : lines) line = make_line();
+    std::vector<std::string> other_lines = lines;
+    const std::size_t index = pick(4);
+    switch (pick(5)) {
+      case 0:  // One line changed, maybe the entry itself.
+        if (!other_lines.empty()) other_lines[pick(static_cast<int>(other_lines.size()))] += "c";
+        break;
+      case 1:  // One more line.
+        other_lines.push_back(pick(2) ? make_line() : "");
+        break;
+      case 2:  // One line fewer.
+        if (!other_lines.empty()) other_lines.pop_back();
+        break;
+      default:  // The same lines; only their ends differ.
+        break;
+    }
+    auto join = [&](const std::vector<std::string>& parts) {
+      std::string text;
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        // The last line without an end now and then, where that keeps it a line.
+        const bool ended = i + 1 < parts.size() || parts[i].empty() || pick(3) != 0;
+        text += parts[i] + (ended ? kEnds[pick(3)] : "");
+      }
+      return text;
+    };
+    WriteFile(folder_ / "table.ini", join(lines));
+    WriteFile(folder_ / "other.ini", join(other_lines));
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", entry " << index);
+    EXPECT_EQ(host_.SameTextEntriesExcept("table.ini", "other.ini", index),
+              host_.HostServices::SameTextEntriesExcept("table.ini", "other.ini", index));
+    const std::optional<TextEntry> entry = host_.ReadTextEntry("other.ini", index);
+    const std::optional<TextEntry> plain = host_.HostServices::ReadTextEntry("other.ini", index);
+    ASSERT_EQ(entry.has_value(), plain.has_value());
+    if (entry) EXPECT_EQ(entry->original_bytes, plain->original_bytes);
+  }
 }
 
 TEST_F(HostContractTest, CopyIfAbsentNeverReplacesAFile) {

@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <set>
 
+#include "commands/dispatcher.h"
 #include "host/posix_internal.h"
+#include "tests/posix_test_support.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
 namespace {
 
+using testing::FakeInstall;
 using testing::ListFolder;
 using testing::MakeReadOnly;
 using testing::ReadFile;
@@ -219,6 +224,101 @@ TEST_F(PosixFilesTest, FoldersAreListedMadeAndFilesReadAndWrittenWhole) {
   EXPECT_THROW(host_.CreateFolder("image\\P001.JPG\\x"), OperationError);
 }
 
+// The steps the host takes towards durable changes and the notices it shows, in their order.
+class DurabilityRecording : public NoticeSink, public posix::DurabilityObserver {
+ public:
+  using Kind = posix::DurabilityStep::Kind;
+  struct Event {
+    std::optional<Kind> kind;  // Unset for a notice.
+    std::string path;          // The notice's text for a notice.
+  };
+
+  void Step(const posix::DurabilityStep& step) override {
+    events.push_back({step.kind, step.path});
+  }
+  void ShowMessageBox(const std::string& text, const std::string&) override {
+    events.push_back({std::nullopt, text});
+  }
+  void Log(const std::string& line) override { ADD_FAILURE() << line; }
+
+  std::vector<Event> events;
+};
+
+// What the crash test cannot see, as a power cut would leave it: each new version's bytes are on
+// the disk before it is moved to its place; every kept original (its bytes, and the names of its
+// folders) before the game file it protects is replaced or deleted; every change before the
+// notice that reports it.
+TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
+  FakeInstall install;
+  install.AddRole("p3", /*with_portrait=*/true);
+  install.AddRole("p25");
+  install.AddSlot("p0");
+  std::filesystem::remove(install.game() / "pmodel/p0_800.skc");  // Recorded as absent.
+  testing::WriteFile(install.game() / "mgstringtable.ini", std::string(20, '\n'));
+  testing::WriteFile(install.game() / "image/P001.JPG", "original portrait");
+  DurabilityRecording recording;
+  PosixHostServices host(recording, install.program().string(), {}, &recording);
+  ScopedWorkingDirectory cwd(install.game());
+  ToolState state;
+  for (const char* role : {"p3", "p25", "hfyb"}) DispatchPlayerCommand(host, state, role, "0");
+
+  constexpr char kBackup[] = "QuillterraBackup/";
+  std::set<std::string> synced_files;
+  std::set<std::string> pending_folders;  // With changes not synced yet.
+  std::vector<std::string> kept;          // Published in the backup folder.
+  std::vector<std::string> notices;
+  int game_changes = 0;
+  // A game file is about to change: what protects it must be on the disk, but for changes in
+  // its own folder, which reach the disk in their order.
+  auto check_protected = [&](const std::string& game_path) {
+    ++game_changes;
+    for (const std::string& backup : kept) {
+      if (backup != kBackup + game_path && backup != "QuillterraBackup/absent.lst") continue;
+      for (std::string folder = posix::ParentOf(backup);; folder = posix::ParentOf(folder)) {
+        if (folder != posix::ParentOf(game_path)) {
+          EXPECT_FALSE(pending_folders.count(folder))
+              << game_path << " changed before the folder " << folder << " of " << backup
+              << " was synced";
+        }
+        if (folder == ".") break;
+      }
+    }
+  };
+  for (const DurabilityRecording::Event& event : recording.events) {
+    if (!event.kind) {
+      notices.push_back(event.path);
+      EXPECT_TRUE(pending_folders.empty()) << "a notice before every change was synced";
+      continue;
+    }
+    const bool in_backup = event.path.rfind(kBackup, 0) == 0;
+    switch (*event.kind) {
+      case DurabilityRecording::Kind::kFileSynced:
+        synced_files.insert(event.path);
+        break;
+      case DurabilityRecording::Kind::kPublished:
+        EXPECT_EQ(synced_files.erase(event.path), 1u) << event.path << " moved before its sync";
+        if (!in_backup) check_protected(event.path);
+        pending_folders.insert(posix::ParentOf(event.path));
+        if (in_backup) kept.push_back(event.path);
+        break;
+      case DurabilityRecording::Kind::kRemoved:
+        if (!in_backup) check_protected(event.path);
+        pending_folders.insert(posix::ParentOf(event.path));
+        break;
+      case DurabilityRecording::Kind::kFolderMade:
+        pending_folders.insert(posix::ParentOf(event.path));
+        break;
+      case DurabilityRecording::Kind::kFolderSynced:
+        pending_folders.erase(event.path);
+        break;
+    }
+  }
+  EXPECT_EQ(notices, std::vector<std::string>(3, "更新成功"));
+  // Five model files, the table and the portrait kept, and the absent list written.
+  EXPECT_EQ(kept.size(), 8u) << ::testing::PrintToString(kept);
+  EXPECT_GE(game_changes, 3 * 8 - 2);
+}
+
 TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
   class Sink : public NoticeSink {
     void ShowMessageBox(const std::string&, const std::string&) override {}
@@ -226,6 +326,125 @@ TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
   } sink;
   EXPECT_EQ(std::filesystem::path(CreatePlatformHost(sink)->ProgramFolder()),
             std::filesystem::canonical("/proc/self/exe").parent_path());
+}
+
+TEST(DataRootTest, BesideTheExecutableElseInTheUsersDataFolder) {
+  TempFolder root;
+  const std::string executable = (root / "lib/orvanta").string();
+  const std::string xdg = (root / "xdg").string();
+  const std::string home = (root / "home").string();
+  const struct {
+    const char* label;
+    std::vector<std::string> made;  // Folders made under `root`.
+    std::optional<std::string> xdg_data_home;
+    std::string program_folder;
+    std::vector<std::string> looked_at;
+  } kCases[] = {
+      {"beside the executable, whatever its letter case",
+       {"lib/orvanta/quillterradata", "xdg/orvanta/QuillterraData"},
+       xdg,
+       executable,
+       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
+      {"in XDG_DATA_HOME",
+       {"lib/orvanta", "xdg/orvanta/QuillterraData"},
+       xdg,
+       xdg + "/orvanta",
+       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
+      {"in ~/.local/share without XDG_DATA_HOME",
+       {"lib/orvanta", "home/.local/share/orvanta/QuillterraData"},
+       std::nullopt,
+       home + "/.local/share/orvanta",
+       {executable + "/QuillterraData", home + "/.local/share/orvanta/QuillterraData"}},
+      {"a relative XDG_DATA_HOME is ignored",
+       {"lib/orvanta", "home/.local/share/orvanta/QuillterraData"},
+       "xdg",
+       home + "/.local/share/orvanta",
+       {executable + "/QuillterraData", home + "/.local/share/orvanta/QuillterraData"}},
+      {"nowhere: the executable's folder",
+       {"lib/orvanta"},
+       xdg,
+       executable,
+       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove_all(root / "lib");
+    std::filesystem::remove_all(root / "xdg");
+    std::filesystem::remove_all(root / "home");
+    for (const std::string& folder : c.made) std::filesystem::create_directories(root / folder);
+    testing::ScopedEnvironment home_variable("HOME", home);
+    std::optional<testing::ScopedEnvironment> xdg_variable;
+    if (c.xdg_data_home) xdg_variable.emplace("XDG_DATA_HOME", *c.xdg_data_home);
+    testing::ScopedUnsetEnvironment no_xdg(c.xdg_data_home ? "" : "XDG_DATA_HOME");
+
+    const DataRootChoice choice = ChooseDataRoot(executable);
+
+    EXPECT_EQ(choice.program_folder, c.program_folder) << c.label;
+    EXPECT_EQ(choice.looked_at, c.looked_at) << c.label;
+  }
+}
+
+TEST(DataRootTest, TheHostOfTheRunningProgramReportsWhereItLooked) {
+  class Sink : public NoticeSink {
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void Log(const std::string&) override {}
+  } sink;
+  TempFolder xdg;
+  std::filesystem::create_directories(xdg / "orvanta/QuillterraData");
+  testing::ScopedEnvironment variable("XDG_DATA_HOME", xdg.path().string());
+  const std::string executable_folder =
+      std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  const std::unique_ptr<HostServices> host = CreatePlatformHost(sink);
+  // The tests' folder holds no data root: the one in XDG_DATA_HOME is taken.
+  EXPECT_EQ(host->ProgramFolder(), (xdg / "orvanta").string());
+  EXPECT_EQ(host->DataRootsLookedAt(),
+            (std::vector<std::string>{executable_folder + "/QuillterraData",
+                                      (xdg / "orvanta/QuillterraData").string()}));
+  // A program folder given by the caller is taken as it is.
+  EXPECT_EQ(CreatePlatformHost(sink, "/opt/x")->DataRootsLookedAt(),
+            std::vector<std::string>{"/opt/x/QuillterraData"});
+}
+
+// Asked in a child process that runs as `nobody` when the tests run as root (whom the kernel
+// lets write anywhere), as the tests' user otherwise.
+bool CanWriteAsAnotherUser(HostServices& host, const std::string& folder) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    _exit(host.CanWriteFolder(folder) ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << status;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(PosixFilesTest, CanWriteFolderAsksTheFileSystemForThisUsersRights) {
+  // Anyone may look in; only the owner writes: root when the tests run as root.
+  std::filesystem::create_directories(folder_ / "game/pmodel");
+  std::filesystem::create_directories(folder_ / "open");
+  WriteFile(folder_ / "game/QuillterraBackup", "a file where a folder belongs");
+  const auto read_only = std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                         std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec;
+  std::filesystem::permissions(folder_.path(), read_only | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(folder_ / "game", read_only);
+  std::filesystem::permissions(folder_ / "game/pmodel", read_only);
+  std::filesystem::permissions(folder_ / "open", std::filesystem::perms::all);
+  const struct {
+    const char* folder;
+    bool writable;
+  } kCases[] = {
+      {"game", false},
+      {"GAME\\PModel", false},
+      {"game/image", false},                    // Would be made in "game".
+      {"game/QuillterraBackup/pmodel", false},  // A file in the way: "game" answers.
+      {"open", true},
+      {"Open/new/newer", true},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(CanWriteAsAnotherUser(host_, c.folder), c.writable) << c.folder;
+  }
+  std::filesystem::permissions(folder_ / "game", std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ using testing::WriteFile;
 
 constexpr char kDone[] = "更新成功";
 constexpr char kStopped[] = "程序已中断";
-constexpr char kStopGame[] = "taskkill /f /im Meteor.exe";
 
 // Entry 17 as the game had it: "16 孟星魂" in GBK.
 constexpr char kOriginalEntry17[] = "16 \xc3\xcf\xd0\xc7\xbb\xea";
@@ -118,14 +117,60 @@ TEST(OriginalsTest, RestoreBringsTheGameFolderBackByteForByte) {
     game.Run("hfyb", "3");
 
     EXPECT_EQ(game.host.notices, std::vector<std::string>(7, kDone)) << c.label;
-    EXPECT_EQ(game.host.started.back().first, kStopGame) << c.label;
-    EXPECT_EQ(game.host.started.size(), 7u) << c.label;
+    EXPECT_EQ(game.host.games_stopped, 7) << c.label;
     EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
               std::vector<std::string>{})
         << c.label;
     // A restore keeps the originals: a second one finds them still.
     EXPECT_EQ(ReadFile(game.backup() / "pmodel/p3.POS"), "old p3.POS") << c.label;
   }
+}
+
+TEST(OriginalsTest, RestoreSlotsPutsTheWholeGameBackUnderOneStopAndOneNotice) {
+  Game game;
+  const auto before = SnapshotFolder(game.install.game());
+  game.Run("p7", "0");
+  game.Run("p25", "3");
+  game.host.notices.clear();
+  game.host.games_stopped = 0;
+
+  const CommandResult result = RestoreSlots(game.host, {"0", "3"});
+
+  EXPECT_TRUE(result.ok()) << result.reason;
+  EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone});
+  EXPECT_EQ(game.host.games_stopped, 1);
+  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+            std::vector<std::string>{});
+
+  // Nothing to restore: success, and the game is left running.
+  game.host.notices.clear();
+  EXPECT_TRUE(RestoreSlots(game.host, {}).ok());
+  EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone});
+  EXPECT_EQ(game.host.games_stopped, 1);
+}
+
+TEST(OriginalsTest, RestoreSlotsEndsAtTheFirstFailureAndKeepsWhatWasDone) {
+  Game game;
+  game.Run("p7", "0");
+  game.Run("p25", "3");
+  MakeReadOnly(game.install.game() / "pmodel/p3.skc");
+  game.host.notices.clear();
+
+  const CommandResult result = RestoreSlots(game.host, {"0", "3"});
+
+  EXPECT_EQ(result.outcome, CommandOutcome::kStopped);
+  EXPECT_EQ(result.reason, "目标文件为只读：pmodel\\p3.skc");
+  EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped});
+  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p0.POS"), "old p0.POS");  // Done first.
+  EXPECT_EQ(ReadFile(game.portrait()), "original portrait");
+  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p3.POS"), "old p3.POS");
+  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p3.amb"), "p25.amb");  // After the failure.
+
+  std::filesystem::remove(game.install.game() / "Meteor.exe");
+  game.host.notices.clear();
+  EXPECT_EQ(RestoreSlots(game.host, {"0"}).outcome, CommandOutcome::kNotGameFolder);
+  EXPECT_EQ(game.host.notices,
+            std::vector<std::string>{"没有检测到流星安装目录\r\n请检查安装路径是否正确！"});
 }
 
 TEST(OriginalsTest, RestoreGivesBackOnlyEntry17WhenOtherLinesChangedSince) {
@@ -145,13 +190,11 @@ TEST(OriginalsTest, ASlotWithNothingKeptIsAlreadyOriginal) {
   Game game;
   const auto before = SnapshotFolder(game.install.game());
   for (const char* slot : {"0", "3", "12"}) {
-    game.host.started.clear();
+    game.host.games_stopped = 0;
     game.host.notices.clear();
     game.Run("hfyb", slot);
     EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone}) << slot;
-    // The game is stopped as for a swap.
-    ASSERT_EQ(game.host.started.size(), 1u) << slot;
-    EXPECT_EQ(game.host.started[0].first, kStopGame) << slot;
+    EXPECT_EQ(game.host.games_stopped, 1) << slot;  // The game is stopped as for a swap.
   }
   // Nothing written but the empty lock file of the game folder, in the tool's own folder.
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())),

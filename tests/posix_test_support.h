@@ -28,4 +28,21 @@ class ScopedEnvironment {
   std::optional<std::string> old_;
 };
 
+/// Unsets an environment variable until the end of the scope; an empty name does nothing.
+class ScopedUnsetEnvironment {
+ public:
+  explicit ScopedUnsetEnvironment(const char* name) : name_(name) {
+    if (name_[0] == '\0') return;
+    if (const char* old = getenv(name)) old_ = old;
+    unsetenv(name);
+  }
+  ~ScopedUnsetEnvironment() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 }  // namespace orvanta::testing

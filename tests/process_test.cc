@@ -39,17 +39,6 @@ pid_t StartSleeper(const std::string& first_argument, const std::string& program
   return pid;
 }
 
-// Whether the child was killed by SIGKILL; a child that was not gets killed here.
-bool WasKilled(pid_t pid) {
-  int status = 0;
-  if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return false;
-  }
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 class ProcessTest : public ::testing::Test {
  protected:
   ProcessTest()
@@ -117,22 +106,51 @@ TEST_F(ProcessTest, AProgramThatCannotBeStartedRaises) {
   EXPECT_THROW(host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized), OperationError);
 }
 
-TEST_F(ProcessTest, TaskKillEndsTheProcessesOfThatNameOnly) {
+// Whether the child has ended by SIGKILL by now, without waiting for it.
+bool HasBeenKilled(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, WNOHANG) == pid && WIFSIGNALED(status) &&
+         WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(ProcessTest, StopGameEndsThisUsersProcessesOfThatNameAndWaitsForThem) {
   std::filesystem::copy_file("/bin/sleep", tools_ / "Meteor.exe");
-  const pid_t by_file_name = StartSleeper("Meteor.exe", (tools_ / "Meteor.exe").string());
+  const pid_t by_file_name = StartSleeper("x", (tools_ / "Meteor.exe").string());
   const pid_t under_wine = StartSleeper("C:\\Games\\Meteor\\METEOR.exe");
   const pid_t other = StartSleeper("/usr/bin/other");
 
-  host_.RunCommandLine("taskkill /f /im meteor.exe", WindowState::kMinimized);
+  host_.StopGame();
 
-  EXPECT_TRUE(WasKilled(by_file_name));
-  EXPECT_TRUE(WasKilled(under_wine));
+  // Ended when StopGame returns; they stay zombies until reaped here, which counts as gone.
+  EXPECT_TRUE(HasBeenKilled(by_file_name));
+  EXPECT_TRUE(HasBeenKilled(under_wine));
   EXPECT_EQ(waitpid(other, nullptr, WNOHANG), 0);  // Still running.
   kill(other, SIGKILL);
   waitpid(other, nullptr, 0);
+  host_.StopGame();  // No game running: nothing to do, no failure.
 }
 
-TEST_F(ProcessTest, ASwapEndsTheRunningGame) {
+TEST_F(ProcessTest, StopGameSparesTheGameOfAnotherUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  const pid_t other_user = fork();
+  if (other_user == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+    execl("/bin/sleep", "Meteor.exe", "30", nullptr);
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitFor([&] {
+    return ReadFile("/proc/" + std::to_string(other_user) + "/comm") == "sleep\n" ||
+           waitpid(other_user, nullptr, WNOHANG) != 0;
+  }));
+
+  host_.StopGame();
+
+  EXPECT_EQ(waitpid(other_user, nullptr, WNOHANG), 0);  // Still running.
+  kill(other_user, SIGKILL);
+  waitpid(other_user, nullptr, 0);
+}
+
+TEST_F(ProcessTest, ASwapEndsTheRunningGameBeforeItCopies) {
   install_.AddRole("p30");
   const pid_t game = StartSleeper("Meteor.exe", "/bin/sleep");
   std::filesystem::copy_file("/bin/sleep", tools_ / "Meteor.exe");
@@ -141,8 +159,8 @@ TEST_F(ProcessTest, ASwapEndsTheRunningGame) {
   DispatchPlayerCommand(host_, state_, "p30", "2");
 
   EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
-  EXPECT_TRUE(WasKilled(game));
-  EXPECT_TRUE(WasKilled(game_by_name));
+  EXPECT_TRUE(HasBeenKilled(game));
+  EXPECT_TRUE(HasBeenKilled(game_by_name));
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
-// Programs started for real under Wine: the game (a stand-in of ours that holds a file open) and
-// Wine's own taskkill.exe, which ends it.
+// Programs started for real under Wine: the game (a stand-in of ours that holds files open, as
+// the game does), stopped by the swap before it copies; a launcher named like the game.
 
 #include <gtest/gtest.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef CopyFile
+#undef DeleteFile
 
 #include <cstdlib>
 
@@ -27,13 +33,31 @@ std::filesystem::path StandIn() {
   return std::filesystem::path(CreatePlatformHost(sink)->ProgramFolder()) / "meteor_stand_in.exe";
 }
 
+// Runs the command line to its end in the working directory; its exit status.
+DWORD RunAndWait(const std::wstring& command_line) {
+  std::wstring line = command_line;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started)) {
+    return 0xffffffff;
+  }
+  WaitForSingleObject(started.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(started.hProcess, &status);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return status;
+}
+
 // The number of running processes of that name, counted by the stand-in.
 int CountProcesses(const std::string& name) {
   return std::system((StandIn().string() + " --count " + name).c_str());
 }
 
-// True once no game and no taskkill of an earlier step runs: a taskkill that is still on its way
-// would end the next game as well.
+// True once no game and no taskkill of an earlier test's cleanup runs: a taskkill that is still
+// on its way would end the next game as well.
 bool NothingRuns() {
   return CountProcesses("Meteor.exe") == 0 && CountProcesses("taskkill.exe") == 0;
 }
@@ -69,14 +93,18 @@ class Win32ProcessTest : public ::testing::Test {
   ToolState state_;
 };
 
-TEST_F(Win32ProcessTest, TheGameStartsInTheGameFolderAndASwapEndsIt) {
-  install_.AddRole("p30");
+TEST_F(Win32ProcessTest, TheFirstSwapStopsTheRunningGameAndSucceeds) {
+  install_.AddRole("p3", /*with_portrait=*/true);
+  install_.AddSlot("p0");
+  std::string table;
+  for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
+  testing::WriteFile(install_.game() / "mgstringtable.ini", table);
   DispatchPlayerCommand(host_, state_, "qdyx", "");
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started()); }));
   EXPECT_EQ(ReadFile(started()), std::filesystem::current_path().string() + "\n");
   EXPECT_EQ(CountProcesses("meteor.EXE"), 1);
 
-  // While the game runs, the file it holds open is refused and stays as it was.
+  // While the game runs, the files it holds open are refused and stay as they were.
   for (const char* what : {"write", "copy", "delete"}) {
     const std::string name = what;
     EXPECT_THROW(name == "write"  ? host_.WriteFile("game.lock", "x")
@@ -85,12 +113,41 @@ TEST_F(Win32ProcessTest, TheGameStartsInTheGameFolderAndASwapEndsIt) {
                  OperationError)
         << what;
   }
-  DispatchPlayerCommand(host_, state_, "p30", "2");
+  try {
+    host_.CopyFile("Meteor.exe", "pmodel\\p0.POS");
+    ADD_FAILURE() << "a model the game holds open was replaced";
+  } catch (const OperationError& failure) {
+    EXPECT_EQ(FailureNotice(failure), "文件正被其他程序使用：pmodel\\p0.POS");
+  }
+
+  // The swap ends the game and waits until it is gone: the first swap succeeds, whole.
+  const CommandResult result = RunPlayerCommand(host_, state_, "p3", "0");
+  EXPECT_TRUE(result.ok()) << result.reason;
   EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p2.POS"), "p30.POS");
-  // taskkill, started by the swap without waiting, ends the game: its file becomes free.
-  EXPECT_TRUE(WaitFor([&] { return CountProcesses("Meteor.exe") == 0; }));
-  EXPECT_TRUE(WaitFor([&] { return CanWriteLock(); }));
+  EXPECT_EQ(CountProcesses("Meteor.exe"), 0);
+  EXPECT_TRUE(CanWriteLock());
+  for (const char* ending : FakeInstall::kModelEndings) {
+    EXPECT_EQ(ReadFile(install_.game() / "pmodel" / (std::string("p0") + ending)),
+              std::string("p3") + ending);
+  }
+  EXPECT_EQ(ReadFile(install_.game() / "image/P001.JPG"), "portrait of p3");
+}
+
+TEST_F(Win32ProcessTest, ALauncherNamedLikeTheGameOutlivesTheSwapItStarts) {
+  install_.AddRole("p40");
+  // The launcher and orvanta-cli.exe in the program folder; the launcher is started in the game
+  // folder, which holds a game of its own that is not running.
+  const std::filesystem::path launcher = install_.program() / "Meteor.exe";
+  std::filesystem::copy_file(StandIn(), launcher);
+  std::filesystem::copy_file(StandIn().parent_path() / "orvanta-cli.exe",
+                             install_.program() / "orvanta-cli.exe");
+
+  const DWORD status = RunAndWait(L"\"" + launcher.wstring() + L"\" --launch \"" +
+                                  (install_.program() / "orvanta-cli.exe").wstring() + L"\" p40 2");
+
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(ReadFile(install_.game() / "launched.txt"), "0\n");
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p2.POS"), "p40.POS");
 }
 
 TEST_F(Win32ProcessTest, AProgramGetsItsArgumentsWhole) {
@@ -104,7 +161,7 @@ TEST_F(Win32ProcessTest, AProgramGetsItsArgumentsWhole) {
 
 TEST_F(Win32ProcessTest, ASwapWithNoGameRunningSucceedsAndAMissingProgramRaises) {
   install_.AddRole("p30");
-  DispatchPlayerCommand(host_, state_, "p30", "4");  // taskkill finds nothing: not a failure.
+  DispatchPlayerCommand(host_, state_, "p30", "4");  // No game to stop: not a failure.
   EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
   std::filesystem::remove(install_.game() / "Meteor.exe");
   EXPECT_THROW(host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized), OperationError);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -214,6 +215,25 @@ class RecordingHost : public HostServices, public NoticeSink {
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                              std::size_t index) override {
     return inner_->SameTextEntriesExcept(path, other_path, index);
+  void StopGame() override {
+    ++games_stopped;
+    if (fail_to_stop) throw OperationError("游戏仍在运行", "");
+    if (start_for_real) inner_->StopGame();
+  }
+  std::string GameFolder() override { return inner_->GameFolder(); }
+  void ChangeGameFolder(const std::string& path) override { inner_->ChangeGameFolder(path); }
+  bool CanWriteFolder(const std::string& path) override {
+    folders_checked.push_back(path);
+    return !unwritable_folders.count(path) && inner_->CanWriteFolder(path);
+  }
+  std::vector<std::string> DataRootsLookedAt() override { return inner_->DataRootsLookedAt(); }
+  std::vector<std::string> FindVirtualStoreCopies() override {
+    return inner_->FindVirtualStoreCopies();
+  }
+  void MoveVirtualStoreCopiesAside() override { inner_->MoveVirtualStoreCopiesAside(); }
+  bool CanRestartElevated() override { return inner_->CanRestartElevated(); }
+  void RestartElevated(const std::string& game_folder) override {
+    elevated_restarts.push_back(game_folder);
   }
 
   std::vector<std::string> notices;
@@ -221,7 +241,14 @@ class RecordingHost : public HostServices, public NoticeSink {
   std::vector<std::string> log;
   std::vector<std::pair<std::string, WindowState>> started;
   bool fail_to_start = false;
+  /// Programs start, and the game is stopped, for real.
   bool start_for_real = false;
+  int games_stopped = 0;
+  bool fail_to_stop = false;
+  /// Folders (as the tool writes them) that CanWriteFolder says no to, whoever runs the tests.
+  std::set<std::string> unwritable_folders;
+  std::vector<std::string> folders_checked;
+  std::vector<std::string> elevated_restarts;
 
  private:
   std::unique_ptr<HostServices> inner_;

@@ -183,13 +183,126 @@ TEST_F(CliTest, SlotsListsWhatEachSlotHolds) {
 }
 
 TEST_F(CliTest, UsageErrors) {
-  for (const char* arguments : {"", "p25", "p25 0 qdyx", "--slots 0"}) {
+  for (const char* arguments : {"", "p25", "p25 0 qdyx", "--slots 0", "--restore-all 0", "--game",
+                                "--game x", "--game= p25 0", "--game x --game y p25 0"}) {
     const CliRun run = RunCli(arguments, install_.game());
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.out, "") << arguments;
-    EXPECT_NE(run.err.find("usage: orvanta-cli COMMAND ARGUMENT"), std::string::npos);
+    EXPECT_NE(run.err.find("usage: orvanta-cli [--game DIR] COMMAND ARGUMENT"), std::string::npos);
     EXPECT_NE(run.err.find("hfyb SLOT"), std::string::npos);
   }
+}
+
+TEST_F(CliTest, GameNamesTheGameFolderFromAnotherFolder) {
+  install_.AddRole("p3", /*with_portrait=*/true);
+  install_.AddRole("p25");
+  const std::filesystem::path elsewhere = install_.program().parent_path();
+  const struct {
+    std::string arguments;
+    std::string out;
+    int status;
+  } kCases[] = {
+      {"--game '" + install_.game().string() + "' p3 5", "更新成功\n", 0},
+      {"--game=game p25 6", "更新成功\n", 0},    // Relative to the working directory.
+      {"--game GAME/PModel/.. --slots", "", 0},  // Any letter case, as on the game's platform.
+      {"--game program qdyx -", "没有检测到流星安装目录\n请检查安装路径是否正确！\n", 1},
+      {"--game nowhere p3 5", "无法进入文件夹：nowhere\n", 1},
+  };
+  for (const auto& c : kCases) {
+    const CliRun run = RunCli(c.arguments, elsewhere);
+    if (c.arguments.find("--slots") == std::string::npos) EXPECT_EQ(run.out, c.out) << c.arguments;
+    EXPECT_EQ(run.status, c.status) << c.arguments << ": " << run.err;
+  }
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p5.POS"), "p3.POS");
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p6.POS"), "p25.POS");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "pmodel"));
+}
+
+TEST_F(CliTest, RestoreAllPutsEverySlotBackInOneStep) {
+  install_.AddRole("p3", /*with_portrait=*/true);
+  install_.AddRole("p25");
+  for (const char* slot : {"p0", "p1", "p2", "p3"}) install_.AddSlot(slot);
+  WriteFile(install_.game() / "mgstringtable.ini", Table());
+  WriteFile(install_.game() / "image/P001.JPG", "old");
+  const auto made = SnapshotFolder(install_.game());
+  ASSERT_EQ(RunCli("p3 0 p25 2 p3 3", install_.game()).status, 0);
+  WriteFile(install_.game() / "pmodel/p1.amb", "changed by another tool");  // Unknown now.
+
+  const CliRun run = RunCli("--restore-all", install_.game());
+
+  EXPECT_EQ(run.out, "更新成功\n");
+  EXPECT_EQ(run.status, 0);
+  // Slot 1 had nothing kept: it holds what another tool wrote, which is all there is to give.
+  EXPECT_EQ(Differences(made, SnapshotFolder(install_.game(), "QuillterraBackup")),
+            std::vector<std::string>{"pmodel/p1.amb"});
+  EXPECT_EQ(RunCli("--slots", install_.game()).out,
+            "0\t原版\t-\t-\n1\t原版\t-\t-\n2\t原版\t-\t-\n3\t原版\t-\t-\n");
+  EXPECT_EQ(RunCli("--restore-all", install_.program()).status, 1);  // Not a game folder.
+}
+
+TEST_F(CliTest, FindsItsLibraryInTheUsersDataFolderWhenNoneIsBesideIt) {
+  // Installed as a package installs it: alone in a folder, its library in XDG_DATA_HOME.
+  install_.AddRole("p25");
+  const std::filesystem::path installed = install_.program().parent_path() / "lib/orvanta";
+  std::filesystem::create_directories(installed);
+  std::filesystem::copy_file(install_.program() / "orvanta-cli", installed / "orvanta-cli");
+  const std::filesystem::path data_home = install_.program().parent_path() / "data home";
+  std::filesystem::create_directories(data_home);
+  std::filesystem::create_directory_symlink(install_.program(), data_home / "orvanta");
+
+  const std::string command = "cd '" + install_.game().string() + "' && XDG_DATA_HOME='" +
+                              data_home.string() + "' '" + (installed / "orvanta-cli").string() +
+                              "' p25 4 >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p4.POS"), "p25.POS");
+}
+
+// Runs the copied tool as the user `nobody` (through runuser) in the folder.
+CliRun RunAsNobody(const std::filesystem::path& cli, const std::string& arguments,
+                   const std::filesystem::path& folder, const std::filesystem::path& output) {
+  const std::string command = "cd '" + folder.string() + "' && runuser -u nobody -- '" +
+                              cli.string() + "' " + arguments + " >'" + output.string() +
+                              ".out' 2>'" + output.string() + ".err'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(output.string() + ".out"),
+          ReadFile(output.string() + ".err")};
+}
+
+TEST_F(CliTest, AGameFolderTheUserCannotWriteStopsTheSwapBeforeTheGame) {
+  if (geteuid() != 0 || std::system("command -v runuser >/dev/null") != 0) {
+    GTEST_SKIP() << "needs root and runuser to run the tool as another user";
+  }
+  install_.AddRole("p3", /*with_portrait=*/true);
+  install_.AddSlot("p0");
+  WriteFile(install_.game() / "mgstringtable.ini", Table());
+  const auto before = SnapshotFolder(install_.game());
+  // The game folder belongs to root, as under Program Files; nobody plays, its game running.
+  std::filesystem::copy_file("/bin/sleep", install_.game() / "Meteor.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  const pid_t game = fork();
+  if (game == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+    execl((install_.game() / "Meteor.exe").c_str(), "Meteor.exe", "30", nullptr);
+    _exit(127);
+  }
+  const std::filesystem::path comm = "/proc/" + std::to_string(game) + "/comm";
+  ASSERT_TRUE(testing::WaitFor([&] { return ReadFile(comm) == "Meteor.exe\n"; }));
+  const std::filesystem::path output =
+      std::filesystem::temp_directory_path() / ("orvanta-nobody-" + std::to_string(getpid()));
+
+  const CliRun run =
+      RunAsNobody(install_.program() / "orvanta-cli", "p3 0", install_.game(), output);
+
+  EXPECT_EQ(run.out, "程序已中断\n");
+  EXPECT_EQ(run.err, "没有写入权限：pmodel\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(waitpid(game, nullptr, WNOHANG), 0) << "the game was stopped";
+  kill(game, SIGKILL);
+  waitpid(game, nullptr, 0);
+  std::filesystem::remove(output.string() + ".out");
+  std::filesystem::remove(output.string() + ".err");
+  EXPECT_EQ(Differences(before, SnapshotFolder(install_.game())),
+            std::vector<std::string>{"Meteor.exe"});
 }
 
 }  // namespace

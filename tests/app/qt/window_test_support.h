@@ -50,8 +50,22 @@ class RecordOnlyHost : public HostServices {
     throw OperationError("write", path);
   }
   void CreateFolder(const std::string& path) override { throw OperationError("mkdir", path); }
+  void StopGame() override { ++games_stopped; }
+  std::string GameFolder() override { return "/games/meteor"; }
+  void ChangeGameFolder(const std::string& path) override { throw OperationError("cd", path); }
+  bool CanWriteFolder(const std::string&) override { return true; }
+  std::vector<std::string> DataRootsLookedAt() override {
+    return {program_folder_ + "/QuillterraData"};
+  }
+  std::vector<std::string> FindVirtualStoreCopies() override { return {}; }
+  void MoveVirtualStoreCopiesAside() override {}
+  bool CanRestartElevated() override { return false; }
+  void RestartElevated(const std::string& folder) override {
+    throw OperationError("runas", folder);
+  }
 
   bool fail_to_start = false;
+  int games_stopped = 0;
   std::vector<Copy> copies;
   std::vector<std::string> command_lines;
   std::vector<std::string> notices;

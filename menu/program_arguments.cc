@@ -1,0 +1,36 @@
+#include "menu/program_arguments.h"
+
+namespace orvanta {
+
+ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments) {
+  ProgramArguments parsed;
+  const std::string with_value = std::string(kGameFolderOption) + "=";
+  std::size_t next = 0;
+  while (next < arguments.size()) {
+    const std::string& argument = arguments[next];
+    std::optional<std::string> folder;
+    if (argument == kGameFolderOption) {
+      if (next + 1 == arguments.size()) {
+        parsed.error = std::string(kGameFolderOption) + " needs a folder";
+        return parsed;
+      }
+      folder = arguments[next + 1];
+      next += 2;
+    } else if (argument.rfind(with_value, 0) == 0) {
+      folder = argument.substr(with_value.size());
+      next += 1;
+    } else {
+      break;
+    }
+    if (folder->empty() || parsed.game_folder) {
+      parsed.error = folder->empty() ? std::string(kGameFolderOption) + " needs a folder"
+                                     : std::string(kGameFolderOption) + " is given twice";
+      return parsed;
+    }
+    parsed.game_folder = std::move(folder);
+  }
+  parsed.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
+  return parsed;
+}
+
+}  // namespace orvanta

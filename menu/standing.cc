@@ -1,0 +1,246 @@
+#include "menu/standing.h"
+
+#include <algorithm>
+#include <set>
+
+#include "data/game_layout.h"
+#include "data/role_names.h"
+#include "menu/menu_texts.h"
+#include "menu/standing_texts.h"
+
+namespace orvanta {
+namespace {
+
+// The game folder and the folders in it that swaps and restores write in.
+constexpr const char* kGameFoldersWritten[] = {"",
+                                               "pmodel",
+                                               "image",
+                                               "QuillterraBackup",
+                                               "QuillterraBackup\\pmodel",
+                                               "QuillterraBackup\\image"};
+// A list in a line shows this many names at most.
+constexpr std::size_t kListedNames = 10;
+
+// ASCII letters folded to lower case, and '/' to '\': names and paths match whatever their
+// letter case, as on the game's platform.
+std::string Folded(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '/') c = '\\';
+  }
+  return text;
+}
+
+// The folded names of the files in a folder; nothing when it cannot be listed.
+std::optional<std::set<std::string>> FileNamesIn(HostServices& host, const std::string& folder) {
+  try {
+    std::set<std::string> names;
+    for (const FolderEntry& entry : host.ListFolder(folder)) {
+      if (!entry.is_folder) names.insert(Folded(entry.name));
+    }
+    return names;
+  } catch (const OperationError&) {
+    return std::nullopt;
+  }
+}
+
+std::string JoinToolPath(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
+  return folder + "\\" + name;
+}
+
+// The first names of a list, with a mark when there are more.
+std::string ShortList(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < kListedNames; ++i) {
+    list += (i == 0 ? "" : kListSeparator) + names[i];
+  }
+  if (names.size() > kListedNames) list += kListMore;
+  return list;
+}
+
+StandingLine Line(StandingLevel level, std::string text,
+                  StandingAction action = StandingAction::kNone, std::string action_text = {}) {
+  return {level, std::move(text), action, std::move(action_text)};
+}
+
+// The data root in use: the place looked at that lies in the program folder.
+std::string DataRootInUse(HostServices& host, const std::vector<std::string>& looked_at) {
+  const std::string program_folder = host.ProgramFolder();
+  for (const std::string& place : looked_at) {
+    if (place.rfind(program_folder, 0) == 0) return place;
+  }
+  return looked_at.empty() ? program_folder + kDataRoot : looked_at.front();
+}
+
+}  // namespace
+
+Standing FindStanding(HostServices& host) {
+  Standing standing;
+  standing.game_folder = host.GameFolder();
+  standing.is_game_folder = host.FileExists(kGameExecutable);
+  if (!standing.is_game_folder) {
+    const std::string program_folder = host.ProgramFolder();
+    if (host.FileExists(JoinToolPath(program_folder, kGameExecutable))) {
+      standing.program_folder_with_game = program_folder;
+    }
+  }
+
+  standing.data_roots_looked_at = host.DataRootsLookedAt();
+  standing.data_root = DataRootInUse(host, standing.data_roots_looked_at);
+  const std::optional<std::set<std::string>> models =
+      FileNamesIn(host, host.ProgramFolder() + kRoleModelFolder);
+  const std::optional<std::set<std::string>> portraits =
+      FileNamesIn(host, host.ProgramFolder() + kRolePortraitFolder);
+  standing.library_present = models.has_value();
+  for (const RoleRow& role : kRoleNames) {
+    const std::string key(role.key);
+    const bool complete = models && std::all_of(kModelFileEndings.begin(), kModelFileEndings.end(),
+                                                [&](const char* ending) {
+                                                  return models->count(Folded(key + ending)) > 0;
+                                                });
+    if (!complete) standing.unavailable_roles.push_back(key);
+    // A role that cannot be swapped at all is not listed again for its portrait.
+    if (complete && RoleHasPortrait(key) &&
+        !(portraits && portraits->count(Folded(key + ".bitmap")))) {
+      standing.roles_missing_portrait.push_back(key);
+    }
+  }
+
+  standing.can_restart_elevated = host.CanRestartElevated();
+  if (standing.is_game_folder) {
+    for (const char* folder : kGameFoldersWritten) {
+      if (!host.CanWriteFolder(folder)) standing.unwritable_folders.push_back(folder);
+    }
+    standing.virtual_store_copies = host.FindVirtualStoreCopies();
+    standing.slot_portrait_present = host.FileExists(kSlotPortrait);
+  }
+  return standing;
+}
+
+void UpdateStanding(HostServices& host, Standing& standing, const CommandResult& result) {
+  standing = FindStanding(host);
+  standing.last_outcome = result.outcome;
+  standing.last_reason = result.reason;
+}
+
+std::vector<StandingLine> StandingLines(const Standing& standing) {
+  std::vector<StandingLine> lines;
+  if (standing.is_game_folder) {
+    lines.push_back(
+        Line(StandingLevel::kInfo, FillText(kStandingGameFolder, {standing.game_folder})));
+  } else {
+    lines.push_back(Line(StandingLevel::kProblem,
+                         FillText(kStandingNotGameFolder, {standing.game_folder}),
+                         StandingAction::kChooseGameFolder, kChooseGameFolderAction));
+    if (standing.program_folder_with_game) {
+      lines.push_back(
+          Line(StandingLevel::kProblem,
+               FillText(kStandingProgramFolderHasGame, {*standing.program_folder_with_game}),
+               StandingAction::kUseProgramFolder, kUseProgramFolderAction));
+    }
+  }
+
+  if (!standing.library_present) {
+    std::string places;
+    for (const std::string& place : standing.data_roots_looked_at) {
+      places += (places.empty() ? "" : kPlaceSeparator) + place;
+    }
+    lines.push_back(Line(StandingLevel::kProblem, FillText(kStandingNoLibrary, {places})));
+  } else {
+    lines.push_back(Line(StandingLevel::kInfo, FillText(kStandingLibrary, {standing.data_root})));
+    if (!standing.unavailable_roles.empty()) {
+      lines.push_back(Line(
+          StandingLevel::kWarning,
+          FillText(kStandingLibraryIncomplete, {std::to_string(standing.unavailable_roles.size()),
+                                                ShortList(standing.unavailable_roles)})));
+    }
+    if (!standing.roles_missing_portrait.empty()) {
+      lines.push_back(Line(StandingLevel::kWarning,
+                           FillText(kStandingPortraitsMissing,
+                                    {std::to_string(standing.roles_missing_portrait.size()),
+                                     ShortList(standing.roles_missing_portrait)})));
+    }
+  }
+
+  if (!standing.unwritable_folders.empty()) {
+    const std::string& folder = standing.unwritable_folders.front();
+    StandingLine line =
+        Line(StandingLevel::kProblem,
+             FillText(kStandingNotWritable, {folder.empty() ? standing.game_folder : folder}));
+    if (standing.can_restart_elevated) {
+      line.action = StandingAction::kRestartElevated;
+      line.action_text = kRestartElevatedAction;
+    }
+    lines.push_back(line);
+  }
+  if (!standing.virtual_store_copies.empty()) {
+    lines.push_back(
+        Line(StandingLevel::kWarning,
+             FillText(kStandingVirtualStore, {std::to_string(standing.virtual_store_copies.size()),
+                                              ShortList(standing.virtual_store_copies)}),
+             StandingAction::kMoveVirtualStoreCopiesAside, kMoveVirtualStoreAction));
+  }
+
+  if (standing.last_outcome == CommandOutcome::kStopped) {
+    lines.push_back(
+        Line(StandingLevel::kProblem, FillText(kStandingLastStopped, {standing.last_reason})));
+  } else if (standing.last_outcome == CommandOutcome::kFailed) {
+    lines.push_back(
+        Line(StandingLevel::kProblem, FillText(kStandingLastFailed, {standing.last_reason})));
+  }
+  return lines;
+}
+
+bool ShowsSlotContents(const Standing& standing) { return standing.is_game_folder; }
+
+bool CanSwapRole(const Standing& standing, const std::string& role_key) {
+  return standing.is_game_folder &&
+         std::find(standing.unavailable_roles.begin(), standing.unavailable_roles.end(),
+                   role_key) == standing.unavailable_roles.end();
+}
+
+std::string SlotNote(const Standing& standing, const std::string& slot_number) {
+  std::vector<std::string> slot_files;
+  for (const char* ending : kModelFileEndings) {
+    slot_files.push_back(Folded(SlotModelPath(kSlotPrefix + slot_number, ending)));
+  }
+  if (slot_number == kNamedSlot) {
+    slot_files.push_back(Folded(kSlotPortrait));
+    slot_files.push_back(Folded(kStringTable));
+  }
+  for (const std::string& copy : standing.virtual_store_copies) {
+    if (std::find(slot_files.begin(), slot_files.end(), Folded(copy)) != slot_files.end()) {
+      return kSlotVirtualStoreNote;
+    }
+  }
+  return {};
+}
+
+std::string SwapPreviewWarning(const Standing& standing, const MenuRole& role,
+                               const std::string& slot_number) {
+  if (slot_number != kNamedSlot) return {};
+  if (!role.has_portrait) {
+    return standing.slot_portrait_present ? FillText(kPortraitWillBeRemoved, {role.shown_name})
+                                          : std::string();
+  }
+  const auto& missing = standing.roles_missing_portrait;
+  if (std::find(missing.begin(), missing.end(), role.key) != missing.end()) {
+    return FillText(kPortraitMissingInLibrary, {role.shown_name});
+  }
+  return {};
+}
+
+GameFolderChoice ChooseGameFolder(HostServices& host, const std::string& folder) {
+  if (!host.FileExists(JoinToolPath(folder, kGameExecutable))) {
+    return {false, FillText(kChosenFolderHasNoGame, {folder})};
+  }
+  try {
+    host.ChangeGameFolder(folder);
+  } catch (const OperationError& failure) {
+    return {false, FailureNotice(failure)};
+  }
+  return {true, {}};
+}
+
+}  // namespace orvanta

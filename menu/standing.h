@@ -1,0 +1,128 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "host/host_services.h"
+#include "menu/role_list.h"
+
+namespace orvanta {
+
+/// Where the tool stands, as the window says it on start and after each command: the game folder
+/// it works on and whether it is one, the role library and what it lacks, whether the game's
+/// folders may be written, the copies that file virtualization keeps, and why the last command
+/// stopped. Worked out from the host services alone (listings, existence, rights).
+struct Standing {
+  /// The game folder (the working directory), as the platform writes it.
+  std::string game_folder;
+  /// Whether it holds Meteor.exe. Without it the slots are not looked at, nor shown as 原版.
+  bool is_game_folder = false;
+  /// The program's own folder when it holds Meteor.exe and the game folder does not: the
+  /// folder to offer.
+  std::optional<std::string> program_folder_with_game;
+
+  /// Where the data root was looked for, in order (HostServices::DataRootsLookedAt), and the
+  /// one the tool uses (in its program folder).
+  std::vector<std::string> data_roots_looked_at;
+  std::string data_root;
+  /// Whether the library's model folder is there.
+  bool library_present = false;
+  /// The roles that lack any of their six model files in the library, in the role table's
+  /// order: every role when there is no library. Their tiles are unavailable.
+  std::vector<std::string> unavailable_roles;
+  /// The roles with a portrait (p0 to p19) and their six model files whose portrait the library
+  /// lacks.
+  std::vector<std::string> roles_missing_portrait;
+
+  /// The game's folders (tool form, "" for the game folder itself) that this user may not
+  /// write; looked at only in a game folder.
+  std::vector<std::string> unwritable_folders;
+  /// Whether the tool can start itself again as administrator here (Windows).
+  bool can_restart_elevated = false;
+  /// The game paths of the copies that file virtualization keeps of the game's files.
+  std::vector<std::string> virtual_store_copies;
+  /// Whether slot 0's portrait (image\P001.JPG) is there: a role without a portrait removes it.
+  bool slot_portrait_present = false;
+
+  /// The last command's outcome and reason (CommandResult).
+  CommandOutcome last_outcome = CommandOutcome::kDone;
+  std::string last_reason;
+};
+
+/// Looks at everything a Standing holds but the last command.
+Standing FindStanding(HostServices& host);
+
+/// After a command: looks again (a command may change the folder's content or the game folder)
+/// and keeps the command's outcome and reason.
+void UpdateStanding(HostServices& host, Standing& standing, const CommandResult& result);
+
+/// What a line of the window's standing offers to do.
+enum class StandingAction {
+  kNone,
+  /// Opens a folder picker; the chosen folder goes to ChooseGameFolder.
+  kChooseGameFolder,
+  /// ChooseGameFolder with Standing::program_folder_with_game.
+  kUseProgramFolder,
+  /// HostServices::RestartElevated with the game folder; the window then closes.
+  kRestartElevated,
+  /// HostServices::MoveVirtualStoreCopiesAside, then UpdateStanding.
+  kMoveVirtualStoreCopiesAside,
+};
+
+enum class StandingLevel {
+  /// Where things are.
+  kInfo,
+  /// Something works less than it should (a role unavailable, old copies).
+  kWarning,
+  /// Swaps cannot be done until it is mended (no game, no library, no rights).
+  kProblem,
+};
+
+/// One line the window shows about where the tool stands, with the button beside it, if any.
+struct StandingLine {
+  StandingLevel level = StandingLevel::kInfo;
+  std::string text;
+  StandingAction action = StandingAction::kNone;
+  /// The button's text; empty without an action.
+  std::string action_text;
+
+  bool operator==(const StandingLine&) const = default;
+};
+
+/// The lines to show, most important first: the game folder (or that it is none, with a folder
+/// to choose), the library (where it is, or where it was looked for; what it lacks), the rights
+/// to write, the old copies, and why the last command stopped.
+std::vector<StandingLine> StandingLines(const Standing& standing);
+
+/// Whether the slots are looked at and shown with what they hold; otherwise each shows
+/// kNoGameSlotContent.
+bool ShowsSlotContents(const Standing& standing);
+
+/// Whether a swap of the role can be tried: in a game folder, with the role's six model files.
+bool CanSwapRole(const Standing& standing, const std::string& role_key);
+
+/// The note beside a slot's content: that file virtualization keeps copies of its files (which
+/// the game reads instead); empty otherwise.
+std::string SlotNote(const Standing& standing, const std::string& slot_number);
+
+/// What the swap of the role into the slot does beyond its models that the player should know
+/// before: for slot 0 and a role without a portrait, that slot 0's portrait will be removed;
+/// for a role whose portrait the library lacks, that the swap will stop there. Empty otherwise.
+std::string SwapPreviewWarning(const Standing& standing, const MenuRole& role,
+                               const std::string& slot_number);
+
+/// The outcome of choosing a game folder.
+struct GameFolderChoice {
+  bool switched = false;
+  /// Why not, in plain words; empty when switched.
+  std::string reason;
+};
+
+/// Makes a folder that holds Meteor.exe the game folder for the rest of this run (nothing is
+/// stored). A folder without the game, or one that cannot be entered, is refused with its reason
+/// and the game folder stays.
+GameFolderChoice ChooseGameFolder(HostServices& host, const std::string& folder);
+
+}  // namespace orvanta

@@ -1,0 +1,63 @@
+#pragma once
+
+namespace orvanta {
+
+// Every text the window shows about where the tool stands (the game folder, the role library,
+// the rights to write, the copies file virtualization keeps) and about what a swap will do,
+// UTF-8, in one place. "%1", "%2" stand for the values that FillText puts in.
+
+/// The game folder the tool works on.
+inline constexpr char kStandingGameFolder[] = "游戏文件夹：%1";
+/// The working directory holds no Meteor.exe: the slots are not looked at.
+inline constexpr char kStandingNotGameFolder[] = "这里不是游戏文件夹（没有 Meteor.exe）：%1";
+/// The folder of the tool's program holds the game: offered as the game folder.
+inline constexpr char kStandingProgramFolderHasGame[] = "程序所在的文件夹里有游戏：%1";
+inline constexpr char kChooseGameFolderAction[] = "选择游戏文件夹…";
+inline constexpr char kUseProgramFolderAction[] = "使用这个文件夹";
+/// A chosen folder without the game.
+inline constexpr char kChosenFolderHasNoGame[] = "这个文件夹里没有 Meteor.exe：%1";
+
+/// Where the role library is; where it was looked for when it is nowhere.
+inline constexpr char kStandingLibrary[] = "角色库：%1";
+inline constexpr char kStandingNoLibrary[] = "找不到角色库 QuillterraData，找过：%1";
+/// Roles that lack one of their six model files: their tiles are unavailable.
+inline constexpr char kStandingLibraryIncomplete[] = "角色库缺少 %1 名角色的模型文件：%2";
+/// Roles whose portrait is missing: a swap of one into slot 0 stops at the portrait.
+inline constexpr char kStandingPortraitsMissing[] = "角色库缺少 %1 名角色的头像：%2";
+/// Between the names of a list in a line.
+inline constexpr char kListSeparator[] = "、";
+/// The end of a list shortened to its first names.
+inline constexpr char kListMore[] = " 等";
+/// Between the places in the list of where the library was looked for.
+inline constexpr char kPlaceSeparator[] = "；";
+
+/// A folder of the game that this user may not write (a game under Program Files).
+inline constexpr char kStandingNotWritable[] = "没有写入权限：%1（替换和恢复都无法进行）";
+inline constexpr char kRestartElevatedAction[] = "以管理员身份重新打开";
+
+/// Old copies that file virtualization keeps of game files, which the game reads instead.
+inline constexpr char kStandingVirtualStore[] =
+    "VirtualStore 里有 %1 个游戏文件的旧副本，游戏读的是它们：%2";
+inline constexpr char kMoveVirtualStoreAction[] = "移到 QuillterraBackup\\VirtualStore";
+/// Beside the content of a slot whose files have such copies.
+inline constexpr char kSlotVirtualStoreNote[] = "（VirtualStore 有副本）";
+
+/// Why the last swap or restore stopped, or what could not be started.
+inline constexpr char kStandingLastStopped[] = "上次操作中断：%1";
+inline constexpr char kStandingLastFailed[] = "上次操作失败：%1";
+
+/// A slot while the tool is not in a game folder: it holds nothing the tool can tell.
+inline constexpr char kNoGameSlotContent[] = "—";
+/// The tool tip of a role tile whose model files the library lacks.
+inline constexpr char kRoleUnavailable[] = "%1（%2）：角色库缺少它的模型文件，不能替换";
+
+/// The swap preview: what the swap does beyond the models.
+inline constexpr char kPortraitWillBeRemoved[] =
+    "0 号位的头像 image\\P001.JPG 将被删除：%1 没有头像";
+inline constexpr char kPortraitMissingInLibrary[] =
+    "角色库缺少 %1 的头像：换到 0 号位会在换完模型和名字后中断";
+
+/// The button that restores every slot that is not the game's own.
+inline constexpr char kRestoreAllButton[] = "全部恢复原版";
+
+}  // namespace orvanta

@@ -1,0 +1,188 @@
+// Two runs of the tool into the same slot at once: one is held between its check of a kept
+// original and its copy, the other runs meanwhile. Whatever the second does, the kept original
+// stays the game's, the slot ends up holding one role wholly and a restore brings the game back.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "commands/dispatcher.h"
+#include "host/failure_texts.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::Differences;
+using testing::FakeInstall;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::SnapshotFolder;
+using testing::WriteFile;
+
+constexpr char kDone[] = "更新成功";
+constexpr char kStopped[] = "程序已中断";
+constexpr char kKeptPos[] = "QuillterraBackup\\pmodel\\p0.POS";
+// Only a guard against a run that never gets there: the tests never wait this long when the
+// code works, whatever the speed of the machine.
+constexpr std::chrono::seconds kGuard{120};
+
+// A point that one thread reaches and another opens.
+class Gate {
+ public:
+  // Says it is there, then waits until opened.
+  void Reach() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    reached_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, kGuard, [&] { return opened_; });
+  }
+  bool WaitUntilReached() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, kGuard, [&] { return reached_; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reached_ = false;
+  bool opened_ = false;
+};
+
+// The real host, held at chosen points: before the copy that keeps the original of slot file
+// p0.POS (after the check that found none kept), and before it takes the game folder's lock.
+// Without `honours_lock` it takes none, as a tool that knows of no lock; `lock_wait` stands in
+// for the dispatcher's wait.
+class HeldHost : public RecordingHost {
+ public:
+  using RecordingHost::RecordingHost;
+
+  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
+    if (destination == kKeptPos && before_keeping) before_keeping->Reach();
+    return RecordingHost::CopyFileIfAbsent(source, destination);
+  }
+  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
+                                                 std::chrono::milliseconds wait) override {
+    if (!honours_lock) return std::make_unique<GameFolderLock>();
+    if (before_locking) before_locking->Reach();
+    return RecordingHost::LockGameFolder(lock_file, lock_wait.value_or(wait));
+  }
+
+  Gate* before_keeping = nullptr;
+  Gate* before_locking = nullptr;
+  bool honours_lock = true;
+  std::optional<std::chrono::milliseconds> lock_wait;
+};
+
+struct Game {
+  Game() : first(install.program().string()), second(install.program().string()) {
+    install.AddRole("p3", /*with_portrait=*/true);
+    install.AddRole("p7", /*with_portrait=*/true);
+    install.AddSlot("p0");
+    std::string table;
+    for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
+    WriteFile(install.game() / "mgstringtable.ini", table);
+    WriteFile(install.game() / "image/P001.JPG", "original portrait");
+  }
+
+  // The role whose six files slot p0 holds, or "" when it holds no one role wholly.
+  std::string SlotRole() const {
+    std::string role;
+    for (const char* ending : FakeInstall::kModelEndings) {
+      const std::string bytes = ReadFile(install.game() / "pmodel" / (std::string("p0") + ending));
+      const std::string from = bytes.substr(0, bytes.size() - std::string(ending).size());
+      if (bytes != from + ending || (!role.empty() && from != role)) return "";
+      role = from;
+    }
+    return role;
+  }
+
+  FakeInstall install;
+  HeldHost first;
+  HeldHost second;
+};
+
+TEST(ConcurrentRunsTest, AKeptOriginalStaysTheGamesWhateverTheOtherRunDoes) {
+  enum class Second { kIgnoresTheLock, kGivesUpWaiting, kWaitsThenRuns };
+  const struct {
+    const char* label;
+    Second second;
+    const char* second_notice;
+    const char* slot_role;  // The role the slot holds in the end.
+  } kCases[] = {
+      // Without the lock the second run swaps while the first is held; the first's copy of what
+      // is then the second's role file is dropped, and its swap goes on.
+      {"a run that takes no lock", Second::kIgnoresTheLock, kDone, "p3"},
+      {"a run that stops waiting for the lock", Second::kGivesUpWaiting, kStopped, "p3"},
+      {"a run that waits for the lock", Second::kWaitsThenRuns, kDone, "p7"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    Game game;
+    ScopedWorkingDirectory cwd(game.install.game());
+    const auto before = SnapshotFolder(game.install.game());
+    Gate first_keeping;
+    Gate second_locking;
+    game.first.before_keeping = &first_keeping;
+    game.second.honours_lock = c.second != Second::kIgnoresTheLock;
+    if (c.second == Second::kGivesUpWaiting) game.second.lock_wait = std::chrono::milliseconds(0);
+    if (c.second == Second::kWaitsThenRuns) {
+      game.second.before_locking = &second_locking;
+      game.second.lock_wait = kGuard;
+    }
+
+    ToolState first_state;
+    ToolState second_state;
+    std::thread first([&] { DispatchPlayerCommand(game.first, first_state, "p3", "0"); });
+    EXPECT_TRUE(first_keeping.WaitUntilReached());
+    if (c.second == Second::kWaitsThenRuns) {
+      std::thread second([&] { DispatchPlayerCommand(game.second, second_state, "p7", "0"); });
+      EXPECT_TRUE(second_locking.WaitUntilReached());
+      second_locking.Open();
+      first_keeping.Open();
+      first.join();
+      second.join();
+    } else {
+      DispatchPlayerCommand(game.second, second_state, "p7", "0");
+      first_keeping.Open();
+      first.join();
+    }
+
+    EXPECT_EQ(game.first.notices, std::vector<std::string>{kDone})
+        << ::testing::PrintToString(game.first.log);
+    EXPECT_EQ(game.second.notices, std::vector<std::string>{c.second_notice})
+        << ::testing::PrintToString(game.second.log);
+    if (c.second == Second::kGivesUpWaiting) {
+      // Stopped before it touched anything, the game included, and said why.
+      ASSERT_EQ(game.second.log.size(), 1u);
+      EXPECT_EQ(game.second.log[0].rfind(kFailGameFolderBusy, 0), 0u) << game.second.log[0];
+      EXPECT_TRUE(game.second.started.empty());
+    }
+    EXPECT_EQ(game.SlotRole(), c.slot_role);
+    const std::filesystem::path kept = game.install.game() / "QuillterraBackup";
+    for (const char* ending : FakeInstall::kModelEndings) {
+      EXPECT_EQ(ReadFile(kept / "pmodel" / (std::string("p0") + ending)),
+                std::string("old p0") + ending);
+    }
+    EXPECT_EQ(ReadFile(kept / "image/P001.JPG"), "original portrait");
+
+    ToolState state;
+    DispatchPlayerCommand(game.second, state, "hfyb", "0");
+    EXPECT_EQ(game.second.notices.back(), kDone);
+    EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+              std::vector<std::string>{});
+  }
+}
+
+}  // namespace
+}  // namespace orvanta

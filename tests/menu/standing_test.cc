@@ -1,0 +1,313 @@
+// Where the tool stands, what the window says of it, and the rules and options that go with it.
+
+#include "menu/standing.h"
+
+#include <gtest/gtest.h>
+
+#include "menu/program_arguments.h"
+#include "menu/restore_all.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::FakeInstall;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::WriteFile;
+
+TEST(TakeGameFolderOptionTest, TakesTheOptionFromTheFrontOnly) {
+  using Rest = std::vector<std::string>;
+  const struct {
+    Rest arguments;
+    std::optional<std::string> game_folder;
+    Rest rest;
+    bool error;
+  } kCases[] = {
+      {{"p25", "0"}, std::nullopt, {"p25", "0"}, false},
+      {{"--game", "C:\\Games\\Meteor", "p25", "0"}, "C:\\Games\\Meteor", {"p25", "0"}, false},
+      {{"--game=../meteor", "--slots"}, "../meteor", {"--slots"}, false},
+      {{"--game", "folder"}, "folder", {}, false},
+      // Further on it is a command like any other text.
+      {{"p25", "0", "--game", "x"}, std::nullopt, {"p25", "0", "--game", "x"}, false},
+      {{"--game"}, std::nullopt, {}, true},
+      {{"--game="}, std::nullopt, {}, true},
+      {{"--game", "a", "--game", "b", "p1", "0"}, "a", {}, true},
+  };
+  for (const auto& c : kCases) {
+    const ProgramArguments parsed = TakeGameFolderOption(c.arguments);
+    EXPECT_EQ(!parsed.error.empty(), c.error) << c.arguments.front();
+    if (c.error) continue;
+    EXPECT_EQ(parsed.game_folder, c.game_folder) << c.arguments.front();
+    EXPECT_EQ(parsed.rest, c.rest) << c.arguments.front();
+  }
+}
+
+TEST(SlotsToRestoreTest, EverySlotKnownNotToBeTheGamesOwn) {
+  const std::vector<std::string> slots = {"0", "1", "2", "3"};
+  const SlotState original{SlotContent::kOriginal, {}};
+  const SlotState role{SlotContent::kRole, {"p3"}};
+  const SlotState unknown{SlotContent::kUnknown, {}};
+  const struct {
+    std::vector<SlotState> states;
+    std::vector<std::string> restored;
+  } kCases[] = {
+      {{original, original, original, original}, {}},
+      {{role, original, unknown, original}, {"0", "2"}},
+      {{original, original, original, role}, {"3"}},
+      {{}, {}},            // Not known yet: nothing, the button stays disabled.
+      {{role, role}, {}},  // A list of another length is not known either.
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(SlotsToRestore(slots, c.states), c.restored);
+    EXPECT_EQ(CanRestoreAll(slots, c.states), !c.restored.empty());
+  }
+}
+
+class StandingTest : public ::testing::Test {
+ protected:
+  StandingTest() : host_(install_.program().string()), cwd_(install_.game()) {
+    for (const char* role : {"p0", "p1", "p2", "p25"}) install_.AddRole(role, true);
+    std::filesystem::remove(install_.pmodels() / "p1.amb");     // p1 cannot be swapped.
+    std::filesystem::remove(install_.bitmaps() / "p2.bitmap");  // p2 stops at its portrait.
+  }
+
+  FakeInstall install_;
+  RecordingHost host_;
+  ScopedWorkingDirectory cwd_;
+};
+
+TEST_F(StandingTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
+  WriteFile(install_.game() / "image/P001.JPG", "portrait");
+  host_.unwritable_folders = {"image", "QuillterraBackup\\pmodel"};
+
+  const Standing standing = FindStanding(host_);
+
+  EXPECT_EQ(standing.game_folder, host_.GameFolder());
+  EXPECT_TRUE(standing.is_game_folder);
+  EXPECT_EQ(standing.program_folder_with_game, std::nullopt);
+  EXPECT_TRUE(standing.library_present);
+  EXPECT_EQ(standing.data_roots_looked_at, host_.DataRootsLookedAt());
+  EXPECT_EQ(standing.data_root, host_.DataRootsLookedAt().front());
+  // Of the 91 roles, the library holds six model files of p0, p2 and p25 only.
+  EXPECT_EQ(standing.unavailable_roles.size(), 88u);
+  EXPECT_EQ(standing.unavailable_roles[0], "p1");
+  EXPECT_EQ(standing.unavailable_roles[1], "p3");
+  EXPECT_EQ(std::count(standing.unavailable_roles.begin(), standing.unavailable_roles.end(), "p25"),
+            0);
+  EXPECT_EQ(standing.roles_missing_portrait, std::vector<std::string>{"p2"});
+  EXPECT_EQ(standing.unwritable_folders,
+            (std::vector<std::string>{"image", "QuillterraBackup\\pmodel"}));
+  EXPECT_TRUE(standing.virtual_store_copies.empty());  // None here, on either platform.
+  EXPECT_TRUE(standing.slot_portrait_present);
+
+  EXPECT_TRUE(CanSwapRole(standing, "p25"));
+  EXPECT_FALSE(CanSwapRole(standing, "p1"));
+  EXPECT_TRUE(ShowsSlotContents(standing));
+}
+
+TEST_F(StandingTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
+  ScopedWorkingDirectory elsewhere(install_.program().parent_path());
+  WriteFile(install_.program() / "Meteor.exe", "the game, beside the tool");
+
+  const Standing standing = FindStanding(host_);
+
+  EXPECT_FALSE(standing.is_game_folder);
+  EXPECT_EQ(standing.program_folder_with_game, install_.program().string());
+  EXPECT_FALSE(ShowsSlotContents(standing));
+  EXPECT_FALSE(CanSwapRole(standing, "p25"));
+  EXPECT_TRUE(host_.folders_checked.empty());
+}
+
+TEST_F(StandingTest, WithoutALibraryEveryRoleIsUnavailable) {
+  std::filesystem::remove_all(install_.program() / "QuillterraData");
+  const Standing standing = FindStanding(host_);
+  EXPECT_FALSE(standing.library_present);
+  EXPECT_EQ(standing.unavailable_roles.size(), 91u);
+  EXPECT_TRUE(standing.roles_missing_portrait.empty());
+  EXPECT_FALSE(CanSwapRole(standing, "p25"));
+}
+
+TEST_F(StandingTest, AfterACommandItsReasonIsKeptAndTheFolderLookedAtAgain) {
+  Standing standing = FindStanding(host_);
+  EXPECT_FALSE(standing.slot_portrait_present);
+  WriteFile(install_.game() / "image/P001.JPG", "portrait");
+
+  UpdateStanding(host_, standing,
+                 {CommandOutcome::kStopped, "文件正被其他程序使用：pmodel\\p0.POS"});
+
+  EXPECT_TRUE(standing.slot_portrait_present);
+  EXPECT_EQ(standing.last_outcome, CommandOutcome::kStopped);
+  EXPECT_EQ(standing.last_reason, "文件正被其他程序使用：pmodel\\p0.POS");
+  UpdateStanding(host_, standing, {});
+  EXPECT_EQ(standing.last_reason, "");
+}
+
+TEST_F(StandingTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame) {
+  const std::string game = host_.GameFolder();
+  ScopedWorkingDirectory elsewhere(install_.program());
+
+  const GameFolderChoice refused = ChooseGameFolder(host_, install_.program().string());
+  EXPECT_FALSE(refused.switched);
+  EXPECT_EQ(refused.reason, "这个文件夹里没有 Meteor.exe：" + install_.program().string());
+  EXPECT_NE(host_.GameFolder(), game);
+
+  const GameFolderChoice chosen = ChooseGameFolder(host_, game);
+  EXPECT_TRUE(chosen.switched) << chosen.reason;
+  EXPECT_EQ(chosen.reason, "");
+  EXPECT_EQ(host_.GameFolder(), game);
+  EXPECT_TRUE(FindStanding(host_).is_game_folder);
+}
+
+// A standing made by hand: a game folder with a complete library and nothing wrong.
+Standing Fine() {
+  Standing standing;
+  standing.game_folder = "C:\\Games\\Meteor";
+  standing.is_game_folder = true;
+  standing.data_roots_looked_at = {"C:\\Orvanta\\QuillterraData"};
+  standing.data_root = "C:\\Orvanta\\QuillterraData";
+  standing.library_present = true;
+  standing.slot_portrait_present = true;
+  return standing;
+}
+
+TEST(StandingLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
+  const StandingLine game{StandingLevel::kInfo, "游戏文件夹：C:\\Games\\Meteor"};
+  const StandingLine library{StandingLevel::kInfo, "角色库：C:\\Orvanta\\QuillterraData"};
+  std::vector<std::string> many;
+  for (int i = 30; i < 42; ++i) many.push_back("p" + std::to_string(i));
+  const struct {
+    const char* label;
+    std::function<void(Standing&)> change;
+    std::vector<StandingLine> lines;
+  } kCases[] = {
+      {"all is well", [](Standing&) {}, {game, library}},
+      {"not a game folder",
+       [](Standing& s) {
+         s.is_game_folder = false;
+         s.game_folder = "C:\\windows";
+       },
+       {{StandingLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
+         StandingAction::kChooseGameFolder, "选择游戏文件夹…"},
+        library}},
+      {"not a game folder, the game beside the tool",
+       [](Standing& s) {
+         s.is_game_folder = false;
+         s.game_folder = "C:\\windows";
+         s.program_folder_with_game = "D:\\Meteor";
+       },
+       {{StandingLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
+         StandingAction::kChooseGameFolder, "选择游戏文件夹…"},
+        {StandingLevel::kProblem, "程序所在的文件夹里有游戏：D:\\Meteor",
+         StandingAction::kUseProgramFolder, "使用这个文件夹"},
+        library}},
+      {"no library, two places looked at",
+       [](Standing& s) {
+         s.library_present = false;
+         s.data_roots_looked_at = {"/usr/lib/orvanta/QuillterraData",
+                                   "/home/a/.local/share/orvanta/QuillterraData"};
+       },
+       {game,
+        {StandingLevel::kProblem,
+         "找不到角色库 QuillterraData，找过：/usr/lib/orvanta/QuillterraData；"
+         "/home/a/.local/share/orvanta/QuillterraData"}}},
+      {"roles without models or portraits",
+       [&](Standing& s) {
+         s.unavailable_roles = many;
+         s.roles_missing_portrait = {"p2"};
+       },
+       {game,
+        library,
+        {StandingLevel::kWarning,
+         "角色库缺少 12 名角色的模型文件：p30、p31、p32、p33、p34、p35、p36、p37、p38、p39 等"},
+        {StandingLevel::kWarning, "角色库缺少 1 名角色的头像：p2"}}},
+      {"a protected game folder, on Windows",
+       [](Standing& s) {
+         s.unwritable_folders = {"", "pmodel"};
+         s.can_restart_elevated = true;
+       },
+       {game,
+        library,
+        {StandingLevel::kProblem, "没有写入权限：C:\\Games\\Meteor（替换和恢复都无法进行）",
+         StandingAction::kRestartElevated, "以管理员身份重新打开"}}},
+      {"a protected subfolder, on Linux",
+       [](Standing& s) { s.unwritable_folders = {"QuillterraBackup"}; },
+       {game,
+        library,
+        {StandingLevel::kProblem, "没有写入权限：QuillterraBackup（替换和恢复都无法进行）"}}},
+      {"old copies in the VirtualStore",
+       [](Standing& s) {
+         s.virtual_store_copies = {"mgstringtable.ini", "pmodel\\p0.POS"};
+       },
+       {game,
+        library,
+        {StandingLevel::kWarning,
+         "VirtualStore 里有 2 "
+         "个游戏文件的旧副本，游戏读的是它们：mgstringtable.ini、pmodel\\p0.POS",
+         StandingAction::kMoveVirtualStoreCopiesAside, "移到 QuillterraBackup\\VirtualStore"}}},
+      {"the last swap stopped",
+       [](Standing& s) {
+         s.last_outcome = CommandOutcome::kStopped;
+         s.last_reason = "游戏仍在运行";
+       },
+       {game, library, {StandingLevel::kProblem, "上次操作中断：游戏仍在运行"}}},
+      {"the game could not be started",
+       [](Standing& s) {
+         s.last_outcome = CommandOutcome::kFailed;
+         s.last_reason = "无法启动程序：.\\Meteor.exe";
+       },
+       {game, library, {StandingLevel::kProblem, "上次操作失败：无法启动程序：.\\Meteor.exe"}}},
+      {"outside a game folder the notice says it all",
+       [](Standing& s) { s.last_outcome = CommandOutcome::kNotGameFolder; },
+       {game, library}},
+  };
+  for (const auto& c : kCases) {
+    Standing standing = Fine();
+    c.change(standing);
+    const std::vector<StandingLine> lines = StandingLines(standing);
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.label;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].text, c.lines[i].text) << c.label;
+      EXPECT_EQ(lines[i], c.lines[i]) << c.label << ": " << lines[i].text;
+    }
+  }
+}
+
+TEST(SwapPreviewWarningTest, SaysWhatASwapIntoSlotZeroDoesToThePortrait) {
+  const MenuRole with_portrait{"p2", "铁胡子", "铁胡子", true};
+  const MenuRole without_portrait{"p25", "阿卡丽", "阿卡丽", false};
+  Standing standing = Fine();
+  standing.roles_missing_portrait = {"p2"};
+  Standing no_portrait = Fine();
+  no_portrait.slot_portrait_present = false;
+  const struct {
+    const Standing* standing;
+    const MenuRole* role;
+    const char* slot;
+    const char* warning;
+  } kCases[] = {
+      {&standing, &without_portrait, "0", "0 号位的头像 image\\P001.JPG 将被删除：阿卡丽 没有头像"},
+      {&standing, &without_portrait, "3", ""},
+      {&no_portrait, &without_portrait, "0", ""},  // No portrait there to remove.
+      {&standing, &with_portrait, "0",
+       "角色库缺少 铁胡子 的头像：换到 0 号位会在换完模型和名字后中断"},
+      {&no_portrait, &with_portrait, "0", ""},
+      {&standing, &with_portrait, "1", ""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(SwapPreviewWarning(*c.standing, *c.role, c.slot), c.warning)
+        << c.role->key << " " << c.slot;
+  }
+}
+
+TEST(SlotNoteTest, MarksTheSlotsWhoseFilesTheVirtualStoreHolds) {
+  Standing standing = Fine();
+  standing.virtual_store_copies = {"PMODEL\\P3_800.SKC", "image\\P001.JPG"};
+  EXPECT_EQ(SlotNote(standing, "3"), "（VirtualStore 有副本）");
+  EXPECT_EQ(SlotNote(standing, "0"), "（VirtualStore 有副本）");  // Its portrait.
+  EXPECT_EQ(SlotNote(standing, "30"), "");
+  EXPECT_EQ(SlotNote(Fine(), "3"), "");
+}
+
+}  // namespace
+}  // namespace orvanta
