@@ -378,6 +378,8 @@ std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::str
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return std::make_unique<PosixGameFolderLock>(fd.Release(), cache_);
+}
+
 void PosixHostServices::StopGame() { StopProcessesNamed("Meteor.exe", kLongestWaitForTheGame); }
 
 std::string PosixHostServices::GameFolder() {

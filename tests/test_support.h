@@ -215,6 +215,7 @@ class RecordingHost : public HostServices, public NoticeSink {
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                              std::size_t index) override {
     return inner_->SameTextEntriesExcept(path, other_path, index);
+  }
   void StopGame() override {
     ++games_stopped;
     if (fail_to_stop) throw OperationError("游戏仍在运行", "");

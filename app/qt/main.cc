@@ -1,5 +1,5 @@
-// orvanta: the tool's window. The working directory is the game folder; the data root lies
-// beside the executable.
+// orvanta: the tool's window. The game folder is the working directory, or the folder after
+// "--game"; the data root lies beside the executable.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,6 +12,8 @@
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/shockwave_flash.h"
+#include "menu/program_arguments.h"
+#include "menu/standing.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -20,7 +22,22 @@ int main(int argc, char** argv) {
   try {
     orvanta::MessageBoxSink sink;
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
+    // "--game DIR" makes that folder the game folder for this run (the tool started again as
+    // administrator is told its folder so); a folder it cannot take is said in the window.
+    std::vector<std::string> arguments;
+    for (const QString& argument : QApplication::arguments().mid(1)) {
+      arguments.push_back(argument.toStdString());
+    }
+    const orvanta::ProgramArguments options = orvanta::TakeGameFolderOption(arguments);
+    std::string refused = options.error;
+    if (options.game_folder) {
+      refused = orvanta::ChooseGameFolder(*host, *options.game_folder).reason;
+    }
     orvanta::Form1 window(*host);
+    if (!refused.empty()) {
+      window.shockwave_flash1()->menu()->ShowCommandResult(
+          {orvanta::CommandOutcome::kFailed, refused});
+    }
     sink.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
       // For scripts that drive the window: what the slot chips show, each time it is known.

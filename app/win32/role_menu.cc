@@ -6,6 +6,7 @@
 #include <array>
 
 #include "menu/menu_texts.h"
+#include "menu/standing_texts.h"
 
 namespace orvanta::win32ui {
 namespace {
@@ -29,6 +30,12 @@ constexpr int kSlotChipColumns = 5;
 constexpr int kSlotChipRowsShown = 4;
 // A list view's client edge, on each side.
 constexpr int kListEdge = 2;
+// The lines about where the tool stands, under the role grid.
+constexpr int kStatusTop = 70 + kTileRowsShown * kTileHeight + 2 * kListEdge + 4;
+constexpr int kStatusRowHeight = 28;
+constexpr int kStatusLeft = 266;
+constexpr int kStatusWidth = 471;
+constexpr int kStatusButtonWidth = 150;
 // The choice panel on the left, framed by an etched line.
 constexpr RECT kPanel{16, 70, 16 + 238, 70 + 428};
 
@@ -53,10 +60,13 @@ constexpr std::array kPlacements = {
     Placement{kSlotContentControl, 26, 370, 136, 34},
     Placement{kRestoreButtonControl, 166, 370, 78, 28},
     Placement{kChoiceSummaryControl, 26, 418, 218, 20},
+    // What the swap does beyond the models, in the summary's place while there is something.
+    Placement{kSwapWarningControl, 26, 404, 218, 36},
     Placement{kSwapButtonControl, 26, 442, 218, 44},
     Placement{kRoleGridControl, 266, 70, 471, kTileRowsShown* kTileHeight + 2 * kListEdge},
     Placement{kRolesFileButtonControl, 16, 510, 140, 30},
-    Placement{kShownCountControl, 276, 516, 200, 20},
+    Placement{kRestoreAllButtonControl, 164, 510, 112, 30},
+    Placement{kShownCountControl, 292, 516, 290, 20},
     Placement{kStartGameButtonControl, 597, 510, 140, 30},
 };
 
@@ -218,6 +228,16 @@ void RoleMenu::CreateControls() {
   make(kShownCountControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
   make(kStartGameButtonControl, WC_BUTTONW, kStartGameButton,
        WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
+  make(kRestoreAllButtonControl, WC_BUTTONW, kRestoreAllButton, WS_TABSTOP | BS_PUSHBUTTON);
+  ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
+  for (int row = 0; row < kStatusRows; ++row) {
+    ShowWindow(make(static_cast<MenuControl>(kStatusLineControl + row), WC_STATICW, "",
+                    label | SS_ENDELLIPSIS | SS_CENTERIMAGE),
+               SW_HIDE);
+    ShowWindow(make(static_cast<MenuControl>(kStatusButtonControl + row), WC_BUTTONW, "",
+                    WS_TABSTOP | BS_PUSHBUTTON),
+               SW_HIDE);
+  }
 
   // Tool tips of the two buttons that change the game's files.
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -274,6 +294,7 @@ void RoleMenu::SetDpi(UINT dpi) {
         SetFont(item, bold_font_);
         break;
       case kSlotNoteControl:
+      case kSwapWarningControl:
         SetFont(item, small_font_);
         break;
       default:
@@ -281,6 +302,11 @@ void RoleMenu::SetDpi(UINT dpi) {
         break;
     }
   }
+  for (int row = 0; row < kStatusRows; ++row) {
+    SetFont(control(static_cast<MenuControl>(kStatusLineControl + row)), text_font_);
+    SetFont(control(static_cast<MenuControl>(kStatusButtonControl + row)), text_font_);
+  }
+  shown_lines_.clear();  // Placed again for the dpi.
   BuildSlotCells();
   previews_.clear();
   BuildTileImages();
@@ -403,6 +429,14 @@ LRESULT RoleMenu::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
         DrawSlotChip(draw.nmcd.hdc, static_cast<int>(draw.nmcd.dwItemSpec));
         return CDRF_SKIPDEFAULT;
       }
+      {
+        // The name of a role the library lacks in grey.
+        const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+        if (row < grid_roles_.size() && !state().IsAvailable(grid_roles_[row])) {
+          draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+          return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
+        }
+      }
       return CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPOSTPAINT: {
       const int item = static_cast<int>(draw.nmcd.dwItemSpec);
@@ -441,8 +475,32 @@ void RoleMenu::FillRoleGrid() {
   grid_roles_ = std::move(shown);
 }
 
+void RoleMenu::MarkUnavailableTiles() {
+  // A role the library lacks: its picture ghosted, its name grey (custom draw).
+  HWND grid = control(kRoleGridControl);
+  for (std::size_t row = 0; row < grid_roles_.size(); ++row) {
+    const UINT cut = state().IsAvailable(grid_roles_[row]) ? 0 : LVIS_CUT;
+    if (ListView_GetItemState(grid, static_cast<int>(row), LVIS_CUT) != cut) {
+      ListView_SetItemState(grid, static_cast<int>(row), cut, LVIS_CUT);
+    }
+  }
+}
+
 void RoleMenu::FillSlotList() {
   HWND slots = control(kSlotListControl);
+  // Another game folder may have other slots.
+  if (ListView_GetItemCount(slots) != static_cast<int>(state().slot_numbers().size())) {
+    ListView_DeleteAllItems(slots);
+    for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT | LVIF_IMAGE;
+      item.iItem = static_cast<int>(i);
+      item.iImage = I_IMAGENONE;
+      const std::wstring text = Widen(state().SlotChipText(i));
+      item.pszText = const_cast<wchar_t*>(text.c_str());
+      ListView_InsertItem(slots, &item);
+    }
+  }
   for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
     const std::wstring text = Widen(state().SlotChipText(i));
     wchar_t shown[128] = L"";
@@ -459,6 +517,7 @@ void RoleMenu::ShowState() {
   showing_ = true;
   SetTextIfChanged(control(kFilterControl), state().filter());
   FillRoleGrid();
+  MarkUnavailableTiles();
   FillSlotList();
   HWND grid = control(kRoleGridControl);
   const std::optional<std::size_t> role = state().chosen_role();
@@ -493,12 +552,49 @@ void RoleMenu::ShowState() {
   SetTextIfChanged(control(kSwapButtonControl), state().SwapButtonText());
   EnableWindow(control(kSwapButtonControl), state().CanSwap());
   EnableWindow(control(kRestoreButtonControl), state().CanRestore());
+  EnableWindow(control(kRestoreAllButtonControl), state().CanRestoreAll());
+  const std::string warning = state().SwapWarning();
+  SetTextIfChanged(control(kSwapWarningControl), warning);
+  ShowWindow(control(kSwapWarningControl), warning.empty() ? SW_HIDE : SW_SHOWNA);
+  ShowWindow(control(kChoiceSummaryControl), warning.empty() ? SW_SHOWNA : SW_HIDE);
+  ShowStatusLines();
   const std::string reason = state().StopReasonText();
   SetTextIfChanged(control(kStopReasonControl), reason);
   ShowWindow(control(kStopReasonControl), reason.empty() ? SW_HIDE : SW_SHOWNA);
   ShowWindow(control(kSubtitleControl), reason.empty() ? SW_SHOWNA : SW_HIDE);
   showing_ = false;
 }
+
+void RoleMenu::ShowStatusLines() {
+  std::vector<StandingLine> lines = state().StatusLines(kStatusRows);
+  if (lines == shown_lines_) return;
+  shown_lines_ = std::move(lines);
+  for (int row = 0; row < kStatusRows; ++row) {
+    HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
+    HWND button = control(static_cast<MenuControl>(kStatusButtonControl + row));
+    const bool shown = static_cast<std::size_t>(row) < shown_lines_.size();
+    const bool has_button = shown && shown_lines_[row].action != StandingAction::kNone;
+    const int top = Scale(kStatusTop + row * kStatusRowHeight, dpi_);
+    const int height = Scale(kStatusRowHeight - 4, dpi_);
+    const int text_width = kStatusWidth - (has_button ? kStatusButtonWidth + 8 : 0);
+    SetWindowPos(text, nullptr, Scale(kStatusLeft, dpi_), top, Scale(text_width, dpi_), height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(button, nullptr, Scale(kStatusLeft + kStatusWidth - kStatusButtonWidth, dpi_), top,
+                 Scale(kStatusButtonWidth, dpi_), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetTextIfChanged(text, shown ? shown_lines_[row].text : std::string());
+    SetTextIfChanged(button, has_button ? shown_lines_[row].action_text : std::string());
+    ShowWindow(text, shown ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(button, has_button ? SW_SHOWNA : SW_HIDE);
+    InvalidateRect(text, nullptr, TRUE);
+  }
+}
+
+std::optional<std::string> RoleMenu::PickGameFolder() {
+  if (folder_picker_) return folder_picker_();
+  return PickFolder(GetAncestor(hwnd_, GA_ROOT), kChooseGameFolderAction);
+}
+
+void RoleMenu::CloseWindow() { PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0); }
 
 HBITMAP RoleMenu::PreviewPicture(std::size_t role) {
   auto found = previews_.find(role);
@@ -577,7 +673,14 @@ void RoleMenu::OnCommand(int id, int code) {
       }
       return;
     case BN_CLICKED:
-      presenter_.ButtonPressed(StageOf(id));
+      if (id == kRestoreAllButtonControl) {
+        presenter_.RestoreAllPressed();
+      } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusRows) {
+        const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
+        if (row < shown_lines_.size()) presenter_.StandingActionPressed(shown_lines_[row].action);
+      } else {
+        presenter_.ButtonPressed(StageOf(id));
+      }
       return;
     default:
       return;
@@ -675,11 +778,20 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_CTLCOLORSTATIC: {
-      // Labels on the menu's own background; why the last command stopped in red.
+      // Labels on the menu's own background; why the last command stopped, what a swap will
+      // remove and the problems of where the tool stands in red, its warnings in brown.
       HDC dc = reinterpret_cast<HDC>(wparam);
-      const bool reason = reinterpret_cast<HWND>(lparam) == control(kStopReasonControl);
+      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lparam));
+      COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
+      if (id == kStopReasonControl || id == kSwapWarningControl) color = RGB(0xc0, 0x20, 0x20);
+      const int row = id - kStatusLineControl;
+      if (row >= 0 && row < kStatusRows && static_cast<std::size_t>(row) < shown_lines_.size()) {
+        const StandingLevel level = shown_lines_[static_cast<std::size_t>(row)].level;
+        if (level == StandingLevel::kProblem) color = RGB(0xc0, 0x20, 0x20);
+        if (level == StandingLevel::kWarning) color = RGB(0x9a, 0x5b, 0x00);
+      }
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      SetTextColor(dc, reason ? RGB(0xc0, 0x20, 0x20) : GetSysColor(COLOR_WINDOWTEXT));
+      SetTextColor(dc, color);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DRAWITEM: {
