@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "commands/dispatcher.h"
 #include "menu/game_slots.h"
 
 namespace orvanta {
 
 MenuPresenter::MenuPresenter(HostServices& host, MenuView& view)
-    : view_(view), state_(MenuRoles(), ListGameSlots(host)), look_(host) {}
+    : host_(host), view_(view), state_(MenuRoles(), ListGameSlots(host)), look_(host) {
+  state_.SetStanding(FindStanding(host));
+}
 
 void MenuPresenter::FilterEdited(std::string text) {
   state_.SetFilter(std::move(text));
@@ -40,11 +43,74 @@ void MenuPresenter::ItemActivated(MenuStage list) {
   Apply(state_.PressKey(MenuKey::kEnter, false));
 }
 
-void MenuPresenter::Drawn() { Look(look_.MenuDrawn(state_)); }
+void MenuPresenter::Drawn() {
+  // Outside a game folder there are no slots to look at.
+  if (state_.ShowsSlotContents()) Look(look_.MenuDrawn(state_));
+}
 
 void MenuPresenter::CommandEnded(const CommandResult& result) {
   state_.SetLastResult(result);
+  state_.SetStanding(FindStanding(host_));
   view_.ShowState();
+}
+
+void MenuPresenter::RestoreAllPressed() {
+  const std::vector<std::string> slots = state_.SlotsToRestore();
+  if (slots.empty()) return;
+  const MenuCommand command{kRestoreSlotCommand, ""};
+  look_.CommandStarting(state_, command);
+  view_.ShowState();
+  CommandEnded(RestoreSlots(host_, slots));
+  Look(look_.CommandEnded(state_, command));
+}
+
+void MenuPresenter::StandingActionPressed(StandingAction action) {
+  const std::optional<Standing>& standing = state_.standing();
+  switch (action) {
+    case StandingAction::kChooseGameFolder:
+      if (const std::optional<std::string> folder = view_.PickGameFolder()) {
+        ChangeGameFolder(*folder);
+      }
+      return;
+    case StandingAction::kUseProgramFolder:
+      if (standing && standing->program_folder_with_game) {
+        ChangeGameFolder(*standing->program_folder_with_game);
+      }
+      return;
+    case StandingAction::kRestartElevated:
+      try {
+        host_.RestartElevated(standing ? standing->game_folder : host_.GameFolder());
+      } catch (const OperationError& failure) {
+        CommandEnded({CommandOutcome::kStopped, FailureNotice(failure)});
+        return;
+      }
+      view_.CloseWindow();
+      return;
+    case StandingAction::kMoveVirtualStoreCopiesAside:
+      try {
+        host_.MoveVirtualStoreCopiesAside();
+      } catch (const OperationError& failure) {
+        CommandEnded({CommandOutcome::kStopped, FailureNotice(failure)});
+        return;
+      }
+      CommandEnded({});
+      return;
+    case StandingAction::kNone:
+      return;
+  }
+}
+
+void MenuPresenter::ChangeGameFolder(const std::string& folder) {
+  const GameFolderChoice choice = orvanta::ChooseGameFolder(host_, folder);
+  if (!choice.switched) {
+    CommandEnded({CommandOutcome::kStopped, choice.reason});
+    return;
+  }
+  state_.SetSlotNumbers(ListGameSlots(host_));
+  CommandEnded({});
+  // The first look, unless the menu had one already in the folder before.
+  const std::optional<SlotLook::Job> first = look_.MenuDrawn(state_);
+  Look(first ? first : look_.Start(state_));
 }
 
 void MenuPresenter::LookDone(SlotLook::Result result) {

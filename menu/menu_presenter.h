@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "commands/dispatcher.h"
@@ -28,6 +29,10 @@ class MenuView {
   virtual void StartLook(const SlotLook::Job& job) = 0;
   /// What the slots hold is known and shown.
   virtual void SlotStatesKnown() = 0;
+  /// Asks the user for a game folder with the platform's folder picker; none when cancelled.
+  virtual std::optional<std::string> PickGameFolder() = 0;
+  /// Closes the window, which ends the tool: it goes on in a new process.
+  virtual void CloseWindow() = 0;
 };
 
 /// The role menu between a window and its rules: takes what the user did, as the window saw it,
@@ -56,6 +61,11 @@ class MenuPresenter {
   void ItemActivated(MenuStage list);
   /// The menu has been drawn (the first time, the slots are first looked at).
   void Drawn();
+  /// "全部恢复原版" was pressed: every slot known not to hold the game's own files is restored,
+  /// under one stop of the game, then the slots are looked at again.
+  void RestoreAllPressed();
+  /// The button of a line about where the tool stands was pressed.
+  void StandingActionPressed(StandingAction action);
   /// How the command last sent ended.
   void CommandEnded(const CommandResult& result);
   /// A look's work; any thread may run it.
@@ -69,7 +79,10 @@ class MenuPresenter {
   /// Sends a command and, when it may change the slots, looks at them again once it has run.
   void Send(const std::optional<MenuCommand>& command);
   void Look(const std::optional<SlotLook::Job>& job);
+  /// Makes the folder the game folder when it holds the game, then looks at it anew.
+  void ChangeGameFolder(const std::string& folder);
 
+  HostServices& host_;
   MenuView& view_;
   MenuState state_;
   SlotLook look_;

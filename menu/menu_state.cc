@@ -6,6 +6,8 @@
 #include "data/game_layout.h"
 #include "data/role_names.h"
 #include "menu/menu_texts.h"
+#include "menu/restore_all.h"
+#include "menu/standing_texts.h"
 
 namespace orvanta {
 
@@ -153,7 +155,58 @@ const SlotState* MenuState::slot_state(std::size_t slot) const {
   return slot < slot_states_.size() ? &slot_states_[slot] : nullptr;
 }
 
-bool MenuState::CanSwap() const { return chosen_role() && chosen_slot_; }
+bool MenuState::CanSwap() const {
+  if (!chosen_role() || !chosen_slot_) return false;
+  return !standing_ || CanSwapRole(*standing_, roles_[*chosen_role()].key);
+}
+
+void MenuState::SetSlotNumbers(std::vector<std::string> slot_numbers) {
+  slot_numbers_ = std::move(slot_numbers);
+  slot_states_.clear();
+  chosen_slot_.reset();
+  if (!slot_numbers_.empty()) chosen_slot_ = 0;
+}
+
+bool MenuState::ShowsSlotContents() const {
+  return !standing_ || orvanta::ShowsSlotContents(*standing_);
+}
+
+bool MenuState::IsAvailable(std::size_t role) const {
+  if (!standing_) return true;
+  const std::vector<std::string>& missing = standing_->unavailable_roles;
+  return std::find(missing.begin(), missing.end(), roles_[role].key) == missing.end();
+}
+
+std::vector<std::string> MenuState::SlotsToRestore() const {
+  if (!ShowsSlotContents()) return {};
+  return orvanta::SlotsToRestore(slot_numbers_, slot_states_);
+}
+
+bool MenuState::CanRestoreAll() const { return !SlotsToRestore().empty(); }
+
+std::vector<StandingLine> MenuState::StatusLines(std::size_t room) const {
+  if (!standing_) return {};
+  std::vector<StandingLine> lines = StandingLines(*standing_);
+  if (lines.size() <= room) return lines;
+  // Keeps the most important, in their order.
+  std::vector<StandingLine> kept;
+  for (StandingLevel level :
+       {StandingLevel::kProblem, StandingLevel::kWarning, StandingLevel::kInfo}) {
+    for (const StandingLine& line : lines) {
+      if (line.level == level && kept.size() < room) kept.push_back(line);
+    }
+  }
+  std::vector<StandingLine> shown;
+  for (const StandingLine& line : lines) {
+    if (std::find(kept.begin(), kept.end(), line) != kept.end()) shown.push_back(line);
+  }
+  return shown;
+}
+
+std::string MenuState::SwapWarning() const {
+  if (!standing_ || !CanSwap()) return std::string();
+  return SwapPreviewWarning(*standing_, roles_[*chosen_role()], slot_numbers_[*chosen_slot_]);
+}
 
 bool MenuState::CanRestore() const {
   if (!chosen_slot_) return false;
@@ -221,6 +274,7 @@ std::string MenuState::SlotNumberText(std::size_t slot) const {
 }
 
 std::string MenuState::SlotContentText(std::size_t slot) const {
+  if (!ShowsSlotContents()) return kNoGameSlotContent;
   const SlotState* state = slot_state(slot);
   if (state == nullptr) return kPendingContent;
   switch (state->content) {
@@ -246,6 +300,7 @@ std::string MenuState::ChosenSlotText() const {
   if (!chosen_slot_) return std::string();
   const std::string& number = slot_numbers_[*chosen_slot_];
   const SlotState* state = slot_state(*chosen_slot_);
+  if (!ShowsSlotContents()) return FillText(kSlotHolds, {number, kNoGameSlotContent});
   if (state == nullptr) return FillText(kSlotHoldsPending, {number});
   std::string content = SlotContentText(*chosen_slot_);
   if (state->content == SlotContent::kOriginal && !state->same_roles.empty()) {
@@ -256,7 +311,8 @@ std::string MenuState::ChosenSlotText() const {
 }
 
 std::string MenuState::RoleToolTip(std::size_t role) const {
-  return FillText(kRoleToolTip, {roles_[role].shown_name, roles_[role].key});
+  return FillText(IsAvailable(role) ? kRoleToolTip : kRoleUnavailable,
+                  {roles_[role].shown_name, roles_[role].key});
 }
 
 std::string MenuState::StopReasonText() const {

@@ -9,6 +9,7 @@
 #include "commands/dispatcher.h"
 #include "menu/role_list.h"
 #include "menu/slot_states.h"
+#include "menu/standing.h"
 
 namespace orvanta {
 
@@ -133,6 +134,24 @@ class MenuState {
   /// How the last command ended: the window shows why it stopped until the next one ends.
   void SetLastResult(CommandResult result) { last_result_ = std::move(result); }
 
+  /// Where the tool stands (the game folder, the library, the rights to write). Until it is
+  /// known nothing is held back: the slots are looked at and every role can be swapped.
+  void SetStanding(Standing standing) { standing_ = std::move(standing); }
+  const std::optional<Standing>& standing() const { return standing_; }
+  /// The slots of another game folder: what they hold is not known, the first is chosen.
+  void SetSlotNumbers(std::vector<std::string> slot_numbers);
+  /// Whether the slots are looked at and shown with what they hold: not outside a game folder.
+  bool ShowsSlotContents() const;
+  /// Whether the library has the role's model files, so that it can be swapped.
+  bool IsAvailable(std::size_t role) const;
+  /// The slots "全部恢复原版" restores: those known to hold anything but the game's own.
+  std::vector<std::string> SlotsToRestore() const;
+  bool CanRestoreAll() const;
+  /// The lines about where the tool stands, each with its button, at most `room` of them: when
+  /// there are more, problems go before warnings and warnings before the rest, each kind in
+  /// its order.
+  std::vector<StandingLine> StatusLines(std::size_t room) const;
+
   /// Whether the slot is the named one, whose name and portrait change too.
   bool IsNamedSlot(std::size_t slot) const;
   /// The role whose picture the preview shows: the chosen one; none while the filter finds no
@@ -147,6 +166,9 @@ class MenuState {
   std::string SwapButtonText() const;
   /// "阿卡丽  →  p0"; empty when nothing can be swapped.
   std::string ChoiceSummary() const;
+  /// What the swap of the chosen role into the chosen slot does beyond its models that the
+  /// player should know before (slot 0's portrait removed); empty when nothing.
+  std::string SwapWarning() const;
   std::string ShownCountText() const;
   /// "3 · 萧安"; the named slot carries a star ("0★ · 原版").
   std::string SlotChipText(std::size_t slot) const;
@@ -158,8 +180,8 @@ class MenuState {
   /// What the chosen slot holds now: "3 号位现在是：萧安".
   std::string ChosenSlotText() const;
   std::string RoleToolTip(std::size_t role) const;
-  /// Why the last command stopped ("中断原因：目标文件为只读：pmodel\p4.skc"); empty when it did
-  /// not stop.
+  /// Why the last command stopped ("中断原因：目标文件为只读：pmodel\p4.skc"), or why what the
+  /// user asked of where the tool stands could not be done; empty when nothing stopped.
   std::string StopReasonText() const;
   /// What the slots show, for scripts that drive a window: "slots: 0★ · 原版 | 1 · 萧安 | ...".
   std::string SlotsLine() const;
@@ -181,6 +203,7 @@ class MenuState {
   std::optional<std::size_t> chosen_slot_;
   MenuStage stage_ = MenuStage::kFilter;
   CommandResult last_result_;
+  std::optional<Standing> standing_;
 };
 
 /// The name of the role with this key in the role table, trimmed for showing; the key itself

@@ -1,5 +1,5 @@
-// orvanta: the tool's window. The working directory is the game folder; the data root lies
-// beside the executable.
+// orvanta: the tool's window. The game folder is the working directory, or the folder after
+// "--game"; the data root lies beside the executable.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,6 +15,7 @@
 #include "app/qt/role_menu.h"
 #include "app/qt/shockwave_flash.h"
 #include "menu/program_arguments.h"
+#include "menu/standing.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -23,15 +24,22 @@ int main(int argc, char** argv) {
   try {
     orvanta::MessageBoxSink sink;
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
-    // "--game DIR" first, as every program of the tool takes it (an elevated restart gives it).
+    // "--game DIR" makes that folder the game folder for this run (the tool started again as
+    // administrator is told its folder so); a folder it cannot take is said in the window.
     std::vector<std::string> arguments;
     for (const QString& argument : QApplication::arguments().mid(1)) {
       arguments.push_back(argument.toStdString());
     }
-    const std::string reason =
-        orvanta::EnterGameFolder(*host, orvanta::TakeGameFolderOption(arguments));
-    if (!reason.empty()) orvanta::ShowNotice(*host, reason);
+    const orvanta::ProgramArguments options = orvanta::TakeGameFolderOption(arguments);
+    std::string refused = options.error;
+    if (options.game_folder) {
+      refused = orvanta::ChooseGameFolder(*host, *options.game_folder).reason;
+    }
     orvanta::Form1 window(*host);
+    if (!refused.empty()) {
+      window.shockwave_flash1()->menu()->ShowCommandResult(
+          {orvanta::CommandOutcome::kFailed, refused});
+    }
     sink.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
       // For scripts that drive the window: what the slot chips show, each time it is known.

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include "menu/menu_texts.h"
+#include "menu/standing_texts.h"
 
 namespace orvanta {
 namespace {
@@ -31,6 +33,8 @@ constexpr int kPanelWidth = 238;
 constexpr int kSlotChipWidth = 42;
 constexpr int kSlotChipHeight = 38;
 constexpr std::size_t kSlotChipsShown = 20;
+// The lines about where the tool stands that the window has room for.
+constexpr std::size_t kStatusRoom = 3;
 
 enum ItemRole {
   kKeyRole = Qt::UserRole,
@@ -39,6 +43,8 @@ enum ItemRole {
   kSlotNumberRole,
   kSlotContentRole,
   kNamedSlotRole,
+  // Whether the library has a role's model files.
+  kAvailableRole,
 };
 
 const QColor kGold(0xe8, 0xb6, 0x4c);
@@ -58,6 +64,12 @@ QLabel#slotNote { color: #c9bde8; font-size: 11px; }
 QLabel#slotContent { color: #f6dc96; font-size: 12px; }
 QLabel#choiceSummary { color: #ffffff; font-size: 13px; }
 QLabel#shownCount { color: #9d90c4; font-size: 12px; }
+QLabel#reasonLine { color: #ff9d8a; font-size: 12px; }
+QLabel#swapWarning { color: #ffb08a; font-size: 11px; }
+QLabel#standingLine { color: #c9bde8; font-size: 12px; }
+QLabel#standingLine[level="1"] { color: #f6dc96; }
+QLabel#standingLine[level="2"] { color: #ff9d8a; }
+QPushButton#standingAction { padding: 3px 10px; font-size: 12px; }
 QFrame#previewPanel {
   background: rgba(10, 6, 30, 150); border: 1px solid rgba(232, 182, 76, 110);
   border-radius: 12px;
@@ -119,6 +131,8 @@ class RoleTileDelegate : public QStyledItemDelegate {
     const bool selected = option.state & QStyle::State_Selected;
     const bool hovered = option.state & QStyle::State_MouseOver;
     const QRectF card = QRectF(option.rect).adjusted(4, 3, -4, -3);
+    // A role the library lacks shows faded.
+    if (!index.data(kAvailableRole).toBool()) painter->setOpacity(0.35);
 
     QLinearGradient fill(card.topLeft(), card.bottomLeft());
     fill.setColorAt(0, selected ? QColor(0x5a, 0x3f, 0x1a) : QColor(0x2a, 0x22, 0x52));
@@ -269,6 +283,10 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
       restore_button_(new QPushButton(Text(kRestoreButton), this)),
       roles_file_button_(new QPushButton(Text(kRolesFileButton), this)),
       start_game_button_(new QPushButton(Text(kStartGameButton), this)),
+      restore_all_button_(new QPushButton(Text(kRestoreAllButton), this)),
+      swap_warning_(new QLabel(this)),
+      status_box_(new QWidget(this)),
+      status_rows_(new QVBoxLayout(status_box_)),
       stage_widgets_{{{MenuStage::kFilter, filter_},
                       {MenuStage::kTiles, role_grid_},
                       {MenuStage::kSlots, slot_list_},
@@ -284,7 +302,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   title->setObjectName(QStringLiteral("menuTitle"));
   subtitle_->setObjectName(QStringLiteral("menuSubtitle"));
   // Why the last command stopped, in the subtitle's place while there is a reason.
-  stop_reason_->setObjectName(QStringLiteral("stopReason"));
+  stop_reason_->setObjectName(QStringLiteral("reasonLine"));
   filter_->setObjectName(QStringLiteral("roleFilter"));
   filter_->setPlaceholderText(Text(kFilterPlaceholder));
   filter_->setClearButtonEnabled(true);
@@ -339,6 +357,13 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   roles_file_button_->setAutoDefault(true);
   start_game_button_->setObjectName(QStringLiteral("startGameButton"));
   start_game_button_->setAutoDefault(true);
+  restore_all_button_->setObjectName(QStringLiteral("restoreAllButton"));
+  swap_warning_->setObjectName(QStringLiteral("swapWarning"));
+  swap_warning_->setWordWrap(true);
+  swap_warning_->hide();
+  status_box_->setObjectName(QStringLiteral("statusLines"));
+  status_rows_->setContentsMargins(0, 0, 0, 0);
+  status_rows_->setSpacing(2);
 
   // Layout: a header with the filter, the choice panel beside the tiles, a footer of actions.
   auto* header = new QHBoxLayout;
@@ -383,6 +408,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   content_row->addWidget(restore_button_);
   panel_layout->addLayout(content_row);
   panel_layout->addStretch();
+  panel_layout->addWidget(swap_warning_);
   panel_layout->addWidget(choice_summary_);
   panel_layout->addWidget(swap_button_);
 
@@ -393,6 +419,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
 
   auto* footer = new QHBoxLayout;
   footer->addWidget(roles_file_button_);
+  footer->addWidget(restore_all_button_);
   footer->addStretch();
   footer->addWidget(shown_count_);
   footer->addStretch();
@@ -403,6 +430,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   layout->setSpacing(10);
   layout->addLayout(header);
   layout->addLayout(body, 1);
+  layout->addWidget(status_box_);
   layout->addLayout(footer);
 
   AddRoleTiles();
@@ -433,6 +461,8 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
     connect(button, &QPushButton::clicked, this,
             [this, button] { presenter_.ButtonPressed(StageOf(button)); });
   }
+  connect(restore_all_button_, &QPushButton::clicked, this,
+          [this] { presenter_.RestoreAllPressed(); });
 
   ShowState();
 }
@@ -452,6 +482,7 @@ void RoleMenu::AddRoleTiles() {
 }
 
 void RoleMenu::AddSlotChips() {
+  slot_list_->clear();
   for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
     auto* item = new QListWidgetItem(slot_list_);
     item->setData(kSlotRole, Text(state().slot_numbers()[i]));
@@ -475,7 +506,14 @@ void RoleMenu::ShowState() {
       QListWidgetItem* tile = role_grid_->item(i);
       const bool hidden = !state.IsShown(static_cast<std::size_t>(i));
       if (tile->isHidden() != hidden) tile->setHidden(hidden);
+      const bool available = state.IsAvailable(static_cast<std::size_t>(i));
+      if (tile->data(kAvailableRole) != QVariant(available)) {
+        tile->setData(kAvailableRole, available);
+        tile->setToolTip(Text(state.RoleToolTip(static_cast<std::size_t>(i))));
+      }
     }
+    // Another game folder may have other slots.
+    if (slot_list_->count() != static_cast<int>(state.slot_numbers().size())) AddSlotChips();
     const int role_row = role ? static_cast<int>(*role) : -1;
     if (role_grid_->currentRow() != role_row) {
       role_grid_->setCurrentRow(role_row);
@@ -504,11 +542,62 @@ void RoleMenu::ShowState() {
   swap_button_->setText(Text(state.SwapButtonText()));
   swap_button_->setEnabled(state.CanSwap());
   restore_button_->setEnabled(state.CanRestore());
+  restore_all_button_->setEnabled(state.CanRestoreAll());
+  const QString warning = Text(state.SwapWarning());
+  swap_warning_->setText(warning);
+  swap_warning_->setVisible(!warning.isEmpty());
+  ShowStatusLines();
   const QString reason = Text(state.StopReasonText());
   stop_reason_->setText(reason);
   stop_reason_->setToolTip(reason);
   stop_reason_->setVisible(!reason.isEmpty());
   subtitle_->setVisible(reason.isEmpty());
+}
+
+void RoleMenu::ShowStatusLines() {
+  std::vector<StandingLine> lines = presenter_.state().StatusLines(kStatusRoom);
+  if (lines == shown_lines_) return;
+  shown_lines_ = std::move(lines);
+  // The old rows go once the event under way is done: a button of one may have changed them.
+  while (QLayoutItem* item = status_rows_->takeAt(0)) {
+    if (QWidget* row = item->widget()) {
+      row->hide();
+      row->deleteLater();
+    }
+    delete item;
+  }
+  for (const StandingLine& line : shown_lines_) {
+    auto* row = new QWidget(status_box_);
+    auto* row_layout = new QHBoxLayout(row);
+    row_layout->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(Text(line.text), row);
+    text->setObjectName(QStringLiteral("standingLine"));
+    text->setProperty("level", static_cast<int>(line.level));
+    text->setToolTip(text->text());
+    // A long path must not widen the fixed window.
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row_layout->addWidget(text, 1);
+    if (line.action != StandingAction::kNone) {
+      auto* button = new QPushButton(Text(line.action_text), row);
+      button->setObjectName(QStringLiteral("standingAction"));
+      const StandingAction action = line.action;
+      connect(button, &QPushButton::clicked, this,
+              [this, action] { presenter_.StandingActionPressed(action); });
+      row_layout->addWidget(button);
+    }
+    status_rows_->addWidget(row);
+  }
+}
+
+std::optional<std::string> RoleMenu::PickGameFolder() {
+  if (folder_picker_) return folder_picker_();
+  const QString folder = QFileDialog::getExistingDirectory(this, Text(kChooseGameFolderAction));
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toStdString();
+}
+
+void RoleMenu::CloseWindow() {
+  QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
 }
 
 void RoleMenu::Focus(MenuStage place) {

@@ -4,8 +4,11 @@
 #include <QThreadPool>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/qt/key_repeats.h"
 #include "app/qt/role_pictures.h"
@@ -17,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvanta {
 
@@ -39,6 +43,9 @@ class RoleMenu : public QWidget, private MenuView {
   const MenuState& state() const { return presenter_.state(); }
   /// How the command last sent ended; why it stopped shows until the next one ends.
   void ShowCommandResult(const CommandResult& result) { presenter_.CommandEnded(result); }
+  /// What asks the user for a game folder; a folder dialog unless set (tests set their own).
+  using FolderPicker = std::function<std::optional<std::string>()>;
+  void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
 
  signals:
   /// One command of the menu: a role key with a slot number, "hfyb" with a slot number, "bzwj"
@@ -66,6 +73,10 @@ class RoleMenu : public QWidget, private MenuView {
   void SendCommand(const MenuCommand& command) override;
   void StartLook(const SlotLook::Job& job) override;
   void SlotStatesKnown() override { emit SlotStatesShown(); }
+  std::optional<std::string> PickGameFolder() override;
+  void CloseWindow() override;
+  /// The lines about where the tool stands, each with its button, made again when they change.
+  void ShowStatusLines();
 
   MenuPresenter presenter_;
   RolePictures pictures_;
@@ -84,6 +95,12 @@ class RoleMenu : public QWidget, private MenuView {
   QPushButton* restore_button_;
   QPushButton* roles_file_button_;
   QPushButton* start_game_button_;
+  QPushButton* restore_all_button_;
+  QLabel* swap_warning_;
+  QWidget* status_box_;
+  QVBoxLayout* status_rows_;
+  std::vector<StandingLine> shown_lines_;
+  FolderPicker folder_picker_;
   /// The widget of each place the keyboard can be.
   std::array<std::pair<MenuStage, QWidget*>, 7> stage_widgets_;
   KeyRepeats key_repeats_;

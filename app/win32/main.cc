@@ -1,5 +1,5 @@
-// orvanta.exe: the tool's window. The working directory is the game folder; the data root lies
-// beside the executable.
+// orvanta.exe: the tool's window. The game folder is the working directory, or the folder after
+// "--game"; the data root lies beside the executable.
 
 #include <windows.h>
 // After windows.h, which they need.
@@ -9,13 +9,15 @@
 
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/win32/form1.h"
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
-#include "host/utf16_win32.h"
 #include "menu/program_arguments.h"
+#include "menu/standing.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   // Libraries load from the system's folder only, never from the game folder or the program's
@@ -34,17 +36,24 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   try {
     NoticeBoxSink sink;
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
-    // "--game DIR" first, as every program of the tool takes it (an elevated restart gives it).
+    // "--game DIR" makes that folder the game folder for this run (the tool started again as
+    // administrator is told its folder so); a folder it cannot take is said in the window.
     std::vector<std::string> arguments;
     int count = 0;
-    if (wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
-      for (int i = 1; i < count; ++i) arguments.push_back(orvanta::utf16::Narrow(argv[i]));
-      LocalFree(argv);
+    if (wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count)) {
+      for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i]));
+      LocalFree(words);
     }
-    const std::string reason =
-        orvanta::EnterGameFolder(*host, orvanta::TakeGameFolderOption(arguments));
-    if (!reason.empty()) orvanta::ShowNotice(*host, reason);
+    const orvanta::ProgramArguments options = orvanta::TakeGameFolderOption(arguments);
+    std::string refused = options.error;
+    if (options.game_folder) {
+      refused = orvanta::ChooseGameFolder(*host, *options.game_folder).reason;
+    }
     Form1 window(*host);
+    if (!refused.empty()) {
+      window.shockwave_flash1().menu().ShowCommandResult(
+          {orvanta::CommandOutcome::kFailed, refused});
+    }
     sink.set_owner(window.hwnd());
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "menu/menu_texts.h"
+#include "menu/standing_texts.h"
 
 namespace orvanta::win32ui {
 namespace {
@@ -19,6 +20,22 @@ constexpr int kTileWidth = 88;
 constexpr int kTileHeight = 112;
 constexpr int kTilePortrait = 74;
 constexpr int kPreviewPortrait = 100;
+// The role grid shows whole rows of tiles only, so no row of names is ever cut off.
+constexpr int kTileRowsShown = 3;
+// The slots are chips in rows of five, each with its number over what it holds: twenty slots
+// show as four rows, all at once.
+constexpr int kSlotChipWidth = 42;
+constexpr int kSlotChipHeight = 38;
+constexpr int kSlotChipColumns = 5;
+constexpr int kSlotChipRowsShown = 4;
+// A list view's client edge, on each side.
+constexpr int kListEdge = 2;
+// The lines about where the tool stands, under the role grid.
+constexpr int kStatusTop = 70 + kTileRowsShown * kTileHeight + 2 * kListEdge + 4;
+constexpr int kStatusRowHeight = 28;
+constexpr int kStatusLeft = 266;
+constexpr int kStatusWidth = 471;
+constexpr int kStatusButtonWidth = 150;
 // The choice panel on the left, framed by an etched line.
 constexpr RECT kPanel{16, 70, 16 + 238, 70 + 428};
 
@@ -36,16 +53,20 @@ constexpr std::array kPlacements = {
     Placement{kPortraitControl, 26, 80, kPreviewPortrait, kPreviewPortrait},
     Placement{kRoleNameControl, 134, 98, 112, 48},
     Placement{kRoleKeyControl, 134, 148, 112, 20},
-    Placement{kSlotLabelControl, 26, 190, 80, 18},
-    Placement{kSlotNoteControl, 88, 192, 158, 16},
-    Placement{kSlotListControl, 26, 210, 218, 168},
-    Placement{kSlotContentControl, 26, 384, 136, 34},
-    Placement{kRestoreButtonControl, 166, 384, 78, 28},
-    Placement{kChoiceSummaryControl, 26, 424, 218, 20},
-    Placement{kSwapButtonControl, 26, 446, 218, 44},
-    Placement{kRoleGridControl, 266, 70, 471, 428},
+    Placement{kSlotLabelControl, 26, 186, 80, 18},
+    Placement{kSlotNoteControl, 88, 188, 158, 16},
+    Placement{kSlotListControl, 26, 206, 218,
+              kSlotChipRowsShown* kSlotChipHeight + 2 * kListEdge + 2},
+    Placement{kSlotContentControl, 26, 370, 136, 34},
+    Placement{kRestoreButtonControl, 166, 370, 78, 28},
+    Placement{kChoiceSummaryControl, 26, 418, 218, 20},
+    // What the swap does beyond the models, in the summary's place while there is something.
+    Placement{kSwapWarningControl, 26, 404, 218, 36},
+    Placement{kSwapButtonControl, 26, 442, 218, 44},
+    Placement{kRoleGridControl, 266, 70, 471, kTileRowsShown* kTileHeight + 2 * kListEdge},
     Placement{kRolesFileButtonControl, 16, 510, 140, 30},
-    Placement{kShownCountControl, 276, 516, 200, 20},
+    Placement{kRestoreAllButtonControl, 164, 510, 112, 30},
+    Placement{kShownCountControl, 292, 516, 290, 20},
     Placement{kStartGameButtonControl, 597, 510, 140, 30},
 };
 
@@ -163,6 +184,7 @@ RoleMenu::~RoleMenu() {
   look_worker_.join();
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
   if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
+  if (slot_cells_ != nullptr) ImageList_Destroy(slot_cells_);
 }
 
 void RoleMenu::CreateControls() {
@@ -185,16 +207,13 @@ void RoleMenu::CreateControls() {
   make(kRoleKeyControl, WC_STATICW, "", label);
   make(kSlotLabelControl, WC_STATICW, kSlotSectionLabel, label);
   make(kSlotNoteControl, WC_STATICW, kNamedSlotNote, SS_RIGHT | SS_NOPREFIX);
-  HWND slots = make(kSlotListControl, WC_LISTVIEWW, "",
-                    WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                        LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER,
-                    WS_EX_CLIENTEDGE);
-  ListView_SetExtendedListViewStyle(slots,
-                                    LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH;
-  ListView_InsertColumn(slots, 0, &column);
-  ListView_InsertColumn(slots, 1, &column);
+  // The slot chips: an icon view laid out in cells of a chip's size, each chip drawn by the
+  // menu (custom draw) with the item's text as what it says.
+  HWND slots = make(
+      kSlotListControl, WC_LISTVIEWW, "",
+      WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_ALIGNTOP,
+      WS_EX_CLIENTEDGE);
+  ListView_SetExtendedListViewStyle(slots, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
   make(kSlotContentControl, WC_STATICW, "", label);
   make(kRestoreButtonControl, WC_BUTTONW, kRestoreButton, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
   make(kChoiceSummaryControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
@@ -209,6 +228,16 @@ void RoleMenu::CreateControls() {
   make(kShownCountControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
   make(kStartGameButtonControl, WC_BUTTONW, kStartGameButton,
        WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
+  make(kRestoreAllButtonControl, WC_BUTTONW, kRestoreAllButton, WS_TABSTOP | BS_PUSHBUTTON);
+  ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
+  for (int row = 0; row < kStatusRows; ++row) {
+    ShowWindow(make(static_cast<MenuControl>(kStatusLineControl + row), WC_STATICW, "",
+                    label | SS_ENDELLIPSIS | SS_CENTERIMAGE),
+               SW_HIDE);
+    ShowWindow(make(static_cast<MenuControl>(kStatusButtonControl + row), WC_BUTTONW, "",
+                    WS_TABSTOP | BS_PUSHBUTTON),
+               SW_HIDE);
+  }
 
   // Tool tips of the two buttons that change the game's files.
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -229,10 +258,11 @@ void RoleMenu::CreateControls() {
 
   for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
     LVITEMW item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = static_cast<int>(i);
-    const std::wstring number = Widen(state().SlotNumberText(i));
-    item.pszText = const_cast<wchar_t*>(number.c_str());
+    item.iImage = I_IMAGENONE;
+    const std::wstring text = Widen(state().SlotChipText(i));
+    item.pszText = const_cast<wchar_t*>(text.c_str());
     ListView_InsertItem(slots, &item);
   }
 }
@@ -264,6 +294,7 @@ void RoleMenu::SetDpi(UINT dpi) {
         SetFont(item, bold_font_);
         break;
       case kSlotNoteControl:
+      case kSwapWarningControl:
         SetFont(item, small_font_);
         break;
       default:
@@ -271,9 +302,12 @@ void RoleMenu::SetDpi(UINT dpi) {
         break;
     }
   }
-  HWND slots = control(kSlotListControl);
-  ListView_SetColumnWidth(slots, 0, Scale(52, dpi));
-  ListView_SetColumnWidth(slots, 1, Scale(140, dpi));
+  for (int row = 0; row < kStatusRows; ++row) {
+    SetFont(control(static_cast<MenuControl>(kStatusLineControl + row)), text_font_);
+    SetFont(control(static_cast<MenuControl>(kStatusButtonControl + row)), text_font_);
+  }
+  shown_lines_.clear();  // Placed again for the dpi.
+  BuildSlotCells();
   previews_.clear();
   BuildTileImages();
   grid_roles_.clear();  // Filled again with the new pictures.
@@ -303,6 +337,119 @@ void RoleMenu::BuildTileImages() {
   tile_images_ = images;
 }
 
+void RoleMenu::BuildSlotCells() {
+  // An empty image list of the chip's upper half sizes the items' icons, so that a click
+  // anywhere on a chip hits its item; the spacing makes each cell a chip.
+  const int width = Scale(kSlotChipWidth, dpi_);
+  const int height = Scale(kSlotChipHeight, dpi_);
+  HIMAGELIST cells = ImageList_Create(width - Scale(4, dpi_), height / 2, ILC_COLOR32, 0, 0);
+  HWND slots = control(kSlotListControl);
+  ListView_SetImageList(slots, cells, LVSIL_NORMAL);
+  ListView_SetIconSpacing(slots, width, height);
+  if (slot_cells_ != nullptr) ImageList_Destroy(slot_cells_);
+  slot_cells_ = cells;
+  ListView_Arrange(slots, LVA_DEFAULT);
+}
+
+RECT RoleMenu::SlotChipRect(int item) const {
+  // The chip fills its cell: the item's icon is at the top of it, centred.
+  RECT icon{};
+  ListView_GetItemRect(control(kSlotListControl), item, &icon, LVIR_ICON);
+  const int width = Scale(kSlotChipWidth, dpi_);
+  const int height = Scale(kSlotChipHeight, dpi_);
+  const int left = (icon.left + icon.right - width) / 2;
+  return RECT{left + 1, icon.top + 1, left + width - 1, icon.top + height - 1};
+}
+
+void RoleMenu::DrawSlotChip(HDC dc, int item) {
+  if (item < 0 || static_cast<std::size_t>(item) >= state().slot_numbers().size()) return;
+  const auto slot = static_cast<std::size_t>(item);
+  HWND slots = control(kSlotListControl);
+  // The chosen chip in the system's highlight colour, whether or not the list has the keyboard.
+  const bool chosen = state().chosen_slot() == slot;
+  const bool named = state().IsNamedSlot(slot);
+  RECT chip = SlotChipRect(item);
+  const COLORREF fill = GetSysColor(chosen ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  const COLORREF ink = GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  const COLORREF edge = named ? RGB(0xc8, 0x8a, 0x1a) : GetSysColor(COLOR_BTNSHADOW);
+  GdiObject brush(CreateSolidBrush(fill));
+  GdiObject pen(CreatePen(PS_SOLID, named ? Scale(2, dpi_) : 1, edge));
+  HGDIOBJ old_brush = SelectObject(dc, brush.get());
+  HGDIOBJ old_pen = SelectObject(dc, pen.get());
+  const int round = Scale(8, dpi_);
+  RoundRect(dc, chip.left, chip.top, chip.right, chip.bottom, round, round);
+  SelectObject(dc, old_pen);
+  SelectObject(dc, old_brush);
+
+  const int old_mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF old_color = SetTextColor(dc, ink);
+  RECT number = chip;
+  number.bottom = (chip.top + chip.bottom) / 2 + Scale(1, dpi_);
+  HGDIOBJ old_font = SelectObject(dc, bold_font_.get());
+  const std::wstring number_text = Widen(state().SlotNumberText(slot));
+  DrawTextW(dc, number_text.c_str(), -1, &number,
+            DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+  RECT content = chip;
+  content.top = number.bottom;
+  InflateRect(&content, -Scale(2, dpi_), 0);
+  SelectObject(dc, small_font_.get());
+  const std::wstring content_text = Widen(state().SlotContentText(slot));
+  DrawTextW(dc, content_text.c_str(), -1, &content,
+            DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, old_font);
+  SetTextColor(dc, old_color);
+  SetBkMode(dc, old_mode);
+  if (chosen && GetFocus() == slots) {
+    RECT focus = chip;
+    InflateRect(&focus, -Scale(3, dpi_), -Scale(3, dpi_));
+    DrawFocusRect(dc, &focus);
+  }
+}
+
+void RoleMenu::FrameChosenTile(HDC dc, int item) {
+  // The chosen tile framed in the system's highlight colour, whether or not the grid has the
+  // keyboard: the list view's own mark of a chosen item without the focus is a faint grey.
+  RECT bounds{};
+  if (!ListView_GetItemRect(control(kRoleGridControl), item, &bounds, LVIR_BOUNDS)) return;
+  const int thickness = Scale(3, dpi_);
+  GdiObject brush(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
+  for (int i = 0; i < thickness; ++i) {
+    FrameRect(dc, &bounds, static_cast<HBRUSH>(brush.get()));
+    InflateRect(&bounds, -1, -1);
+  }
+}
+
+LRESULT RoleMenu::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
+  const int id = static_cast<int>(draw.nmcd.hdr.idFrom);
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      if (id == kSlotListControl) {
+        DrawSlotChip(draw.nmcd.hdc, static_cast<int>(draw.nmcd.dwItemSpec));
+        return CDRF_SKIPDEFAULT;
+      }
+      {
+        // The name of a role the library lacks in grey.
+        const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+        if (row < grid_roles_.size() && !state().IsAvailable(grid_roles_[row])) {
+          draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+          return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
+        }
+      }
+      return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+      const int item = static_cast<int>(draw.nmcd.dwItemSpec);
+      if (ListView_GetItemState(control(kRoleGridControl), item, LVIS_SELECTED)) {
+        FrameChosenTile(draw.nmcd.hdc, item);
+      }
+      return CDRF_DODEFAULT;
+    }
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
+
 void RoleMenu::FillRoleGrid() {
   std::vector<std::size_t> shown;
   for (std::size_t i = 0; i < state().roles().size(); ++i) {
@@ -328,22 +475,49 @@ void RoleMenu::FillRoleGrid() {
   grid_roles_ = std::move(shown);
 }
 
-void RoleMenu::FillSlotList() {
-  HWND slots = control(kSlotListControl);
-  for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
-    const std::wstring content = Widen(state().SlotContentText(i));
-    wchar_t shown[128] = L"";
-    ListView_GetItemText(slots, static_cast<int>(i), 1, shown, 128);
-    if (content != shown) {
-      ListView_SetItemText(slots, static_cast<int>(i), 1, const_cast<wchar_t*>(content.c_str()));
+void RoleMenu::MarkUnavailableTiles() {
+  // A role the library lacks: its picture ghosted, its name grey (custom draw).
+  HWND grid = control(kRoleGridControl);
+  for (std::size_t row = 0; row < grid_roles_.size(); ++row) {
+    const UINT cut = state().IsAvailable(grid_roles_[row]) ? 0 : LVIS_CUT;
+    if (ListView_GetItemState(grid, static_cast<int>(row), LVIS_CUT) != cut) {
+      ListView_SetItemState(grid, static_cast<int>(row), cut, LVIS_CUT);
     }
   }
+}
+
+void RoleMenu::FillSlotList() {
+  HWND slots = control(kSlotListControl);
+  // Another game folder may have other slots.
+  if (ListView_GetItemCount(slots) != static_cast<int>(state().slot_numbers().size())) {
+    ListView_DeleteAllItems(slots);
+    for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
+      LVITEMW item{};
+      item.mask = LVIF_TEXT | LVIF_IMAGE;
+      item.iItem = static_cast<int>(i);
+      item.iImage = I_IMAGENONE;
+      const std::wstring text = Widen(state().SlotChipText(i));
+      item.pszText = const_cast<wchar_t*>(text.c_str());
+      ListView_InsertItem(slots, &item);
+    }
+  }
+  for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
+    const std::wstring text = Widen(state().SlotChipText(i));
+    wchar_t shown[128] = L"";
+    ListView_GetItemText(slots, static_cast<int>(i), 0, shown, 128);
+    if (text != shown) {
+      ListView_SetItemText(slots, static_cast<int>(i), 0, const_cast<wchar_t*>(text.c_str()));
+    }
+  }
+  // The chips draw the chosen slot and the focus themselves.
+  InvalidateRect(slots, nullptr, FALSE);
 }
 
 void RoleMenu::ShowState() {
   showing_ = true;
   SetTextIfChanged(control(kFilterControl), state().filter());
   FillRoleGrid();
+  MarkUnavailableTiles();
   FillSlotList();
   HWND grid = control(kRoleGridControl);
   const std::optional<std::size_t> role = state().chosen_role();
@@ -378,12 +552,49 @@ void RoleMenu::ShowState() {
   SetTextIfChanged(control(kSwapButtonControl), state().SwapButtonText());
   EnableWindow(control(kSwapButtonControl), state().CanSwap());
   EnableWindow(control(kRestoreButtonControl), state().CanRestore());
+  EnableWindow(control(kRestoreAllButtonControl), state().CanRestoreAll());
+  const std::string warning = state().SwapWarning();
+  SetTextIfChanged(control(kSwapWarningControl), warning);
+  ShowWindow(control(kSwapWarningControl), warning.empty() ? SW_HIDE : SW_SHOWNA);
+  ShowWindow(control(kChoiceSummaryControl), warning.empty() ? SW_SHOWNA : SW_HIDE);
+  ShowStatusLines();
   const std::string reason = state().StopReasonText();
   SetTextIfChanged(control(kStopReasonControl), reason);
   ShowWindow(control(kStopReasonControl), reason.empty() ? SW_HIDE : SW_SHOWNA);
   ShowWindow(control(kSubtitleControl), reason.empty() ? SW_SHOWNA : SW_HIDE);
   showing_ = false;
 }
+
+void RoleMenu::ShowStatusLines() {
+  std::vector<StandingLine> lines = state().StatusLines(kStatusRows);
+  if (lines == shown_lines_) return;
+  shown_lines_ = std::move(lines);
+  for (int row = 0; row < kStatusRows; ++row) {
+    HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
+    HWND button = control(static_cast<MenuControl>(kStatusButtonControl + row));
+    const bool shown = static_cast<std::size_t>(row) < shown_lines_.size();
+    const bool has_button = shown && shown_lines_[row].action != StandingAction::kNone;
+    const int top = Scale(kStatusTop + row * kStatusRowHeight, dpi_);
+    const int height = Scale(kStatusRowHeight - 4, dpi_);
+    const int text_width = kStatusWidth - (has_button ? kStatusButtonWidth + 8 : 0);
+    SetWindowPos(text, nullptr, Scale(kStatusLeft, dpi_), top, Scale(text_width, dpi_), height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(button, nullptr, Scale(kStatusLeft + kStatusWidth - kStatusButtonWidth, dpi_), top,
+                 Scale(kStatusButtonWidth, dpi_), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetTextIfChanged(text, shown ? shown_lines_[row].text : std::string());
+    SetTextIfChanged(button, has_button ? shown_lines_[row].action_text : std::string());
+    ShowWindow(text, shown ? SW_SHOWNA : SW_HIDE);
+    ShowWindow(button, has_button ? SW_SHOWNA : SW_HIDE);
+    InvalidateRect(text, nullptr, TRUE);
+  }
+}
+
+std::optional<std::string> RoleMenu::PickGameFolder() {
+  if (folder_picker_) return folder_picker_();
+  return PickFolder(GetAncestor(hwnd_, GA_ROOT), kChooseGameFolderAction);
+}
+
+void RoleMenu::CloseWindow() { PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0); }
 
 HBITMAP RoleMenu::PreviewPicture(std::size_t role) {
   auto found = previews_.find(role);
@@ -462,7 +673,14 @@ void RoleMenu::OnCommand(int id, int code) {
       }
       return;
     case BN_CLICKED:
-      presenter_.ButtonPressed(StageOf(id));
+      if (id == kRestoreAllButtonControl) {
+        presenter_.RestoreAllPressed();
+      } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusRows) {
+        const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
+        if (row < shown_lines_.size()) presenter_.StandingActionPressed(shown_lines_[row].action);
+      } else {
+        presenter_.ButtonPressed(StageOf(id));
+      }
       return;
     default:
       return;
@@ -473,8 +691,14 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
   const int id = static_cast<int>(header.idFrom);
   if (id != kRoleGridControl && id != kSlotListControl) return 0;
   switch (header.code) {
+    case NM_CUSTOMDRAW:
+      return OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
     case NM_SETFOCUS:
       presenter_.Focused(StageOf(id));
+      if (id == kSlotListControl) InvalidateRect(control(kSlotListControl), nullptr, FALSE);
+      break;
+    case NM_KILLFOCUS:
+      if (id == kSlotListControl) InvalidateRect(control(kSlotListControl), nullptr, FALSE);
       break;
     case LVN_ITEMCHANGED: {
       const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
@@ -554,11 +778,20 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_CTLCOLORSTATIC: {
-      // Labels on the menu's own background; why the last command stopped in red.
+      // Labels on the menu's own background; why the last command stopped, what a swap will
+      // remove and the problems of where the tool stands in red, its warnings in brown.
       HDC dc = reinterpret_cast<HDC>(wparam);
-      const bool reason = reinterpret_cast<HWND>(lparam) == control(kStopReasonControl);
+      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lparam));
+      COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
+      if (id == kStopReasonControl || id == kSwapWarningControl) color = RGB(0xc0, 0x20, 0x20);
+      const int row = id - kStatusLineControl;
+      if (row >= 0 && row < kStatusRows && static_cast<std::size_t>(row) < shown_lines_.size()) {
+        const StandingLevel level = shown_lines_[static_cast<std::size_t>(row)].level;
+        if (level == StandingLevel::kProblem) color = RGB(0xc0, 0x20, 0x20);
+        if (level == StandingLevel::kWarning) color = RGB(0x9a, 0x5b, 0x00);
+      }
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      SetTextColor(dc, reason ? RGB(0xc0, 0x20, 0x20) : GetSysColor(COLOR_WINDOWTEXT));
+      SetTextColor(dc, color);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DRAWITEM: {

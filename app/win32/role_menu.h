@@ -41,7 +41,15 @@ enum MenuControl : int {
   kSlotLabelControl,
   kSlotNoteControl,
   kStopReasonControl,
+  kRestoreAllButtonControl,
+  kSwapWarningControl,
+  /// The lines about where the tool stands, each with the button beside it.
+  kStatusLineControl = 130,
+  kStatusButtonControl = 140,
 };
+
+/// How many lines about where the tool stands the window has room for.
+inline constexpr int kStatusRows = 3;
 
 /// The character select screen that stands in for the menu movie, drawn with the common
 /// controls: a list view of role tiles over an image list, a list view of the game's slots
@@ -76,6 +84,10 @@ class RoleMenu : private MenuView {
   bool PreTranslateMessage(const MSG& message);
   /// How the command last sent ended; why it stopped shows until the next one ends.
   void ShowCommandResult(const CommandResult& result) { presenter_.CommandEnded(result); }
+  /// What asks the user for a game folder; the system's folder picker unless set (tests set
+  /// their own).
+  using FolderPicker = std::function<std::optional<std::string>()>;
+  void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
   /// Lays the controls out again for the monitor's dots per inch.
   void SetDpi(UINT dpi);
   /// The control that had the keyboard last, or the filter box.
@@ -89,6 +101,14 @@ class RoleMenu : private MenuView {
   void BuildTileImages();
   void FillRoleGrid();
   void FillSlotList();
+  void MarkUnavailableTiles();
+  /// Makes each item of the slot list a chip-sized cell, for the dpi.
+  void BuildSlotCells();
+  /// Where the chip of a slot is drawn, in the slot list's client area.
+  RECT SlotChipRect(int item) const;
+  void DrawSlotChip(HDC dc, int item);
+  void FrameChosenTile(HDC dc, int item);
+  LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
 
   // MenuView: the tiles the filter shows, the chosen tile and slot, the slots' texts, the preview
   // and the buttons; the keyboard; the player's command; a look on the look's thread.
@@ -97,6 +117,10 @@ class RoleMenu : private MenuView {
   void SendCommand(const MenuCommand& command) override;
   void StartLook(const SlotLook::Job& job) override;
   void SlotStatesKnown() override;
+  std::optional<std::string> PickGameFolder() override;
+  void CloseWindow() override;
+  /// The lines about where the tool stands, each with its button when it has one.
+  void ShowStatusLines();
   void OnCommand(int id, int code);
   LRESULT OnNotify(NMHDR& header);
   void DrawPreview(const DRAWITEMSTRUCT& item);
@@ -110,12 +134,16 @@ class RoleMenu : private MenuView {
   MenuPresenter presenter_;
   CommandHandler on_command_;
   SlotStatesHandler on_slot_states_shown_;
+  FolderPicker folder_picker_;
+  /// The lines shown, in the order of the status rows.
+  std::vector<StandingLine> shown_lines_;
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
   HWND last_focus_ = nullptr;
   UINT dpi_ = 96;
   PortraitPainter painter_;
   HIMAGELIST tile_images_ = nullptr;
+  HIMAGELIST slot_cells_ = nullptr;
   std::map<std::size_t, GdiObject> previews_;
   GdiObject text_font_, small_font_, title_font_, name_font_, swap_font_, bold_font_, badge_font_;
   /// The roles the grid holds now, in its order.

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD ex_style, UINT dpi);
 /// The window's face: "Microsoft YaHei UI" where the system has it, else the face of the
 /// default GUI font. `pixels` is at 96 dpi.
 HFONT CreateUiFont(int pixels, UINT dpi, bool bold = false);
+
+/// Asks the user for a folder with the system's folder picker, titled `title`; none when the
+/// user cancelled or the picker could not be shown. COM must be initialised on this thread.
+std::optional<std::string> PickFolder(HWND owner, const std::string& title);
 
 /// A GDI object deleted with its owner.
 class GdiObject {

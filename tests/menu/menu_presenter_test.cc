@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
+
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -22,6 +25,13 @@ class RecordingView : public MenuView {
   }
   void StartLook(const SlotLook::Job& job) override { looks.push_back(job); }
   void SlotStatesKnown() override { ++states_known; }
+  std::optional<std::string> PickGameFolder() override {
+    if (folders.empty()) return std::nullopt;
+    std::string folder = folders.front();
+    folders.pop_front();
+    return folder;
+  }
+  void CloseWindow() override { ++closed; }
 
   const MenuPresenter* presenter = nullptr;
   int drawn = 0;
@@ -30,6 +40,9 @@ class RecordingView : public MenuView {
   std::vector<bool> slots_known_while_sent;
   std::vector<SlotLook::Job> looks;
   int states_known = 0;
+  /// What the folder picker gives, in turn; cancelled once they are used up.
+  std::deque<std::string> folders;
+  int closed = 0;
 };
 
 SlotLook::Result Originals(const SlotLook::Job& job) {
@@ -48,6 +61,8 @@ class MenuPresenterTest : public ::testing::Test {
   FakeInstall install_;
   RecordingHost host_;
   ScopedWorkingDirectory cwd_;
+  // The library has the roles the tests swap, before the menu looks at where it stands.
+  bool roles_added_ = (install_.AddRole("p25"), install_.AddRole("p7"), true);
   RecordingView view_;
   MenuPresenter presenter_{host_, view_};
 };
@@ -96,6 +111,64 @@ TEST_F(MenuPresenterTest, ButtonsListsAndTheToolkitsKeys) {
   EXPECT_FALSE(presenter_.KeyPressed(MenuKey::kDown, false));  // The toolkit's own.
   presenter_.ButtonPressed(MenuStage::kSwap);
   EXPECT_EQ(view_.sent.back(), (MenuCommand{"p7", "4"}));
+}
+
+TEST(MenuPresenterStandingTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen) {
+  FakeInstall install;
+  install.AddRole("p25");
+  RecordingHost host(install.program().string());
+  const std::filesystem::path elsewhere = install.game().parent_path();
+  ScopedWorkingDirectory cwd(elsewhere);
+  RecordingView view;
+  MenuPresenter presenter(host, view);
+  view.presenter = &presenter;
+  presenter.Drawn();
+  EXPECT_TRUE(view.looks.empty());  // No slots to look at.
+  EXPECT_EQ(presenter.state().SlotContentText(0), "—");
+  presenter.FilterEdited("p25");
+  EXPECT_FALSE(presenter.state().CanSwap());
+  std::vector<StandingLine> lines = presenter.state().StatusLines(3);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].action, StandingAction::kChooseGameFolder);
+  EXPECT_EQ(lines[0].action_text, "选择游戏文件夹…");
+
+  // Cancelled; then a folder without the game, refused with its reason; then the game's.
+  presenter.StandingActionPressed(StandingAction::kChooseGameFolder);
+  EXPECT_EQ(presenter.state().StopReasonText(), "");
+  view.folders = {elsewhere.string(), install.game().string()};
+  presenter.StandingActionPressed(StandingAction::kChooseGameFolder);
+  EXPECT_NE(presenter.state().StopReasonText().find("Meteor.exe"), std::string::npos)
+      << presenter.state().StopReasonText();
+  EXPECT_TRUE(view.looks.empty());
+  presenter.StandingActionPressed(StandingAction::kChooseGameFolder);
+  EXPECT_EQ(presenter.state().StopReasonText(), "");
+  ASSERT_EQ(view.looks.size(), 1u);
+  presenter.LookDone(Originals(view.looks[0]));
+  EXPECT_EQ(presenter.state().SlotContentText(0), "原版");
+  EXPECT_TRUE(presenter.state().CanSwap());
+  lines = presenter.state().StatusLines(3);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text, "游戏文件夹：" + host.GameFolder());
+  presenter.Drawn();  // Drawn again: no second first look.
+  EXPECT_EQ(view.looks.size(), 1u);
+}
+
+TEST_F(MenuPresenterTest, RestoreAllAndTheStandingsButtons) {
+  presenter_.RestoreAllPressed();  // Nothing known yet: nothing to restore.
+  EXPECT_TRUE(host_.notices.empty());
+  presenter_.Drawn();
+  SlotLook::Result result = Originals(view_.looks[0]);
+  result.states[2] = {SlotContent::kUnknown, {}};
+  presenter_.LookDone(result);
+  ASSERT_TRUE(presenter_.state().CanRestoreAll());
+  presenter_.RestoreAllPressed();
+  EXPECT_EQ(host_.notices.size(), 1u);               // One notice for the whole restore.
+  EXPECT_EQ(view_.looks.size(), 2u);                 // And the slots are looked at again.
+  EXPECT_FALSE(presenter_.state().CanRestoreAll());  // Unknown until then.
+
+  presenter_.StandingActionPressed(StandingAction::kRestartElevated);
+  EXPECT_EQ(host_.elevated_restarts, std::vector<std::string>{host_.GameFolder()});
+  EXPECT_EQ(view_.closed, 1);
 }
 
 }  // namespace

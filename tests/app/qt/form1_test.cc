@@ -100,7 +100,7 @@ TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
 TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   RecordOnlyHost host;
   Form1 form(host);
-  auto* reason = form.findChild<QLabel*>(QStringLiteral("stopReason"));
+  auto* reason = form.findChild<QLabel*>(QStringLiteral("reasonLine"));
   auto* subtitle = form.findChild<QLabel*>(QStringLiteral("menuSubtitle"));
   ASSERT_TRUE(reason != nullptr && subtitle != nullptr);
   EXPECT_TRUE(reason->isHidden());

@@ -58,6 +58,8 @@ class RoleMenuTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(program_folder_.isValid() && game_folder_.isValid());
     WriteDemoDataRoot(program_folder_.path().toStdString());
+    // A game folder: the menu offers swaps there only.
+    Touch(game_folder_.filePath(QStringLiteral("Meteor.exe")));
     working_directory_ =
         std::make_unique<testing::ScopedWorkingDirectory>(game_folder_.path().toStdString());
     host_ = std::make_unique<testing::RecordingHost>(program_folder_.path().toStdString());

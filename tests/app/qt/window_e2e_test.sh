@@ -4,9 +4,13 @@
 #    its title and closed with Enter; the game folder then holds the role's models and name, and
 #    slot 0's chip says it holds p25. Alt+R restores slot 0: its chip says "原版" again and the
 #    game folder is as it was made, apart from the backup folder.
-# 2. in a folder without Meteor.exe: "start the game" only brings the no-game notice.
+#    Then a swap into slot 1, whose first model file is read-only, stops: "程序已中断", and the
+#    window says why (screenshot reason.png).
+# 2. in a folder without Meteor.exe: the window as it starts there (outside.png); "start the
+#    game" only brings the no-game notice.
 # The window writes what its slot chips show to standard error (ORVANTA_ECHO_SLOTS=1).
-# Usage: window_e2e_test.sh ORVANTA MAKE_DEMO. Every wait is bounded.
+# Usage: window_e2e_test.sh ORVANTA MAKE_DEMO [ARTIFACTS]; screenshots go to ARTIFACTS. Every wait
+# is bounded.
 set -eu
 . "$(dirname "$0")/../../../scripts/virtual_display.sh"
 . "$(dirname "$0")/../../../scripts/window_driving.sh"
@@ -17,7 +21,9 @@ export LC_ALL
 
 orvanta=$1
 make_demo=$2
-for tool in Xvfb xdpyinfo xdotool iconv cmp diff; do
+artifacts=${3:-$(pwd)/artifacts}
+mkdir -p "$artifacts"
+for tool in Xvfb xdpyinfo xdotool import iconv cmp diff; do
   command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -87,6 +93,8 @@ close_notice() {
     fail "the notice box did not close on Enter"
 }
 
+shot() { import -window root "$artifacts/$1" 2>/dev/null || fail "no screenshot $1"; }
+
 stop_tool() {
   kill -0 "$app_pid" 2>/dev/null || fail "the tool ended by itself"
   kill "$app_pid"
@@ -141,11 +149,26 @@ close_notice
 expect_slots "$shown" "slots: 0★ · 原版 | 1 · 原版"
 diff -r -x QuillterraBackup "$work/game-as-made" "$game" >"$work/restore-diff.log" ||
   fail "the game folder differs from how it was made after the restore"
+
+# A swap that stops at a read-only file of slot 1; the window then says why.
+chmod a-w "$game/pmodel/p1.POS"
+focus "$window"
+xdotool key Escape            # Back to the filter box, emptied.
+xdotool type --delay 40 p25
+xdotool key Return Return Home Right Return Return
+close_notice
+[ "$(tail -n 1 "$work/notices-swap.txt")" = "程序已中断" ] ||
+  fail "notices were '$(cat "$work/notices-swap.txt")'"
+sleep 0.5
+shot reason.png
+chmod u+w "$game/pmodel/p1.POS"
 stop_tool
 
 # 2. No game in the working directory.
 mkdir "$work/elsewhere"
 start_tool "$work/elsewhere" "$work/notices-nogame.txt"
+sleep 0.5
+shot outside.png
 xdotool key alt+g             # "Start the game".
 close_notice
 expected=$(printf '没有检测到流星安装目录\n请检查安装路径是否正确！')

@@ -113,5 +113,34 @@ diff -r -x QuillterraBackup "$work/game-as-made" "$game" >"$work/restore-diff.lo
   fail "the game folder differs from how it was made after the restore"
 shot restored.png
 
+# A swap that stops: slot 1's first model file is read-only. After the notice the window says
+# why, with the file's path, until the next command.
+chmod a-w "$game/pmodel/p1.POS"
+keys "$window" Escape
+xdotool type --window "$window" --delay 60 p25 2>/dev/null
+keys "$window" Return Return Home Right Return Return
+close_notice stopped-notice.png
+[ "$(tail -n 1 "$work/notices.txt")" = "程序已中断" ] ||
+  fail "notices were '$(cat "$work/notices.txt")'"
+sleep 0.5
+shot reason.png
+chmod u+w "$game/pmodel/p1.POS"
+
 kill -0 "$app_pid" 2>/dev/null || fail "the tool ended by itself"
+kill "$app_pid" 2>/dev/null || true
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+
+# Outside a game folder: the window says so.
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && exec wine "$program/orvanta.exe") \
+  >"$work/notices-elsewhere.txt" 2>"$work/orvanta-elsewhere.log" </dev/null &
+app_pid=$!
+wait_until 60 window_or_exit '^Orvanta \[Quillterra' || true
+has_window '^Orvanta \[Quillterra' || fail "the window did not appear outside a game folder"
+sleep 1
+shot outside.png
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "files appeared outside a game folder"
+
+kill -0 "$app_pid" 2>/dev/null || fail "the tool ended by itself outside a game folder"
 echo "PASS"

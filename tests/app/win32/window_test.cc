@@ -178,8 +178,7 @@ TEST_F(Win32WindowTest, ControlsFollowTheMenuAndSwapThroughTheDispatcher) {
   // The slots of the game folder, each saying what it holds; choosing one names it.
   HWND slots = control(kSlotListControl);
   ASSERT_EQ(ListView_GetItemCount(slots), 2);
-  EXPECT_EQ(ListText(slots, 1, 0), "3");
-  EXPECT_EQ(ListText(slots, 1, 1), "原版");
+  EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
   ListView_SetItemState(slots, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 3 号位");
   EXPECT_EQ(WindowText(control(kSlotContentControl)), "3 号位现在是：原版");
@@ -190,12 +189,12 @@ TEST_F(Win32WindowTest, ControlsFollowTheMenuAndSwapThroughTheDispatcher) {
   EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(host_.titles, std::vector<std::string>{"Quillterra提示您"});
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
-  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 1) == "阿卡丽"; }));
+  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }));
   ASSERT_TRUE(IsWindowEnabled(control(kRestoreButtonControl)));
   SendMessageW(control(kRestoreButtonControl), BM_CLICK, 0, 0);
   EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
-  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 1) == "原版"; }));
+  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 原版"; }));
 }
 
 TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
@@ -286,8 +285,8 @@ TEST_F(Win32WindowTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
   EXPECT_EQ(GetFocus(), control(kStartGameButtonControl));
 }
 
-// The preview's pixels as its control draws them, as 0xRRGGBB.
-std::vector<std::uint32_t> PreviewPixels(HWND preview) {
+// A control's client area as it draws it, row by row, each pixel as 0xRRGGBB.
+std::vector<std::uint32_t> ClientPixels(HWND preview) {
   RECT area{};
   GetClientRect(preview, &area);
   BITMAPINFO info{};
@@ -312,12 +311,99 @@ std::vector<std::uint32_t> PreviewPixels(HWND preview) {
   return pixels;
 }
 
+std::uint32_t SystemColor(int index) {
+  const COLORREF color = GetSysColor(index);
+  return (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+}
+
+// How many pixels of the rectangle of a control's client area have the colour.
+int CountColor(HWND control, const RECT& rect, std::uint32_t color) {
+  RECT area{};
+  GetClientRect(control, &area);
+  const std::vector<std::uint32_t> pixels = ClientPixels(control);
+  int count = 0;
+  for (int y = std::max(rect.top, 0L); y < std::min(rect.bottom, area.bottom); ++y) {
+    for (int x = std::max(rect.left, 0L); x < std::min(rect.right, area.right); ++x) {
+      count += pixels[static_cast<std::size_t>(y * area.right + x)] == color;
+    }
+  }
+  return count;
+}
+
+RECT ItemRect(HWND list, int item, int part = LVIR_BOUNDS) {
+  RECT rect{};
+  ListView_GetItemRect(list, item, &rect, part);
+  return rect;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// A game with the twenty slots of the game as it comes.
+class Win32TwentySlotsTest : public Win32WindowTest {
+ protected:
+  Win32TwentySlotsTest() {
+    for (int slot = 0; slot < 20; ++slot) install_.AddSlot("p" + std::to_string(slot));
+  }
+};
+
+TEST_F(Win32TwentySlotsTest, EverySlotShowsAtOnceAndTheTilesInWholeRows) {
+  HWND slots = control(kSlotListControl);
+  ASSERT_EQ(ListView_GetItemCount(slots), 20);
+  RECT client{};
+  GetClientRect(slots, &client);
+  for (int item = 0; item < 20; ++item) {
+    EXPECT_TRUE(Inside(ItemRect(slots, item), client)) << "slot item " << item;
+  }
+  EXPECT_FALSE(GetWindowLongPtrW(slots, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
+  EXPECT_EQ(ListText(slots, 19, 0), "19 · 原版");
+
+  // Each tile's name shows whole or not at all: no row of the grid is cut off at its bottom.
+  HWND grid = control(kRoleGridControl);
+  GetClientRect(grid, &client);
+  int whole = 0;
+  for (int item = 0; item < ListView_GetItemCount(grid); ++item) {
+    const RECT bounds = ItemRect(grid, item);
+    if (bounds.top >= client.bottom) continue;
+    EXPECT_TRUE(Inside(bounds, client)) << "tile " << item;
+    EXPECT_TRUE(Inside(ItemRect(grid, item, LVIR_LABEL), client)) << "name of tile " << item;
+    ++whole;
+  }
+  EXPECT_GE(whole, 15);
+}
+
+TEST_F(Win32TwentySlotsTest, TheChosenTileAndSlotAreMarkedWhereverTheKeyboardIs) {
+  HWND slots = control(kSlotListControl);
+  HWND grid = control(kRoleGridControl);
+  const std::uint32_t highlight = SystemColor(COLOR_HIGHLIGHT);
+  for (MenuControl focus : {kSlotListControl, kFilterControl}) {
+    SetFocus(control(focus));
+    ListView_SetItemState(slots, 7, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(grid, 2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_EQ(menu().state().chosen_slot(), 7u);
+    ASSERT_EQ(menu().state().chosen_role(), 2u);
+    ASSERT_EQ(GetFocus(), control(focus));
+    const RECT chosen_chip = ItemRect(slots, 7);
+    const RECT other_chip = ItemRect(slots, 8);
+    // The chosen chip is filled with the highlight colour; the others are not.
+    EXPECT_GT(CountColor(slots, chosen_chip, highlight),
+              (chosen_chip.right - chosen_chip.left) * (chosen_chip.bottom - chosen_chip.top) / 3)
+        << "keyboard at " << focus;
+    EXPECT_EQ(CountColor(slots, other_chip, highlight), 0) << "keyboard at " << focus;
+    // The chosen tile is framed in it.
+    const RECT tile = ItemRect(grid, 2);
+    EXPECT_GE(CountColor(grid, tile, highlight), 2 * (tile.right - tile.left))
+        << "keyboard at " << focus;
+    EXPECT_EQ(CountColor(grid, ItemRect(grid, 3, LVIR_ICON), highlight), 0);
+  }
+}
+
 TEST_F(Win32WindowTest, WhenNoRoleIsFoundThePreviewShowsNoPicture) {
-  const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  const std::uint32_t background =
-      (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  const std::uint32_t background = SystemColor(COLOR_BTNFACE);
   auto drawn = [&] {
-    const std::vector<std::uint32_t> pixels = PreviewPixels(control(kPortraitControl));
+    const std::vector<std::uint32_t> pixels = ClientPixels(control(kPortraitControl));
     return std::count_if(pixels.begin(), pixels.end(),
                          [&](std::uint32_t pixel) { return pixel != background; });
   };
