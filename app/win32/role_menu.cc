@@ -209,10 +209,10 @@ void RoleMenu::CreateControls() {
   make(kSlotNoteControl, WC_STATICW, kNamedSlotNote, SS_RIGHT | SS_NOPREFIX);
   // The slot chips: an icon view laid out in cells of a chip's size, each chip drawn by the
   // menu (custom draw) with the item's text as what it says.
-  HWND slots = make(
-      kSlotListControl, WC_LISTVIEWW, "",
-      WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_ALIGNTOP,
-      WS_EX_CLIENTEDGE);
+  HWND slots = make(kSlotListControl, WC_LISTVIEWW, "",
+                    WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE |
+                        LVS_ALIGNTOP | LVS_NOLABELWRAP,
+                    WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(slots, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
   make(kSlotContentControl, WC_STATICW, "", label);
   make(kRestoreButtonControl, WC_BUTTONW, kRestoreButton, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
@@ -256,15 +256,9 @@ void RoleMenu::CreateControls() {
   }
   SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
 
-  for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = static_cast<int>(i);
-    item.iImage = I_IMAGENONE;
-    const std::wstring text = Widen(state().SlotChipText(i));
-    item.pszText = const_cast<wchar_t*>(text.c_str());
-    ListView_InsertItem(slots, &item);
-  }
+  // The slots' items come with the first ShowState, once their cells have the chip's size:
+  // laid out in cells of another size first, the list would keep a scroll bar it no longer
+  // needs.
 }
 
 void RoleMenu::SetDpi(UINT dpi) {
@@ -338,11 +332,11 @@ void RoleMenu::BuildTileImages() {
 }
 
 void RoleMenu::BuildSlotCells() {
-  // An empty image list of the chip's upper half sizes the items' icons, so that a click
-  // anywhere on a chip hits its item; the spacing makes each cell a chip.
+  // An empty image list of a chip's width sizes the items' icons, low enough that an item with
+  // its one line of text stays inside its cell; the spacing makes each cell a chip.
   const int width = Scale(kSlotChipWidth, dpi_);
   const int height = Scale(kSlotChipHeight, dpi_);
-  HIMAGELIST cells = ImageList_Create(width - Scale(4, dpi_), height / 2, ILC_COLOR32, 0, 0);
+  HIMAGELIST cells = ImageList_Create(width - Scale(4, dpi_), Scale(8, dpi_), ILC_COLOR32, 0, 0);
   HWND slots = control(kSlotListControl);
   ListView_SetImageList(slots, cells, LVSIL_NORMAL);
   ListView_SetIconSpacing(slots, width, height);

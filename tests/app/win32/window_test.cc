@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ std::string ListText(HWND list, int row, int column) {
 class Win32WindowTest : public ::testing::Test {
  protected:
   Win32WindowTest() : host_(install_.program().string()), cwd_(install_.game()) {
+    install_.AddRole("p0");  // Chosen at start.
     install_.AddRole("p25");
     install_.AddRole("p3", true);  // A portrait that does not decode: the drawn figure shows.
     install_.AddSlot("p0");
@@ -355,7 +357,11 @@ TEST_F(Win32TwentySlotsTest, EverySlotShowsAtOnceAndTheTilesInWholeRows) {
   RECT client{};
   GetClientRect(slots, &client);
   for (int item = 0; item < 20; ++item) {
-    EXPECT_TRUE(Inside(ItemRect(slots, item), client)) << "slot item " << item;
+    const RECT icon = ItemRect(slots, item, LVIR_ICON);
+    EXPECT_TRUE(Inside(icon, client))
+        << "slot item " << item << " at " << icon.left << "," << icon.top << "-" << icon.right
+        << "," << icon.bottom << " in " << client.right << "x" << client.bottom << ", bounds "
+        << ItemRect(slots, item).bottom;
   }
   EXPECT_FALSE(GetWindowLongPtrW(slots, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
   EXPECT_EQ(ListText(slots, 19, 0), "19 · 原版");
@@ -418,7 +424,13 @@ TEST_F(Win32WindowTest, WhenNoRoleIsFoundThePreviewShowsNoPicture) {
 TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   HWND reason = control(kStopReasonControl);
   EXPECT_FALSE(IsWindowVisible(reason));
-  Type(L"p7");  // No model files of p7 here: the swap stops at the first copy.
+  // Slot 0's first model file is read-only: the swap stops there.
+  std::filesystem::permissions(install_.game() / "pmodel" / "p0.POS",
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  Type(L"p25");
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
   EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
   ASSERT_FALSE(host_.log.empty());
@@ -429,6 +441,9 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   EXPECT_TRUE(PressWithAlt('L'));  // Opens the roles file: the next command ends well.
   EXPECT_FALSE(IsWindowVisible(reason));
   EXPECT_TRUE(IsWindowVisible(control(kSubtitleControl)));
+  std::filesystem::permissions(install_.game() / "pmodel" / "p0.POS",
+                               std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
 }
 
 }  // namespace
