@@ -6,6 +6,7 @@
 #include "data/game_layout.h"
 #include "data/role_names.h"
 #include "menu/menu_texts.h"
+#include "menu/program_arguments.h"
 #include "menu/standing_texts.h"
 
 namespace orvanta {
@@ -241,6 +242,12 @@ GameFolderChoice ChooseGameFolder(HostServices& host, const std::string& folder)
     return {false, FailureNotice(failure)};
   }
   return {true, {}};
+}
+
+std::string StartInGameFolder(HostServices& host, const std::vector<std::string>& arguments) {
+  const ProgramArguments options = TakeGameFolderOption(arguments);
+  if (!options.game_folder) return options.error;
+  return ChooseGameFolder(host, *options.game_folder).reason;
 }
 
 }  // namespace orvanta

@@ -125,4 +125,8 @@ struct GameFolderChoice {
 /// and the game folder stays.
 GameFolderChoice ChooseGameFolder(HostServices& host, const std::string& folder);
 
+/// A window's start: its arguments' "--game DIR" chosen as ChooseGameFolder does. Returns why the
+/// option or its folder was refused, for the window's reason line; empty when all is well.
+std::string StartInGameFolder(HostServices& host, const std::vector<std::string>& arguments);
+
 }  // namespace orvanta

@@ -14,7 +14,6 @@
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/shockwave_flash.h"
-#include "menu/program_arguments.h"
 #include "menu/standing.h"
 
 int main(int argc, char** argv) {
@@ -30,11 +29,7 @@ int main(int argc, char** argv) {
     for (const QString& argument : QApplication::arguments().mid(1)) {
       arguments.push_back(argument.toStdString());
     }
-    const orvanta::ProgramArguments options = orvanta::TakeGameFolderOption(arguments);
-    std::string refused = options.error;
-    if (options.game_folder) {
-      refused = orvanta::ChooseGameFolder(*host, *options.game_folder).reason;
-    }
+    const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     orvanta::Form1 window(*host);
     if (!refused.empty()) {
       window.shockwave_flash1()->menu()->ShowCommandResult(

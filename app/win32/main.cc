@@ -16,7 +16,6 @@
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
-#include "menu/program_arguments.h"
 #include "menu/standing.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
@@ -44,11 +43,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
       for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i]));
       LocalFree(words);
     }
-    const orvanta::ProgramArguments options = orvanta::TakeGameFolderOption(arguments);
-    std::string refused = options.error;
-    if (options.game_folder) {
-      refused = orvanta::ChooseGameFolder(*host, *options.game_folder).reason;
-    }
+    const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     Form1 window(*host);
     if (!refused.empty()) {
       window.shockwave_flash1().menu().ShowCommandResult(
