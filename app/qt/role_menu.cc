@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -92,6 +93,7 @@ QPushButton {
 }
 QPushButton:hover { background: rgba(255, 255, 255, 34); }
 QPushButton:focus { border: 1px solid #e8b64c; }
+QPushButton:disabled { color: #6b6285; background: rgba(255, 255, 255, 6); border-color: #4a4466; }
 QPushButton#swapButton {
   color: #1a1030; font-size: 17px; font-weight: bold; border: 2px solid #fff0c2;
   border-radius: 10px; padding: 9px;
@@ -104,7 +106,6 @@ QPushButton#swapButton:focus { border: 2px solid #ffffff; }
 QPushButton#swapButton:disabled { color: #6b6285; background: #3a3456; border-color: #4a4466; }
 QPushButton#startGameButton { border: 1px solid #e8b64c; color: #f6dc96; }
 QPushButton#restoreButton { padding: 4px 8px; font-size: 12px; }
-QPushButton#restoreButton:disabled { color: #6b6285; border-color: #4a4466; }
 )";
 
 QPainterPath RoundedRect(const QRectF& rect, qreal radius) {
@@ -262,6 +263,23 @@ std::optional<MenuKey> MenuKeyOf(const QKeyEvent& event) {
   }
 }
 
+// A line that keeps to its width: what does not fit is left out in the middle, so that a long path
+// keeps both its start and the folder it ends in. The whole line is its tool tip.
+class ElidedLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(),
+                          isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()),
+                          foregroundRole());
+  }
+};
+
 }  // namespace
 
 RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
@@ -412,10 +430,17 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   panel_layout->addWidget(choice_summary_);
   panel_layout->addWidget(swap_button_);
 
+  // The lines about where the tool stands go under the tiles, which may scroll, so that the
+  // choice panel keeps its height whatever they say.
+  auto* tiles_column = new QVBoxLayout;
+  tiles_column->setSpacing(6);
+  tiles_column->addWidget(role_grid_, 1);
+  tiles_column->addWidget(status_box_);
+
   auto* body = new QHBoxLayout;
   body->setSpacing(14);
   body->addWidget(panel);
-  body->addWidget(role_grid_, 1);
+  body->addLayout(tiles_column, 1);
 
   auto* footer = new QHBoxLayout;
   footer->addWidget(roles_file_button_);
@@ -430,7 +455,6 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   layout->setSpacing(10);
   layout->addLayout(header);
   layout->addLayout(body, 1);
-  layout->addWidget(status_box_);
   layout->addLayout(footer);
 
   AddRoleTiles();
@@ -570,7 +594,7 @@ void RoleMenu::ShowStatusLines() {
     auto* row = new QWidget(status_box_);
     auto* row_layout = new QHBoxLayout(row);
     row_layout->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(Text(line.text), row);
+    auto* text = new ElidedLabel(Text(line.text), row);
     text->setObjectName(QStringLiteral("standingLine"));
     text->setProperty("level", static_cast<int>(line.level));
     text->setToolTip(text->text());
