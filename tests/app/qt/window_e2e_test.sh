@@ -8,6 +8,7 @@
 #    window says why (screenshot reason.png).
 # 2. in a folder without Meteor.exe: the window as it starts there (outside.png); "start the
 #    game" only brings the no-game notice.
+# 3. in that folder with "--game" and the game folder: the window shows the game's slots.
 # The window writes what its slot chips show to standard error (ORVANTA_ECHO_SLOTS=1).
 # Usage: window_e2e_test.sh ORVANTA MAKE_DEMO [ARTIFACTS]; screenshots go to ARTIFACTS. Every wait
 # is bounded.
@@ -55,13 +56,16 @@ focus() {
   wait_until 10 is_focused "$1" || fail "window $1 did not take the keyboard focus"
 }
 
-# Starts the tool with the working directory $1, output in $2. A display that refused the tool's
+# Starts the tool with the working directory $1, output in $2, and the arguments after them. A display that refused the tool's
 # connection while it still answers other clients gets one more try; every other early end fails.
 start_tool() {
+  folder=$1
+  notices=$2
+  shift 2
   for attempt in 1 2; do
-    (cd "$1" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 ORVANTA_ECHO_SLOTS=1 \
-      "$program/orvanta") \
-      >"$2" 2>"$work/orvanta.log" &
+    (cd "$folder" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 ORVANTA_ECHO_SLOTS=1 \
+      "$program/orvanta" "$@") \
+      >"$notices" 2>"$work/orvanta.log" &
     app_pid=$!
     wait_until 30 window_or_exit '^Orvanta \[Quillterra'
     kill -0 "$app_pid" 2>/dev/null && break
@@ -175,6 +179,11 @@ expected=$(printf '没有检测到流星安装目录\n请检查安装路径是�
 [ "$(cat "$work/notices-nogame.txt")" = "$expected" ] ||
   fail "notice was '$(cat "$work/notices-nogame.txt")'"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "files appeared outside a game folder"
+stop_tool
+
+# 3. Started elsewhere and told where the game is.
+start_tool "$work/elsewhere" "$work/notices-game-option.txt" --game "$game"
+expect_slots 0 "slots: 0★ · 原版 | 1 · 原版"
 stop_tool
 
 echo "PASS"

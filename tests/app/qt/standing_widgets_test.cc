@@ -1,0 +1,271 @@
+// The window where the tool stands: outside a game folder, without its library or part of it, in
+// a game folder the user may not write, and the button that puts every slot back. Real files in
+// temporary folders; only the folder picker is stood in for.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "app/demo/demo_data.h"
+#include "app/qt/form1.h"
+#include "app/qt/role_menu.h"
+#include "app/qt/shockwave_flash.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file under the folder with its bytes, by its path inside the folder.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
+    }
+  }
+  return files;
+}
+
+// The window over a program folder and a working directory, as main makes it.
+class StandingWindow {
+ public:
+  StandingWindow(const fs::path& program, const fs::path& working_directory)
+      : working_directory_(working_directory), host_(program.string()), form_(host_) {
+    form_.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form_));
+  }
+
+  testing::RecordingHost& host() { return host_; }
+  RoleMenu& menu() { return *form_.shockwave_flash1()->menu(); }
+
+  template <typename T>
+  T* Find(const char* name) {
+    T* widget = form_.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+
+  // The lines about where the tool stands, as shown.
+  QStringList Lines() {
+    QStringList lines;
+    for (QLabel* line : form_.findChildren<QLabel*>(QStringLiteral("standingLine"))) {
+      if (line->isVisibleTo(&form_)) lines << line->text();
+    }
+    return lines;
+  }
+
+  // Clicks the button of a line about where the tool stands.
+  void Press(const QString& action) {
+    for (QPushButton* button : form_.findChildren<QPushButton*>(QStringLiteral("standingAction"))) {
+      if (button->isVisibleTo(&form_) && button->text() == action) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << action.toStdString()
+                  << " among: " << Lines().join(QLatin1Char('\n')).toStdString();
+  }
+
+  QString Chip(int slot) { return Find<QListWidget>("slotList")->item(slot)->text(); }
+
+  // Chooses the role by its key and the slot, then presses the swap button.
+  void Swap(const char* key, int slot) {
+    Choose(key);
+    Find<QListWidget>("slotList")->setCurrentRow(slot);
+    QTest::mouseClick(Find<QPushButton>("swapButton"), Qt::LeftButton);
+  }
+
+  void Choose(const char* key) { Find<QLineEdit>("roleFilter")->setText(QString::fromLatin1(key)); }
+
+  bool SwapEnabled() { return Find<QPushButton>("swapButton")->isEnabled(); }
+
+  // Waits until the chip of the slot says the text.
+  bool ChipBecomes(int slot, const QString& text) {
+    return QTest::qWaitFor([&] { return Chip(slot) == text; }, 10000);
+  }
+
+ private:
+  testing::ScopedWorkingDirectory working_directory_;
+  testing::RecordingHost host_;
+  Form1 form_;
+};
+
+// A program folder with the demo library and a demo game folder, each in a temporary folder.
+class StandingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(program_folder_.isValid() && game_folder_.isValid() && elsewhere_.isValid());
+    WriteDemoDataRoot(program());
+    WriteDemoGameFolder(game());
+  }
+
+  fs::path program() const { return program_folder_.path().toStdString(); }
+  fs::path game() const { return game_folder_.path().toStdString(); }
+  fs::path elsewhere() const { return elsewhere_.path().toStdString(); }
+
+  QTemporaryDir program_folder_;
+  QTemporaryDir game_folder_;
+  QTemporaryDir elsewhere_;
+};
+
+TEST_F(StandingTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChosen) {
+  StandingWindow window(program(), elsewhere());
+  std::optional<std::string> answer;
+  window.menu().set_folder_picker([&] { return answer; });
+
+  // No game: no slot is said to hold the game's own files, and nothing can be swapped.
+  EXPECT_EQ(window.Chip(3), QStringLiteral("3 · —"));
+  window.Choose("p7");
+  EXPECT_FALSE(window.SwapEnabled());
+  EXPECT_FALSE(window.Find<QPushButton>("restoreAllButton")->isEnabled());
+  ASSERT_FALSE(window.Lines().isEmpty());
+  EXPECT_EQ(
+      window.Lines().first(),
+      QString::fromStdString("这里不是游戏文件夹（没有 Meteor.exe）：" + elsewhere().string()));
+
+  // A cancelled picker and a folder without the game leave the tool where it is.
+  window.Press(QStringLiteral("选择游戏文件夹…"));
+  answer = program().string();
+  window.Press(QStringLiteral("选择游戏文件夹…"));
+  EXPECT_EQ(window.Chip(3), QStringLiteral("3 · —"));
+  EXPECT_FALSE(window.SwapEnabled());
+  EXPECT_EQ(window.Find<QLabel>("reasonLine")->text(),
+            QString::fromStdString("中断原因：这个文件夹里没有 Meteor.exe：" + program().string()));
+
+  // The game's folder: its slots are looked at and a swap goes there.
+  answer = game().string();
+  window.Press(QStringLiteral("选择游戏文件夹…"));
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+  EXPECT_EQ(window.Lines().first(), QString::fromStdString("游戏文件夹：" + game().string()));
+  window.Swap("p7", 3);
+  EXPECT_EQ(window.host().notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(ReadBytes(game() / "pmodel/p3.POS"),
+            ReadBytes(program() / "QuillterraData/ROLES/pmodels/p7.POS"));
+  EXPECT_TRUE(fs::is_empty(elsewhere()));
+}
+
+TEST_F(StandingTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing) {
+  QTemporaryDir bare_program;
+  const fs::path looked_at = fs::path(bare_program.path().toStdString()) / "QuillterraData";
+  StandingWindow window(bare_program.path().toStdString(), game());
+
+  EXPECT_TRUE(window.Lines().contains(
+      QString::fromStdString("找不到角色库 QuillterraData，找过：" + looked_at.string())))
+      << window.Lines().join(QLatin1Char('\n')).toStdString();
+  window.Choose("p7");
+  EXPECT_FALSE(window.SwapEnabled());
+  EXPECT_EQ(window.Find<QListWidget>("roleGrid")->currentItem()->toolTip(),
+            QStringLiteral("萧安（p7）：角色库缺少它的模型文件，不能替换"));
+}
+
+TEST_F(StandingTest, ARoleMissingAModelFileIsUnavailableAndTheOthersSwap) {
+  fs::remove(program() / "QuillterraData/ROLES/pmodels/p25.amb");
+  StandingWindow window(program(), game());
+
+  EXPECT_TRUE(window.Lines().contains(QStringLiteral("角色库缺少 1 名角色的模型文件：p25")))
+      << window.Lines().join(QLatin1Char('\n')).toStdString();
+  window.Choose("p25");
+  EXPECT_FALSE(window.SwapEnabled());
+  window.Choose("p7");
+  EXPECT_TRUE(window.SwapEnabled());
+}
+
+TEST_F(StandingTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwapped) {
+  const auto as_made = Snapshot(game());
+  StandingWindow window(program(), game());
+  auto* restore_all = window.Find<QPushButton>("restoreAllButton");
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+  EXPECT_FALSE(restore_all->isEnabled());
+
+  window.Swap("p7", 3);
+  window.Swap("p8", 0);
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 萧安")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return restore_all->isEnabled(); }, 10000));
+
+  QTest::mouseClick(restore_all, Qt::LeftButton);
+  EXPECT_EQ(window.host().notices, (std::vector<std::string>{"更新成功", "更新成功", "更新成功"}));
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+  EXPECT_FALSE(restore_all->isEnabled());
+  auto now = Snapshot(game());
+  std::erase_if(now, [](const auto& file) { return file.first.starts_with("QuillterraBackup"); });
+  EXPECT_EQ(now, as_made);
+}
+
+// The window run by a user who may not write the game folder, which belongs to root: run as
+// `nobody` through runuser by the test itself, which hands over the folder in
+// ORVANTA_ROOTS_GAME_FOLDER.
+TEST(StandingAsAnotherUserTest, AGameFolderTheUserMayNotWriteIsSaidAndNothingIsTouched) {
+  const char* roots_game = std::getenv("ORVANTA_ROOTS_GAME_FOLDER");
+  if (roots_game != nullptr) {
+    QTemporaryDir program_folder;
+    ASSERT_TRUE(program_folder.isValid());
+    WriteDemoDataRoot(program_folder.path().toStdString());
+    StandingWindow window(program_folder.path().toStdString(), roots_game);
+    ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+    EXPECT_TRUE(window.Lines().filter(QStringLiteral("没有写入权限：")).size() > 0)
+        << window.Lines().join(QLatin1Char('\n')).toStdString();
+
+    window.Swap("p7", 3);
+    EXPECT_EQ(window.host().notices, std::vector<std::string>{"程序已中断"});
+    EXPECT_TRUE(window.Find<QLabel>("reasonLine")
+                    ->text()
+                    .startsWith(QStringLiteral("中断原因：没有写入权限：")))
+        << window.Find<QLabel>("reasonLine")->text().toStdString();
+    return;
+  }
+  if (geteuid() != 0 || std::system("command -v runuser >/dev/null") != 0) {
+    GTEST_SKIP() << "needs root and runuser to run the window as another user";
+  }
+  // Root's game folder and a copy of this program that nobody may read and run.
+  QTemporaryDir game_folder;
+  QTemporaryDir copy_folder;
+  ASSERT_TRUE(game_folder.isValid() && copy_folder.isValid());
+  const fs::path game = game_folder.path().toStdString();
+  WriteDemoGameFolder(game);
+  const auto as_made = Snapshot(game);
+  const fs::path copy = fs::path(copy_folder.path().toStdString()) / "window_tests";
+  fs::copy_file(QCoreApplication::applicationFilePath().toStdString(), copy);
+  for (const fs::path& folder : {game, copy.parent_path()}) {
+    fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  }
+  const std::string test_name =
+      std::string(::testing::UnitTest::GetInstance()->current_test_suite()->name()) + "." +
+      ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const fs::path output = copy.parent_path() / "output";
+  const std::string command =
+      "cd / && runuser -u nobody -- env QT_QPA_PLATFORM=offscreen "
+      "ORVANTA_ROOTS_GAME_FOLDER='" +
+      game.string() + "' '" + copy.string() + "' --gtest_filter=" + test_name + " >'" +
+      output.string() + "' 2>&1";
+
+  const int status = std::system(command.c_str());
+
+  EXPECT_EQ(status, 0) << "the window as nobody:\n" << ReadBytes(output);
+  EXPECT_EQ(ReadBytes(output).find("[  SKIPPED ]"), std::string::npos) << ReadBytes(output);
+  EXPECT_EQ(Snapshot(game), as_made);
+}
+
+}  // namespace
+}  // namespace orvanta
