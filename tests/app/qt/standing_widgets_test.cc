@@ -180,7 +180,7 @@ TEST_F(StandingTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing)
             QStringLiteral("萧安（p7）：角色库缺少它的模型文件，不能替换"));
 }
 
-TEST_F(StandingTest, ARoleMissingAModelFileIsUnavailableAndTheOthersSwap) {
+TEST_F(StandingTest, WhatTheLibraryLacksIsSaidBeforeASwap) {
   fs::remove(program() / "QuillterraData/ROLES/pmodels/p25.amb");
   StandingWindow window(program(), game());
 
@@ -190,6 +190,16 @@ TEST_F(StandingTest, ARoleMissingAModelFileIsUnavailableAndTheOthersSwap) {
   EXPECT_FALSE(window.SwapEnabled());
   window.Choose("p7");
   EXPECT_TRUE(window.SwapEnabled());
+
+  // A role without a portrait takes slot 0's away: said in the preview, for slot 0 only.
+  auto* warning = window.Find<QLabel>("swapWarning");
+  window.Choose("p20");
+  window.Find<QListWidget>("slotList")->setCurrentRow(0);
+  EXPECT_TRUE(warning->isVisibleTo(window.Find<QWidget>("roleMenu")));
+  EXPECT_EQ(warning->text(), QStringLiteral("0 号位的头像 image\\P001.JPG 将被删除：%1 没有头像")
+                                 .arg(window.Find<QLabel>("roleName")->text()));
+  window.Find<QListWidget>("slotList")->setCurrentRow(3);
+  EXPECT_FALSE(warning->isVisibleTo(window.Find<QWidget>("roleMenu")));
 }
 
 TEST_F(StandingTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwapped) {
