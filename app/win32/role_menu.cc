@@ -346,13 +346,18 @@ void RoleMenu::BuildSlotCells() {
 }
 
 RECT RoleMenu::SlotChipRect(int item) const {
-  // The chip fills its cell: the item's icon is at the top of it, centred.
-  RECT icon{};
-  ListView_GetItemRect(control(kSlotListControl), item, &icon, LVIR_ICON);
+  // The chip fills its cell: the item's bounds start at the cell's top, and its icon is centred
+  // in it. The icon itself sits a few pixels lower (4 in Wine's list view): a chip drawn from
+  // there would overlap the cell below and be cut off at the bottom of the last row.
+  HWND slots = control(kSlotListControl);
+  RECT icon{}, bounds{};
+  ListView_GetItemRect(slots, item, &icon, LVIR_ICON);
+  ListView_GetItemRect(slots, item, &bounds, LVIR_BOUNDS);
   const int width = Scale(kSlotChipWidth, dpi_);
   const int height = Scale(kSlotChipHeight, dpi_);
   const int left = (icon.left + icon.right - width) / 2;
-  return RECT{left + 1, icon.top + 1, left + width - 1, icon.top + height - 1};
+  const int top = std::min(bounds.top, icon.top);
+  return RECT{left + 1, top + 1, left + width - 1, top + height - 1};
 }
 
 void RoleMenu::DrawSlotChip(HDC dc, int item) {
