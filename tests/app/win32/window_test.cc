@@ -509,6 +509,21 @@ TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
   EXPECT_FALSE(IsWindowEnabled(restore_all));
 }
 
+// Whether a button shows its whole text, with room on either side.
+bool FitsItsText(HWND button) {
+  const std::wstring text = Widen(WindowText(button));
+  HDC dc = GetDC(button);
+  HGDIOBJ old_font =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old_font);
+  ReleaseDC(button, dc);
+  RECT client{};
+  GetClientRect(button, &client);
+  return size.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 8 <= client.right;
+}
+
 // The window opened where each test says, once the test has laid out what the window finds
 // there: the lines about where the tool stands, their buttons and what they change.
 class Win32StandingTest : public Win32WindowTest {
@@ -581,12 +596,53 @@ TEST_F(Win32StandingTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFolde
     EXPECT_EQ(ListText(slots, item, 0), (item == 0 ? "0★" : std::to_string(item)) + " · —");
   }
   EXPECT_EQ(WindowText(control(kSlotContentControl)), "0 号位现在是：—");
+  // The dash shows: under each chip's number (the chosen one, in the highlight colour, aside),
+  // and after the words about the chosen slot.
+  const std::vector<std::uint32_t> chips = ClientPixels(slots);
+  RECT list{};
+  GetClientRect(slots, &list);
+  const std::uint32_t chip_fill = SystemColor(COLOR_WINDOW);
+  const std::uint32_t frame = SystemColor(COLOR_BTNSHADOW);
+  for (int item = 1; item < 20; ++item) {
+    const RECT cell = ItemRect(slots, item);
+    int ink = 0;
+    for (int y = (cell.top + cell.bottom) / 2 + 1; y < cell.bottom - 3; ++y) {
+      for (int x = cell.left + 3; x < cell.right - 3; ++x) {
+        const std::uint32_t pixel = chips[static_cast<std::size_t>(y * list.right + x)];
+        ink += pixel != chip_fill && pixel != frame;
+      }
+    }
+    EXPECT_GT(ink, 0) << "chip " << item;
+  }
+  HWND content = control(kSlotContentControl);
+  HDC screen = GetDC(content);
+  HGDIOBJ old_font =
+      SelectObject(screen, reinterpret_cast<HGDIOBJ>(SendMessageW(content, WM_GETFONT, 0, 0)));
+  SIZE words{};
+  const std::wstring before_dash = L"0 号位现在是：";
+  GetTextExtentPoint32W(screen, before_dash.c_str(), static_cast<int>(before_dash.size()), &words);
+  SelectObject(screen, old_font);
+  ReleaseDC(content, screen);
+  RECT label{};
+  GetClientRect(content, &label);
+  const std::vector<std::uint32_t> label_pixels = ClientPixels(content);
+  int rightmost_ink = -1;
+  for (int y = 0; y < label.bottom; ++y) {
+    for (int x = 0; x < label.right; ++x) {
+      if (label_pixels[static_cast<std::size_t>(y * label.right + x)] !=
+          SystemColor(COLOR_BTNFACE)) {
+        rightmost_ink = std::max(rightmost_ink, x);
+      }
+    }
+  }
+  EXPECT_GT(rightmost_ink, words.cx) << "the words end at " << words.cx;
   EXPECT_FALSE(IsWindowEnabled(swap));
   EXPECT_FALSE(IsWindowEnabled(control(kRestoreAllButtonControl)));
   ShownLine line = LineStartingWith("这里不是游戏文件夹");
   EXPECT_EQ(line.text, "这里不是游戏文件夹（没有 Meteor.exe）：" + started_in);
   EXPECT_EQ(line.button_text, "选择游戏文件夹…");
   ASSERT_NE(line.button, nullptr);
+  EXPECT_TRUE(FitsItsText(line.button));
 
   // A folder without the game: the game folder stays, and the window says why.
   std::optional<std::string> picked = install_.program().string();
@@ -677,6 +733,7 @@ TEST_F(Win32StandingTest, WithoutTheRightToWriteTheWindowOpensAgainAsAdministrat
   EXPECT_EQ(line.text, "没有写入权限：pmodel（替换和恢复都无法进行）");
   EXPECT_EQ(line.button_text, "以管理员身份重新打开");
   ASSERT_NE(line.button, nullptr);
+  EXPECT_TRUE(FitsItsText(line.button));
 
   HWND window = form_->hwnd();
   SendMessageW(line.button, BM_CLICK, 0, 0);
@@ -716,6 +773,7 @@ TEST_F(Win32StandingTest, CopiesInTheVirtualStoreShowUntilMovedAside) {
   EXPECT_EQ(line.text, "VirtualStore 里有 1 个游戏文件的旧副本，游戏读的是它们：pmodel\\p0.POS");
   EXPECT_EQ(line.button_text, "移到 QuillterraBackup\\VirtualStore");
   ASSERT_NE(line.button, nullptr);
+  EXPECT_TRUE(FitsItsText(line.button));
 
   SendMessageW(line.button, BM_CLICK, 0, 0);
   EXPECT_EQ(LineStartingWith("VirtualStore").text, "");
