@@ -35,7 +35,9 @@ constexpr int kStatusTop = 70 + kTileRowsShown * kTileHeight + 2 * kListEdge + 4
 constexpr int kStatusRowHeight = 28;
 constexpr int kStatusLeft = 266;
 constexpr int kStatusWidth = 471;
-constexpr int kStatusButtonWidth = 150;
+// A button beside a line is as wide as its text and this on each side, within these bounds.
+constexpr int kStatusButtonPadding = 12;
+constexpr int kStatusButtonMinWidth = 96;
 // The choice panel on the left, framed by an etched line.
 constexpr RECT kPanel{16, 70, 16 + 238, 70 + 428};
 
@@ -214,7 +216,7 @@ void RoleMenu::CreateControls() {
                         LVS_ALIGNTOP | LVS_NOLABELWRAP,
                     WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(slots, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
-  make(kSlotContentControl, WC_STATICW, "", label);
+  make(kSlotContentControl, WC_STATICW, "", SS_OWNERDRAW);
   make(kRestoreButtonControl, WC_BUTTONW, kRestoreButton, WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
   make(kChoiceSummaryControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
   make(kSwapButtonControl, WC_BUTTONW, "", WS_TABSTOP | BS_DEFPUSHBUTTON | BS_NOTIFY);
@@ -265,6 +267,8 @@ void RoleMenu::SetDpi(UINT dpi) {
   dpi_ = dpi;
   text_font_.Reset(CreateUiFont(13, dpi));
   small_font_.Reset(CreateUiFont(11, dpi));
+  text_fallback_font_.Reset(CreateFallbackFont(13, dpi));
+  small_fallback_font_.Reset(CreateFallbackFont(11, dpi));
   title_font_.Reset(CreateUiFont(24, dpi, true));
   name_font_.Reset(CreateUiFont(20, dpi, true));
   swap_font_.Reset(CreateUiFont(16, dpi, true));
@@ -346,13 +350,18 @@ void RoleMenu::BuildSlotCells() {
 }
 
 RECT RoleMenu::SlotChipRect(int item) const {
-  // The chip fills its cell: the item's icon is at the top of it, centred.
-  RECT icon{};
-  ListView_GetItemRect(control(kSlotListControl), item, &icon, LVIR_ICON);
+  // The chip fills its cell: the item's bounds start at the cell's top, and its icon is centred
+  // in it. The icon itself sits a few pixels lower (4 in Wine's list view): a chip drawn from
+  // there would overlap the cell below and be cut off at the bottom of the last row.
+  HWND slots = control(kSlotListControl);
+  RECT icon{}, bounds{};
+  ListView_GetItemRect(slots, item, &icon, LVIR_ICON);
+  ListView_GetItemRect(slots, item, &bounds, LVIR_BOUNDS);
   const int width = Scale(kSlotChipWidth, dpi_);
   const int height = Scale(kSlotChipHeight, dpi_);
   const int left = (icon.left + icon.right - width) / 2;
-  return RECT{left + 1, icon.top + 1, left + width - 1, icon.top + height - 1};
+  const int top = std::min(bounds.top, icon.top);
+  return RECT{left + 1, top + 1, left + width - 1, top + height - 1};
 }
 
 void RoleMenu::DrawSlotChip(HDC dc, int item) {
@@ -388,8 +397,9 @@ void RoleMenu::DrawSlotChip(HDC dc, int item) {
   InflateRect(&content, -Scale(2, dpi_), 0);
   SelectObject(dc, small_font_.get());
   const std::wstring content_text = Widen(state().SlotContentText(slot));
-  DrawTextW(dc, content_text.c_str(), -1, &content,
-            DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  DrawTextWithFallback(dc, content_text, content,
+                       DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS,
+                       small_fallback_font_.font());
   SelectObject(dc, old_font);
   SetTextColor(dc, old_color);
   SetBkMode(dc, old_mode);
@@ -541,7 +551,10 @@ void RoleMenu::ShowState() {
   SetTextIfChanged(control(kRoleNameControl), state().PreviewName());
   SetTextIfChanged(control(kRoleKeyControl), state().PreviewKey());
   SetTextIfChanged(control(kChoiceSummaryControl), state().ChoiceSummary());
-  SetTextIfChanged(control(kSlotContentControl), state().ChosenSlotText());
+  if (WindowText(control(kSlotContentControl)) != state().ChosenSlotText()) {
+    SetWindowTextUtf8(control(kSlotContentControl), state().ChosenSlotText());
+    InvalidateRect(control(kSlotContentControl), nullptr, FALSE);
+  }
   SetTextIfChanged(control(kShownCountControl), state().ShownCountText());
   SetTextIfChanged(control(kSwapButtonControl), state().SwapButtonText());
   EnableWindow(control(kSwapButtonControl), state().CanSwap());
@@ -568,19 +581,37 @@ void RoleMenu::ShowStatusLines() {
     HWND button = control(static_cast<MenuControl>(kStatusButtonControl + row));
     const bool shown = static_cast<std::size_t>(row) < shown_lines_.size();
     const bool has_button = shown && shown_lines_[row].action != StandingAction::kNone;
+    const std::string action_text = has_button ? shown_lines_[row].action_text : std::string();
     const int top = Scale(kStatusTop + row * kStatusRowHeight, dpi_);
     const int height = Scale(kStatusRowHeight - 4, dpi_);
-    const int text_width = kStatusWidth - (has_button ? kStatusButtonWidth + 8 : 0);
-    SetWindowPos(text, nullptr, Scale(kStatusLeft, dpi_), top, Scale(text_width, dpi_), height,
+    // The button as wide as its text needs, the line taking the rest.
+    const int button_width = has_button ? ButtonWidthFor(action_text) : 0;
+    const int right = Scale(kStatusLeft + kStatusWidth, dpi_);
+    const int text_left = Scale(kStatusLeft, dpi_);
+    const int text_right = has_button ? right - button_width - Scale(8, dpi_) : right;
+    SetWindowPos(text, nullptr, text_left, top, text_right - text_left, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(button, nullptr, Scale(kStatusLeft + kStatusWidth - kStatusButtonWidth, dpi_), top,
-                 Scale(kStatusButtonWidth, dpi_), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(button, nullptr, right - button_width, top, button_width, height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetTextIfChanged(text, shown ? shown_lines_[row].text : std::string());
-    SetTextIfChanged(button, has_button ? shown_lines_[row].action_text : std::string());
+    SetTextIfChanged(button, action_text);
     ShowWindow(text, shown ? SW_SHOWNA : SW_HIDE);
     ShowWindow(button, has_button ? SW_SHOWNA : SW_HIDE);
     InvalidateRect(text, nullptr, TRUE);
   }
+}
+
+int RoleMenu::ButtonWidthFor(const std::string& text) const {
+  const std::wstring wide = Widen(text);
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old_font = SelectObject(dc, text_font_.get());
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old_font);
+  ReleaseDC(hwnd_, dc);
+  const int padding = Scale(kStatusButtonPadding, dpi_);
+  return std::clamp(static_cast<int>(size.cx) + 2 * padding, Scale(kStatusButtonMinWidth, dpi_),
+                    Scale(kStatusWidth / 2, dpi_));
 }
 
 std::optional<std::string> RoleMenu::PickGameFolder() {
@@ -611,6 +642,18 @@ void RoleMenu::DrawPreview(const DRAWITEMSTRUCT& item) {
          SRCCOPY);
   SelectObject(source, old);
   DeleteDC(source);
+}
+
+void RoleMenu::DrawSlotContent(const DRAWITEMSTRUCT& item) {
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  const int old_mode = SetBkMode(item.hDC, TRANSPARENT);
+  const COLORREF old_color = SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
+  HGDIOBJ old_font = SelectObject(item.hDC, text_font_.get());
+  DrawTextWithFallback(item.hDC, Widen(WindowText(item.hwndItem)), item.rcItem,
+                       DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX, text_fallback_font_.font());
+  SelectObject(item.hDC, old_font);
+  SetTextColor(item.hDC, old_color);
+  SetBkMode(item.hDC, old_mode);
 }
 
 void RoleMenu::Focus(MenuStage place) {
@@ -791,6 +834,7 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (item.CtlID == kPortraitControl) DrawPreview(item);
+      if (item.CtlID == kSlotContentControl) DrawSlotContent(item);
       return TRUE;
     }
     case kLookDone:

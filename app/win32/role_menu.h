@@ -121,9 +121,14 @@ class RoleMenu : private MenuView {
   void CloseWindow() override;
   /// The lines about where the tool stands, each with its button when it has one.
   void ShowStatusLines();
+  /// The width of a status line's button with the text, at the dpi.
+  int ButtonWidthFor(const std::string& text) const;
   void OnCommand(int id, int code);
   LRESULT OnNotify(NMHDR& header);
   void DrawPreview(const DRAWITEMSTRUCT& item);
+  /// What the chosen slot holds, drawn here so that a character the window's face draws
+  /// nothing for still shows.
+  void DrawSlotContent(const DRAWITEMSTRUCT& item);
   /// The picture of a role: its portrait, or a drawn figure when it shows none.
   GdiObject RolePicture(std::size_t role, int size);
   HBITMAP PreviewPicture(std::size_t role);
@@ -146,6 +151,8 @@ class RoleMenu : private MenuView {
   HIMAGELIST slot_cells_ = nullptr;
   std::map<std::size_t, GdiObject> previews_;
   GdiObject text_font_, small_font_, title_font_, name_font_, swap_font_, bold_font_, badge_font_;
+  /// For what text_font_ and small_font_ draw nothing for (DrawTextWithFallback).
+  GdiObject text_fallback_font_, small_fallback_font_;
   /// The roles the grid holds now, in its order.
   std::vector<std::size_t> grid_roles_;
   /// Set while the controls are changed from the state, whose notices then are not input.

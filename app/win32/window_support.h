@@ -33,6 +33,22 @@ void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD ex_style, UINT dpi);
 /// default GUI font. `pixels` is at 96 dpi.
 HFONT CreateUiFont(int pixels, UINT dpi, bool bold = false);
 
+/// The face for what the window's face draws nothing for ("Segoe UI"), at the same size.
+HFONT CreateFallbackFont(int pixels, UINT dpi, bool bold = false);
+
+/// Whether the font selected into the DC leaves a mark for the character: it has a glyph for
+/// it, and the glyph is not blank at this size. A face may have a glyph and yet draw nothing
+/// with it, from an empty embedded bitmap: WenQuanYi Zen Hei, which Wine draws in place of
+/// Microsoft YaHei UI, does so with "—" (U+2014) from 10 to 13 pixels. Spaces count as drawn.
+bool DrawsCharacter(HDC dc, wchar_t character);
+
+/// DrawTextW of the text in the rectangle with the font selected into the DC. When that font
+/// draws nothing for a character the fallback draws, the text is laid out here instead, each
+/// such character in `fallback`, for the formats the window uses (DT_LEFT, DT_CENTER, DT_RIGHT,
+/// DT_TOP, DT_VCENTER, DT_BOTTOM, DT_SINGLELINE, DT_WORDBREAK; "&" as it is), and what does not
+/// fit is clipped where DT_END_ELLIPSIS would end it with "…".
+void DrawTextWithFallback(HDC dc, const std::wstring& text, RECT rect, UINT format, HFONT fallback);
+
 /// Asks the user for a folder with the system's folder picker, titled `title`; none when the
 /// user cancelled or the picker could not be shown. COM must be initialised on this thread.
 std::optional<std::string> PickFolder(HWND owner, const std::string& title);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "app/win32/window_support.h"
 #include "data/game_layout.h"
 #include "host/command_line.h"
+#include "host/game_folder_win32.h"
 #include "tests/test_support.h"
 
 namespace orvanta::win32ui {
@@ -50,7 +53,7 @@ std::string ListText(HWND list, int row, int column) {
 
 class Win32WindowTest : public ::testing::Test {
  protected:
-  Win32WindowTest() : host_(install_.program().string()), cwd_(install_.game()) {
+  Win32WindowTest() : host_(install_.program().string()) {
     install_.AddRole("p0");  // Chosen at start.
     install_.AddRole("p25");
     install_.AddRole("p3", true);  // A portrait that does not decode: the drawn figure shows.
@@ -60,17 +63,33 @@ class Win32WindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    form_ = std::make_unique<Form1>(host_);
-    ShowWindow(form_->hwnd(), SW_SHOWNORMAL);
-    RoleMenu& menu = this->menu();
-    // Once what the slots hold is first known.
-    ASSERT_TRUE(PumpUntil([&] { return menu.state().slot_state(0) != nullptr; }));
+    Enter(install_.game());
+    Open();
   }
 
   void TearDown() override {
     form_.reset();
-    CoUninitialize();
+    if (com_started_) CoUninitialize();
+  }
+
+  // Makes the folder the working directory, where the window starts.
+  void Enter(const std::filesystem::path& folder) {
+    cwd_.reset();
+    cwd_.emplace(folder);
+  }
+
+  // Makes and shows the window; in a game folder, waits until what the slots hold is first known.
+  void Open() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    com_started_ = true;
+    form_ = std::make_unique<Form1>(host_);
+    ShowWindow(form_->hwnd(), SW_SHOWNORMAL);
+    RoleMenu& menu = this->menu();
+    if (!menu.state().ShowsSlotContents()) {
+      PumpUntil([] { return true; });  // What is queued, once.
+      return;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return menu.state().slot_state(0) != nullptr; }));
   }
 
   RoleMenu& menu() { return form_->shockwave_flash1().menu(); }
@@ -117,8 +136,9 @@ class Win32WindowTest : public ::testing::Test {
 
   FakeInstall install_;
   RecordingHost host_;
-  ScopedWorkingDirectory cwd_;
+  std::optional<ScopedWorkingDirectory> cwd_;
   std::unique_ptr<Form1> form_;
+  bool com_started_ = false;
 };
 
 TEST_F(Win32WindowTest, LoadsAsDesigned) {
@@ -365,6 +385,24 @@ TEST_F(Win32TwentySlotsTest, EverySlotShowsAtOnceAndTheTilesInWholeRows) {
   }
   EXPECT_FALSE(GetWindowLongPtrW(slots, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL));
   EXPECT_EQ(ListText(slots, 19, 0), "19 · 原版");
+  // Every chip shows whole: down a column near a chip's left side, clear of its texts, the frame
+  // of each chip of the column is crossed twice, at its top and at its bottom. (The first
+  // column holds the named slot, framed in a colour of its own.)
+  const std::vector<std::uint32_t> pixels = ClientPixels(slots);
+  const std::uint32_t frame = SystemColor(COLOR_BTNSHADOW);
+  for (int item = 16; item < 20; ++item) {
+    const RECT cell = ItemRect(slots, item);
+    const int x = cell.left + (cell.right - cell.left) / 6;
+    int crossings = 0;
+    bool on_frame = false;
+    for (int y = 0; y < client.bottom; ++y) {
+      const bool here = pixels[static_cast<std::size_t>(y * client.right + x)] == frame;
+      crossings += here && !on_frame;
+      on_frame = here;
+    }
+    EXPECT_EQ(crossings, 2 * 4) << "column of chip " << item << ", list " << client.bottom
+                                << " high";
+  }
 
   // Each tile's name shows whole or not at all: no row of the grid is cut off at its bottom.
   HWND grid = control(kRoleGridControl);
@@ -444,6 +482,304 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   std::filesystem::permissions(install_.game() / "pmodel" / "p0.POS",
                                std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
+}
+
+TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
+  HWND restore_all = control(kRestoreAllButtonControl);
+  HWND slots = control(kSlotListControl);
+  EXPECT_FALSE(IsWindowEnabled(restore_all));  // Every slot holds the game's own files.
+  const std::map<std::string, std::string> as_made = testing::SnapshotFolder(install_.game());
+
+  Type(L"p25");
+  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 0, chosen at start.
+  ListView_SetItemState(slots, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 3.
+  ASSERT_TRUE(PumpUntil([&] {
+    return ListText(slots, 0, 0) == "0★ · 阿卡丽" && ListText(slots, 1, 0) == "3 · 阿卡丽";
+  }));
+  ASSERT_TRUE(IsWindowEnabled(restore_all));
+  ASSERT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
+
+  SendMessageW(restore_all, BM_CLICK, 0, 0);
+  EXPECT_EQ(
+      testing::Differences(as_made, testing::SnapshotFolder(install_.game(), "QuillterraBackup")),
+      std::vector<std::string>{});
+  EXPECT_TRUE(PumpUntil(
+      [&] { return ListText(slots, 0, 0) == "0★ · 原版" && ListText(slots, 1, 0) == "3 · 原版"; }));
+  EXPECT_FALSE(IsWindowEnabled(restore_all));
+}
+
+// Whether a button shows its whole text, with room on either side.
+bool FitsItsText(HWND button) {
+  const std::wstring text = Widen(WindowText(button));
+  HDC dc = GetDC(button);
+  HGDIOBJ old_font =
+      SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old_font);
+  ReleaseDC(button, dc);
+  RECT client{};
+  GetClientRect(button, &client);
+  return size.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 8 <= client.right;
+}
+
+// The window opened where each test says, once the test has laid out what the window finds
+// there: the lines about where the tool stands, their buttons and what they change.
+class Win32StandingTest : public Win32WindowTest {
+ protected:
+  void SetUp() override {}
+
+  struct ShownLine {
+    std::string text;
+    std::string button_text;
+    HWND button = nullptr;
+  };
+
+  // The lines shown about where the tool stands, each with its button if it shows one.
+  std::vector<ShownLine> ShownLines() {
+    std::vector<ShownLine> lines;
+    for (int row = 0; row < kStatusRows; ++row) {
+      HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
+      HWND button = control(static_cast<MenuControl>(kStatusButtonControl + row));
+      if (!IsWindowVisible(text)) continue;
+      ShownLine line{WindowText(text)};
+      if (IsWindowVisible(button)) {
+        line.button_text = WindowText(button);
+        line.button = button;
+      }
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // The shown line that starts with the text; empty text when none does.
+  ShownLine LineStartingWith(const std::string& start) {
+    for (const ShownLine& line : ShownLines()) {
+      if (line.text.rfind(start, 0) == 0) return line;
+    }
+    return {};
+  }
+
+  // The row of the role's tile in the grid, -1 when it shows none.
+  int TileOf(const std::string& key) {
+    HWND grid = control(kRoleGridControl);
+    for (int row = 0; row < ListView_GetItemCount(grid); ++row) {
+      LVITEMW item{};
+      item.mask = LVIF_PARAM;
+      item.iItem = row;
+      ListView_GetItem(grid, &item);
+      if (menu().state().roles().at(static_cast<std::size_t>(item.lParam)).key == key) return row;
+    }
+    return -1;
+  }
+
+  // Chooses the role by typing its key into an empty filter box.
+  void Choose(const std::wstring& key) {
+    SetWindowTextW(control(kFilterControl), L"");
+    Type(key);
+  }
+};
+
+TEST_F(Win32StandingTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFolderIsChosen) {
+  const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  Enter(elsewhere);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const std::string started_in = host_.GameFolder();
+
+  HWND slots = control(kSlotListControl);
+  HWND swap = control(kSwapButtonControl);
+  HWND reason = control(kStopReasonControl);
+  ASSERT_EQ(ListView_GetItemCount(slots), 20);
+  for (int item = 0; item < 20; ++item) {
+    EXPECT_EQ(ListText(slots, item, 0), (item == 0 ? "0★" : std::to_string(item)) + " · —");
+  }
+  EXPECT_EQ(WindowText(control(kSlotContentControl)), "0 号位现在是：—");
+  // The dash shows: under each chip's number (the chosen one, in the highlight colour, aside),
+  // and after the words about the chosen slot.
+  const std::vector<std::uint32_t> chips = ClientPixels(slots);
+  RECT list{};
+  GetClientRect(slots, &list);
+  const std::uint32_t chip_fill = SystemColor(COLOR_WINDOW);
+  const std::uint32_t frame = SystemColor(COLOR_BTNSHADOW);
+  for (int item = 1; item < 20; ++item) {
+    const RECT cell = ItemRect(slots, item);
+    int ink = 0;
+    for (int y = (cell.top + cell.bottom) / 2 + 1; y < cell.bottom - 3; ++y) {
+      for (int x = cell.left + 3; x < cell.right - 3; ++x) {
+        const std::uint32_t pixel = chips[static_cast<std::size_t>(y * list.right + x)];
+        ink += pixel != chip_fill && pixel != frame;
+      }
+    }
+    EXPECT_GT(ink, 0) << "chip " << item;
+  }
+  HWND content = control(kSlotContentControl);
+  HDC screen = GetDC(content);
+  HGDIOBJ old_font =
+      SelectObject(screen, reinterpret_cast<HGDIOBJ>(SendMessageW(content, WM_GETFONT, 0, 0)));
+  SIZE words{};
+  const std::wstring before_dash = L"0 号位现在是：";
+  GetTextExtentPoint32W(screen, before_dash.c_str(), static_cast<int>(before_dash.size()), &words);
+  SelectObject(screen, old_font);
+  ReleaseDC(content, screen);
+  RECT label{};
+  GetClientRect(content, &label);
+  const std::vector<std::uint32_t> label_pixels = ClientPixels(content);
+  int rightmost_ink = -1;
+  for (int y = 0; y < label.bottom; ++y) {
+    for (int x = 0; x < label.right; ++x) {
+      if (label_pixels[static_cast<std::size_t>(y * label.right + x)] !=
+          SystemColor(COLOR_BTNFACE)) {
+        rightmost_ink = std::max(rightmost_ink, x);
+      }
+    }
+  }
+  EXPECT_GT(rightmost_ink, words.cx) << "the words end at " << words.cx;
+  EXPECT_FALSE(IsWindowEnabled(swap));
+  EXPECT_FALSE(IsWindowEnabled(control(kRestoreAllButtonControl)));
+  ShownLine line = LineStartingWith("这里不是游戏文件夹");
+  EXPECT_EQ(line.text, "这里不是游戏文件夹（没有 Meteor.exe）：" + started_in);
+  EXPECT_EQ(line.button_text, "选择游戏文件夹…");
+  ASSERT_NE(line.button, nullptr);
+  EXPECT_TRUE(FitsItsText(line.button));
+
+  // A folder without the game: the game folder stays, and the window says why.
+  std::optional<std::string> picked = install_.program().string();
+  int picks = 0;
+  menu().set_folder_picker([&] {
+    ++picks;
+    return picked;
+  });
+  SendMessageW(line.button, BM_CLICK, 0, 0);
+  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(host_.GameFolder(), started_in);
+  EXPECT_EQ(WindowText(reason), "中断原因：这个文件夹里没有 Meteor.exe：" + *picked);
+  EXPECT_TRUE(IsWindowVisible(reason));
+  EXPECT_EQ(ListText(slots, 3, 0), "3 · —");
+  EXPECT_FALSE(IsWindowEnabled(swap));
+
+  // The game's folder: its slots are looked at, and the swap can go.
+  picked = install_.game().string();
+  line = LineStartingWith("这里不是游戏文件夹");
+  ASSERT_NE(line.button, nullptr);
+  SendMessageW(line.button, BM_CLICK, 0, 0);
+  EXPECT_EQ(picks, 2);
+  EXPECT_TRUE(host_.FileExists("Meteor.exe"));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return ListView_GetItemCount(slots) == 2 && ListText(slots, 0, 0) == "0★ · 原版"; }));
+  EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
+  EXPECT_EQ(WindowText(control(kSlotContentControl)), "0 号位现在是：原版");
+  EXPECT_TRUE(IsWindowEnabled(swap));
+  EXPECT_EQ(LineStartingWith("游戏文件夹：").text, "游戏文件夹：" + host_.GameFolder());
+  EXPECT_EQ(LineStartingWith("这里不是游戏文件夹").text, "");
+  EXPECT_FALSE(IsWindowVisible(reason));
+}
+
+struct LibraryCase {
+  const char* what;
+  // Removed from the program folder before the window opens.
+  const char* removed;
+  // The start of the line that says what the library lacks, before the places looked at, if
+  // it lists them.
+  const char* line_start;
+  bool lists_places;
+  bool p0_swappable;
+};
+
+void PrintTo(const LibraryCase& library, std::ostream* out) { *out << library.what; }
+
+class Win32LibraryTest : public Win32StandingTest,
+                         public ::testing::WithParamInterface<LibraryCase> {};
+
+TEST_P(Win32LibraryTest, RolesTheLibraryLacksCannotBeSwapped) {
+  const LibraryCase& library = GetParam();
+  std::filesystem::remove_all(install_.program() / library.removed);
+  Enter(install_.game());
+  ASSERT_NO_FATAL_FAILURE(Open());
+
+  std::string expected = library.line_start;
+  if (library.lists_places) expected += install_.program().string() + "\\QuillterraData";
+  const std::string line = LineStartingWith(library.line_start).text;
+  EXPECT_EQ(line.substr(0, expected.size()), expected) << line;
+  if (library.lists_places) EXPECT_EQ(line, expected);
+
+  HWND grid = control(kRoleGridControl);
+  HWND swap = control(kSwapButtonControl);
+  for (const auto& [key, swappable] : {std::pair{"p0", library.p0_swappable}, {"p25", false}}) {
+    Choose(std::wstring(key, key + std::char_traits<char>::length(key)));
+    ASSERT_EQ(menu().state().roles().at(*menu().state().chosen_role()).key, key);
+    const int tile = TileOf(key);
+    ASSERT_GE(tile, 0) << key;
+    EXPECT_EQ(ListView_GetItemState(grid, tile, LVIS_CUT) == 0, swappable) << key;
+    EXPECT_EQ(IsWindowEnabled(swap) != 0, swappable) << key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, Win32LibraryTest,
+    ::testing::Values(
+        LibraryCase{"none", "QuillterraData", "找不到角色库 QuillterraData，找过：", true, false},
+        // p25 lacks one of its six model files; the 88 roles the fixture leaves out lack all.
+        LibraryCase{"incomplete", "QuillterraData/ROLES/pmodels/p25_800.skc",
+                    "角色库缺少 89 名角色的模型文件：", false, true}),
+    [](const ::testing::TestParamInfo<LibraryCase>& info) { return std::string(info.param.what); });
+
+TEST_F(Win32StandingTest, WithoutTheRightToWriteTheWindowOpensAgainAsAdministrator) {
+  host_.unwritable_folders = {"pmodel"};
+  Enter(install_.game());
+  ASSERT_NO_FATAL_FAILURE(Open());
+  const ShownLine line = LineStartingWith("没有写入权限");
+  EXPECT_EQ(line.text, "没有写入权限：pmodel（替换和恢复都无法进行）");
+  EXPECT_EQ(line.button_text, "以管理员身份重新打开");
+  ASSERT_NE(line.button, nullptr);
+  EXPECT_TRUE(FitsItsText(line.button));
+
+  HWND window = form_->hwnd();
+  SendMessageW(line.button, BM_CLICK, 0, 0);
+  EXPECT_EQ(host_.elevated_restarts, std::vector<std::string>{host_.GameFolder()});
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+}
+
+// Sets an environment variable until the end of the scope.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const wchar_t* name, const std::wstring& value) : name_(name) {
+    std::vector<wchar_t> old(32768);
+    const DWORD length = GetEnvironmentVariableW(name, old.data(), 32768);
+    if (length > 0 && length < 32768) old_ = std::wstring(old.data(), length);
+    SetEnvironmentVariableW(name, value.c_str());
+  }
+  ~ScopedEnvironment() { SetEnvironmentVariableW(name_, old_ ? old_->c_str() : nullptr); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const wchar_t* name_;
+  std::optional<std::wstring> old_;
+};
+
+TEST_F(Win32StandingTest, CopiesInTheVirtualStoreShowUntilMovedAside) {
+  const std::filesystem::path local = install_.game().parent_path() / "local";
+  std::filesystem::create_directory(local);
+  ScopedEnvironment local_app_data(L"LOCALAPPDATA", local.wstring());
+  Enter(install_.game());
+  const std::string store = win32::VirtualStoreFolderFor(host_.GameFolder());
+  ASSERT_FALSE(store.empty());
+  testing::WriteFile(std::filesystem::path(Widen(store)) / "pmodel" / "p0.POS", "an old copy");
+  ASSERT_NO_FATAL_FAILURE(Open());
+
+  const ShownLine line = LineStartingWith("VirtualStore");
+  EXPECT_EQ(line.text, "VirtualStore 里有 1 个游戏文件的旧副本，游戏读的是它们：pmodel\\p0.POS");
+  EXPECT_EQ(line.button_text, "移到 QuillterraBackup\\VirtualStore");
+  ASSERT_NE(line.button, nullptr);
+  EXPECT_TRUE(FitsItsText(line.button));
+
+  SendMessageW(line.button, BM_CLICK, 0, 0);
+  EXPECT_EQ(LineStartingWith("VirtualStore").text, "");
+  EXPECT_EQ(ReadFile(install_.game() / "QuillterraBackup" / "VirtualStore" / "pmodel" / "p0.POS"),
+            "an old copy");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Widen(store)) / "pmodel" / "p0.POS"));
 }
 
 }  // namespace
