@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "commands/dispatcher.h"
 #include "data/game_layout.h"
 #include "data/role_names.h"
 #include "menu/menu_texts.h"
@@ -119,12 +120,6 @@ Standing FindStanding(HostServices& host) {
   return standing;
 }
 
-void UpdateStanding(HostServices& host, Standing& standing, const CommandResult& result) {
-  standing = FindStanding(host);
-  standing.last_outcome = result.outcome;
-  standing.last_reason = result.reason;
-}
-
 std::vector<StandingLine> StandingLines(const Standing& standing) {
   std::vector<StandingLine> lines;
   if (standing.is_game_folder) {
@@ -181,14 +176,6 @@ std::vector<StandingLine> StandingLines(const Standing& standing) {
              FillText(kStandingVirtualStore, {std::to_string(standing.virtual_store_copies.size()),
                                               ShortList(standing.virtual_store_copies)}),
              StandingAction::kMoveVirtualStoreCopiesAside, kMoveVirtualStoreAction));
-  }
-
-  if (standing.last_outcome == CommandOutcome::kStopped) {
-    lines.push_back(
-        Line(StandingLevel::kProblem, FillText(kStandingLastStopped, {standing.last_reason})));
-  } else if (standing.last_outcome == CommandOutcome::kFailed) {
-    lines.push_back(
-        Line(StandingLevel::kProblem, FillText(kStandingLastFailed, {standing.last_reason})));
   }
   return lines;
 }

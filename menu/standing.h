@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "commands/dispatcher.h"
 #include "host/host_services.h"
 #include "menu/role_list.h"
 
@@ -12,8 +11,8 @@ namespace orvanta {
 
 /// Where the tool stands, as the window says it on start and after each command: the game folder
 /// it works on and whether it is one, the role library and what it lacks, whether the game's
-/// folders may be written, the copies that file virtualization keeps, and why the last command
-/// stopped. Worked out from the host services alone (listings, existence, rights).
+/// folders may be written and the copies that file virtualization keeps. Worked out from the host
+/// services alone (listings, existence, rights).
 struct Standing {
   /// The game folder (the working directory), as the platform writes it.
   std::string game_folder;
@@ -45,18 +44,10 @@ struct Standing {
   std::vector<std::string> virtual_store_copies;
   /// Whether slot 0's portrait (image\P001.JPG) is there: a role without a portrait removes it.
   bool slot_portrait_present = false;
-
-  /// The last command's outcome and reason (CommandResult).
-  CommandOutcome last_outcome = CommandOutcome::kDone;
-  std::string last_reason;
 };
 
-/// Looks at everything a Standing holds but the last command.
+/// Looks at everything a Standing holds.
 Standing FindStanding(HostServices& host);
-
-/// After a command: looks again (a command may change the folder's content or the game folder)
-/// and keeps the command's outcome and reason.
-void UpdateStanding(HostServices& host, Standing& standing, const CommandResult& result);
 
 /// What a line of the window's standing offers to do.
 enum class StandingAction {
@@ -67,7 +58,7 @@ enum class StandingAction {
   kUseProgramFolder,
   /// HostServices::RestartElevated with the game folder; the window then closes.
   kRestartElevated,
-  /// HostServices::MoveVirtualStoreCopiesAside, then UpdateStanding.
+  /// HostServices::MoveVirtualStoreCopiesAside, then FindStanding again.
   kMoveVirtualStoreCopiesAside,
 };
 
@@ -93,7 +84,8 @@ struct StandingLine {
 
 /// The lines to show, most important first: the game folder (or that it is none, with a folder
 /// to choose), the library (where it is, or where it was looked for; what it lacks), the rights
-/// to write, the old copies, and why the last command stopped.
+/// to write, the old copies. Why the last command stopped has a line of its own
+/// (MenuState::StopReasonText).
 std::vector<StandingLine> StandingLines(const Standing& standing);
 
 /// Whether the slots are looked at and shown with what they hold; otherwise each shows

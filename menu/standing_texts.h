@@ -42,10 +42,6 @@ inline constexpr char kMoveVirtualStoreAction[] = "移到 QuillterraBackup\\Virt
 /// Beside the content of a slot whose files have such copies.
 inline constexpr char kSlotVirtualStoreNote[] = "（VirtualStore 有副本）";
 
-/// Why the last swap or restore stopped, or what could not be started.
-inline constexpr char kStandingLastStopped[] = "上次操作中断：%1";
-inline constexpr char kStandingLastFailed[] = "上次操作失败：%1";
-
 /// A slot while the tool is not in a game folder: it holds nothing the tool can tell.
 inline constexpr char kNoGameSlotContent[] = "—";
 /// The tool tip of a role tile whose model files the library lacks.

@@ -128,21 +128,6 @@ TEST_F(StandingTest, WithoutALibraryEveryRoleIsUnavailable) {
   EXPECT_FALSE(CanSwapRole(standing, "p25"));
 }
 
-TEST_F(StandingTest, AfterACommandItsReasonIsKeptAndTheFolderLookedAtAgain) {
-  Standing standing = FindStanding(host_);
-  EXPECT_FALSE(standing.slot_portrait_present);
-  WriteFile(install_.game() / "image/P001.JPG", "portrait");
-
-  UpdateStanding(host_, standing,
-                 {CommandOutcome::kStopped, "文件正被其他程序使用：pmodel\\p0.POS"});
-
-  EXPECT_TRUE(standing.slot_portrait_present);
-  EXPECT_EQ(standing.last_outcome, CommandOutcome::kStopped);
-  EXPECT_EQ(standing.last_reason, "文件正被其他程序使用：pmodel\\p0.POS");
-  UpdateStanding(host_, standing, {});
-  EXPECT_EQ(standing.last_reason, "");
-}
-
 TEST_F(StandingTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame) {
   const std::string game = host_.GameFolder();
   ScopedWorkingDirectory elsewhere(install_.program());
@@ -245,21 +230,6 @@ TEST(StandingLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
          "VirtualStore 里有 2 "
          "个游戏文件的旧副本，游戏读的是它们：mgstringtable.ini、pmodel\\p0.POS",
          StandingAction::kMoveVirtualStoreCopiesAside, "移到 QuillterraBackup\\VirtualStore"}}},
-      {"the last swap stopped",
-       [](Standing& s) {
-         s.last_outcome = CommandOutcome::kStopped;
-         s.last_reason = "游戏仍在运行";
-       },
-       {game, library, {StandingLevel::kProblem, "上次操作中断：游戏仍在运行"}}},
-      {"the game could not be started",
-       [](Standing& s) {
-         s.last_outcome = CommandOutcome::kFailed;
-         s.last_reason = "无法启动程序：.\\Meteor.exe";
-       },
-       {game, library, {StandingLevel::kProblem, "上次操作失败：无法启动程序：.\\Meteor.exe"}}},
-      {"outside a game folder the notice says it all",
-       [](Standing& s) { s.last_outcome = CommandOutcome::kNotGameFolder; },
-       {game, library}},
   };
   for (const auto& c : kCases) {
     Standing standing = Fine();
