@@ -220,7 +220,7 @@ void FolderCache::List(const std::string& folder, Folder& cached) {
 
 std::string FolderCache::MatchPart(const std::string& folder, const std::string& part) {
   struct stat info;
-  if (!on_) {
+  if (!on()) {
     if (lstat(JoinPath(folder, part).c_str(), &info) == 0) return part;
     Folder listing;
     List(folder, listing);
@@ -246,7 +246,7 @@ std::string FolderCache::MatchPart(const std::string& folder, const std::string&
 }
 
 EntryType FolderCache::TypeOf(const std::string& real_path) {
-  if (!on_) return EntryType::kUnknown;
+  if (!on()) return EntryType::kUnknown;
   Folder& cached = Lookup(ParentOf(real_path));
   auto found = cached.entries.find(BaseNameOf(real_path));
   if (found != cached.entries.end()) return found->second;
@@ -260,11 +260,11 @@ const std::map<std::string, EntryType>& FolderCache::Listing(const std::string& 
 }
 
 void FolderCache::Added(const std::string& real_path, EntryType type) {
-  if (on_) Lookup(ParentOf(real_path)).entries[BaseNameOf(real_path)] = type;
+  if (on()) Lookup(ParentOf(real_path)).entries[BaseNameOf(real_path)] = type;
 }
 
 void FolderCache::Removed(const std::string& real_path) {
-  if (on_) Lookup(ParentOf(real_path)).entries.erase(BaseNameOf(real_path));
+  if (on()) Lookup(ParentOf(real_path)).entries.erase(BaseNameOf(real_path));
 }
 
 FileDescriptor::~FileDescriptor() { Close(); }

@@ -4,10 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/failure_texts.h"
@@ -141,11 +143,18 @@ enum class EntryType { kUnknown, kMissing, kFile, kFolder, kOther };
 /// names of each folder, listed once, and the names it looked up one by one, kept up to date
 /// with the host's own creations, renames and deletions. While off it remembers nothing, and
 /// every question goes to the file system.
+///
+/// The cache is the command's: it is on only for the thread that turned it on. Another thread
+/// that uses the host meanwhile (a window looking at the slots while a swap runs) finds it off
+/// and never touches what it holds.
 class FolderCache {
  public:
-  bool on() const { return on_; }
-  void TurnOn() { on_ = true; }
-  /// Forgets everything.
+  bool on() const { return on_ && owner_ == std::this_thread::get_id(); }
+  void TurnOn() {
+    owner_ = std::this_thread::get_id();
+    on_ = true;
+  }
+  /// Forgets everything. Only the thread that turned it on turns it off.
   void TurnOff();
 
   /// The name in `folder` (a real path; "" is the working directory) that equals `part` whatever
@@ -168,7 +177,8 @@ class FolderCache {
   Folder& Lookup(const std::string& folder);
   void List(const std::string& folder, Folder& cached);
 
-  bool on_ = false;
+  std::atomic<bool> on_ = false;
+  std::atomic<std::thread::id> owner_;
   std::map<std::string, Folder> folders_;
 };
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "commands/dispatcher.h"
 #include "host/posix_internal.h"
@@ -156,6 +157,22 @@ TEST_F(PosixFilesTest, RewriteStreamsLinesAcrossItsReadBuffer) {
     }
   }
   EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
+}
+
+TEST_F(PosixFilesTest, WhatACommandRemembersOfItsFoldersIsItsThreadsAlone) {
+  // A window looks at the slots on a thread of its own while a swap holds the lock.
+  WriteFile(folder_ / "pmodel/p0.POS", "x");
+  const auto lock = host_.LockGameFolder("QuillterraBackup\\orvanta.lock", std::chrono::seconds(1));
+  // Asked in another letter case, the command lists the game folder and pmodel.
+  EXPECT_TRUE(host_.FileExists("PMODEL\\P0.pos"));
+  WriteFile(folder_ / "pmodel/P1.pos", "made by another program");
+
+  bool seen_by_the_look = false;
+  std::thread look([&] { seen_by_the_look = host_.FileExists("pmodel\\p1.POS"); });
+  look.join();
+
+  // The other thread asks the file system, never the command's listings.
+  EXPECT_TRUE(seen_by_the_look);
 }
 
 TEST_F(PosixFilesTest, AFifoOrDeviceWhereAFileBelongsIsRefusedWithoutWaiting) {
