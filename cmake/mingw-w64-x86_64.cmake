@@ -18,5 +18,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(ORVANTA_WINE wine)
 if(ORVANTA_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVANTA_WINE})
+  # Through a script that says how a failing program ended, even one Wine could not start.
+  set(CMAKE_CROSSCOMPILING_EMULATOR sh "${CMAKE_CURRENT_LIST_DIR}/../scripts/wine_emulator.sh"
+                                    ${ORVANTA_WINE})
 endif()
