@@ -32,24 +32,6 @@ constexpr std::size_t kReadBufferSize = 1 << 16;
 // A killed game is gone within milliseconds; one that is not after this will not be soon.
 constexpr std::chrono::milliseconds kLongestWaitForTheGame{5000};
 
-std::vector<std::string> SplitLines(const std::string& content) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  size_t i = 0;
-  while (i < content.size()) {
-    char c = content[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    lines.push_back(content.substr(start, i - start));
-    i += (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ? 2 : 1;
-    start = i;
-  }
-  if (start < content.size()) lines.push_back(content.substr(start));
-  return lines;
-}
-
 // Reads an open file for the line readers; a failure is OperationError(kFailCannotRead, path).
 text_lines::ReadSome ReaderOf(int fd, const std::string& path) {
   return [fd, &path](char* buffer, std::size_t size) -> std::size_t {
@@ -196,10 +178,11 @@ void PosixHostServices::Log(const std::string& line) { sink_.Log(line); }
 std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& path) {
   std::vector<TextEntry> entries;
   CodePage936Decoder decoder;
-  for (std::string& line : SplitLines(ReadWholeFile(Resolve(path), path, kFailCannotRead))) {
-    std::string text = decoder.Decode(line);
-    entries.push_back(TextEntry{std::move(text), std::move(line)});
-  }
+  FileDescriptor fd(OpenFileForReading(Resolve(path), path, kFailCannotRead));
+  text_lines::ForEachLine(ReaderOf(fd.get(), path), [&](const std::string& line) {
+    entries.push_back(TextEntry{decoder.Decode(line), line});
+    return true;
+  });
   return entries;
 }
 

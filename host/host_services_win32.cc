@@ -33,32 +33,6 @@ bool IsFolder(DWORD attributes) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Splits a file's bytes into lines (CR LF, LF or CR end one), one line at a time, holding only
-// the line being read.
-template <typename OnLine>
-void ForEachLine(InputFile& input, OnLine on_line) {
-  std::string line;
-  bool after_cr = false;
-  char buffer[kBufferSize];
-  while (const std::size_t got = input.Read(buffer, sizeof buffer)) {
-    for (std::size_t i = 0; i < got; ++i) {
-      const char c = buffer[i];
-      if (after_cr && c == '\n') {
-        after_cr = false;
-        continue;
-      }
-      after_cr = c == '\r';
-      if (c == '\r' || c == '\n') {
-        on_line(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    }
-  }
-  if (!line.empty()) on_line(line);
-}
-
 text_lines::ReadSome ReaderOf(InputFile& input) {
   return [&input](char* buffer, std::size_t size) { return input.Read(buffer, size); };
 }
@@ -216,8 +190,9 @@ std::vector<TextEntry> Win32HostServices::ReadTextEntries(const std::string& too
   return ForToolPaths({{path, tool_path}}, [&] {
     InputFile input(path, kFailCannotRead);
     std::vector<TextEntry> entries;
-    ForEachLine(input, [&](const std::string& line) {
+    text_lines::ForEachLine(ReaderOf(input), [&](const std::string& line) {
       entries.push_back(TextEntry{win32::DecodeCodePage936(line), line});
+      return true;
     });
     return entries;
   });

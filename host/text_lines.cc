@@ -82,32 +82,41 @@ class NormalizedLines {
 
 }  // namespace
 
-std::optional<std::string> FindLine(const ReadSome& read, std::size_t index) {
+void ForEachLine(const ReadSome& read, const std::function<bool(const std::string&)>& on_line) {
   std::unique_ptr<char[]> buffer(new char[kBufferSize]);
   std::string line;
-  std::size_t current = 0;
   bool in_line = false;
   bool after_cr = false;
   while (const std::size_t got = read(buffer.get(), kBufferSize)) {
     for (std::size_t i = 0; i < got; ++i) {
       const char c = buffer[i];
-      if (after_cr && c == '\n') {
+      if (after_cr && c == '\n') {  // The LF of a CR LF: that line has ended already.
         after_cr = false;
         continue;
       }
       after_cr = c == '\r';
       if (IsLineEnd(c)) {
-        if (current == index) return line;
-        ++current;
+        if (!on_line(line)) return;
+        line.clear();
         in_line = false;
         continue;
       }
       in_line = true;
-      if (current == index) line += c;
+      line += c;
     }
   }
-  if (in_line && current == index) return line;
-  return std::nullopt;
+  if (in_line) on_line(line);
+}
+
+std::optional<std::string> FindLine(const ReadSome& read, std::size_t index) {
+  std::optional<std::string> found;
+  std::size_t current = 0;
+  ForEachLine(read, [&](const std::string& line) {
+    if (current++ < index) return true;
+    found = line;
+    return false;
+  });
+  return found;
 }
 
 bool SameLinesExcept(const ReadSome& read, const ReadSome& other_read, std::size_t index) {

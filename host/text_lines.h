@@ -13,6 +13,10 @@ namespace orvanta::text_lines {
 /// Reads up to `size` bytes of a file into `buffer`; 0 at its end. Throws OperationError.
 using ReadSome = std::function<std::size_t(char* buffer, std::size_t size)>;
 
+/// Calls `on_line` with the bytes of each line in turn, without its end, holding only the line
+/// being read; stops early when `on_line` returns false.
+void ForEachLine(const ReadSome& read, const std::function<bool(const std::string&)>& on_line);
+
 /// The bytes of line `index` (from 0), without its end; nothing when the file has fewer lines.
 /// Reading stops in the buffer that holds the line's end.
 std::optional<std::string> FindLine(const ReadSome& read, std::size_t index);

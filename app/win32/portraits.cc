@@ -28,21 +28,6 @@ class ComPtr {
   Interface* pointer_ = nullptr;
 };
 
-// A 32-bit top-down bitmap of size × size and its pixels.
-GdiObject CreatePicture(int size, std::uint32_t** pixels) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  *pixels = static_cast<std::uint32_t*>(bits);
-  return GdiObject(bitmap);
-}
-
 // GDI leaves the alpha bytes of what it draws at 0; an image list would take those pixels for
 // transparent ones.
 void MakeOpaque(HBITMAP picture) {
@@ -128,7 +113,7 @@ GdiObject PortraitPainter::Decode(const std::string& bytes, int size) {
     return GdiObject();
   }
   std::uint32_t* pixels = nullptr;
-  GdiObject picture = CreatePicture(size, &pixels);
+  GdiObject picture(CreatePixelBitmap(size, size, &pixels));
   if (picture.get() == nullptr) return GdiObject();
   const WICRect middle{static_cast<INT>(scaled_width - size) / 2,
                        static_cast<INT>(scaled_height - size) / 2, size, size};
@@ -143,7 +128,7 @@ GdiObject PortraitPainter::Decode(const std::string& bytes, int size) {
 
 GdiObject PortraitPainter::Placeholder(int role_number, int size) {
   std::uint32_t* pixels = nullptr;
-  GdiObject picture = CreatePicture(size, &pixels);
+  GdiObject picture(CreatePixelBitmap(size, size, &pixels));
   if (picture.get() == nullptr) return picture;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old_bitmap = SelectObject(dc, picture.get());

@@ -118,15 +118,8 @@ bool DrawsCharacter(HDC dc, wchar_t character) {
   const int margin = 4;
   const int width = size.cx + 2 * margin;
   const int height = size.cy + 2 * margin;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::uint32_t* pixels = nullptr;
+  HBITMAP bitmap = CreatePixelBitmap(width, height, &pixels);
   if (bitmap == nullptr) return true;  // Nothing to tell by: taken as drawn.
   HDC canvas = CreateCompatibleDC(dc);
   HGDIOBJ old_bitmap = SelectObject(canvas, bitmap);
@@ -136,7 +129,6 @@ bool DrawsCharacter(HDC dc, wchar_t character) {
   SetBkMode(canvas, TRANSPARENT);
   TextOutW(canvas, margin, margin, &character, 1);
   GdiFlush();
-  const auto* pixels = static_cast<const DWORD*>(bits);
   bool marked = false;
   for (int i = 0; i < width * height && !marked; ++i) marked = (pixels[i] & 0xffffff) != 0xffffff;
   SelectObject(canvas, old_font);
@@ -145,6 +137,20 @@ bool DrawsCharacter(HDC dc, wchar_t character) {
   DeleteObject(bitmap);
   known.emplace(key, marked);
   return marked;
+}
+
+HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** pixels) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  *pixels = static_cast<std::uint32_t*>(bits);
+  return bitmap;
 }
 
 void DrawTextWithFallback(HDC dc, const std::wstring& text, RECT rect, UINT format,

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ HFONT CreateFallbackFont(int pixels, UINT dpi, bool bold = false);
 /// with it, from an empty embedded bitmap: WenQuanYi Zen Hei, which Wine draws in place of
 /// Microsoft YaHei UI, does so with "—" (U+2014) from 10 to 13 pixels. Spaces count as drawn.
 bool DrawsCharacter(HDC dc, wchar_t character);
+
+/// A 32-bit top-down bitmap of width × height and where its pixels are (0x00RRGGBB each);
+/// null when it cannot be made.
+HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** pixels);
 
 /// DrawTextW of the text in the rectangle with the font selected into the DC. When that font
 /// draws nothing for a character the fallback draws, the text is laid out here instead, each

@@ -17,9 +17,6 @@
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <map>
 
 #include "app/demo/demo_data.h"
 #include "app/qt/form1.h"
@@ -32,21 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every file under the folder with its bytes, by its path inside the folder.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) {
-      files[fs::relative(entry.path(), folder).string()] = ReadBytes(entry.path());
-    }
-  }
-  return files;
-}
+using testing::ReadFile;
+using testing::SnapshotFolder;
 
 // The window over a program folder and a working directory, as main makes it.
 class StandingWindow {
@@ -161,8 +145,8 @@ TEST_F(StandingTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChosen)
   EXPECT_EQ(window.Lines().first(), QString::fromStdString("游戏文件夹：" + game().string()));
   window.Swap("p7", 3);
   EXPECT_EQ(window.host().notices, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(ReadBytes(game() / "pmodel/p3.POS"),
-            ReadBytes(program() / "QuillterraData/ROLES/pmodels/p7.POS"));
+  EXPECT_EQ(ReadFile(game() / "pmodel/p3.POS"),
+            ReadFile(program() / "QuillterraData/ROLES/pmodels/p7.POS"));
   EXPECT_TRUE(fs::is_empty(elsewhere()));
 }
 
@@ -203,7 +187,7 @@ TEST_F(StandingTest, WhatTheLibraryLacksIsSaidBeforeASwap) {
 }
 
 TEST_F(StandingTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwapped) {
-  const auto as_made = Snapshot(game());
+  const auto as_made = SnapshotFolder(game());
   StandingWindow window(program(), game());
   auto* restore_all = window.Find<QPushButton>("restoreAllButton");
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
@@ -218,9 +202,7 @@ TEST_F(StandingTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwapped
   EXPECT_EQ(window.host().notices, (std::vector<std::string>{"更新成功", "更新成功", "更新成功"}));
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
   EXPECT_FALSE(restore_all->isEnabled());
-  auto now = Snapshot(game());
-  std::erase_if(now, [](const auto& file) { return file.first.starts_with("QuillterraBackup"); });
-  EXPECT_EQ(now, as_made);
+  EXPECT_EQ(SnapshotFolder(game(), "QuillterraBackup"), as_made);
 }
 
 // The window run by a user who may not write the game folder, which belongs to root: run as
@@ -254,7 +236,7 @@ TEST(StandingAsAnotherUserTest, AGameFolderTheUserMayNotWriteIsSaidAndNothingIsT
   ASSERT_TRUE(game_folder.isValid() && copy_folder.isValid());
   const fs::path game = game_folder.path().toStdString();
   WriteDemoGameFolder(game);
-  const auto as_made = Snapshot(game);
+  const auto as_made = SnapshotFolder(game);
   const fs::path copy = fs::path(copy_folder.path().toStdString()) / "window_tests";
   fs::copy_file(QCoreApplication::applicationFilePath().toStdString(), copy);
   for (const fs::path& folder : {game, copy.parent_path()}) {
@@ -272,9 +254,9 @@ TEST(StandingAsAnotherUserTest, AGameFolderTheUserMayNotWriteIsSaidAndNothingIsT
 
   const int status = std::system(command.c_str());
 
-  EXPECT_EQ(status, 0) << "the window as nobody:\n" << ReadBytes(output);
-  EXPECT_EQ(ReadBytes(output).find("[  SKIPPED ]"), std::string::npos) << ReadBytes(output);
-  EXPECT_EQ(Snapshot(game), as_made);
+  EXPECT_EQ(status, 0) << "the window as nobody:\n" << ReadFile(output);
+  EXPECT_EQ(ReadFile(output).find("[  SKIPPED ]"), std::string::npos) << ReadFile(output);
+  EXPECT_EQ(SnapshotFolder(game), as_made);
 }
 
 }  // namespace
