@@ -1,6 +1,5 @@
 #include "commands/dispatcher.h"
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -60,19 +59,30 @@ void RequireWritableFolders(HostServices& host, const std::vector<std::string>& 
   }
 }
 
-// Checks the folders it writes, locks the game folder, stops the game and waits until it is gone,
-// then runs the steps, all under the one failure trap: the first failure skips the rest, and the
-// notice says whether every step was done. The game is stopped only for a sequence that can
-// write its folders; the lock comes before it, so that a second tool stops before it touches
-// anything, and goes before the notice, which waits for the player.
+// What a sequence does once the game is stopped; empty when there is nothing to do.
+using CarryOut = std::function<void()>;
+
+// Checks the folders it writes and locks the game folder; `prepare` then checks everything the
+// sequence needs and writes what it can beside the game's files, and says what is left to do.
+// Only then, and only when something is left, is the game stopped (waiting until it is gone)
+// and the rest carried out. All of it is under the one failure trap: the first failure skips the
+// rest, and the notice says whether every step was done. So a sequence that cannot be done
+// changes nothing and stops no game. The lock comes before anything is looked at, so that a
+// second tool waits before it touches anything, and goes before the notice, which waits for the
+// player.
 CommandResult RunSequence(HostServices& host, const std::vector<std::string>& folders,
-                          const std::function<void()>& steps) {
+                          const std::function<CarryOut()>& prepare) {
   try {
     RequireWritableFolders(host, folders);
+    // The lock file lies in the backup folder: never where a link there leads.
+    RequireTrustedBackupFolder(host);
     const std::unique_ptr<GameFolderLock> lock =
         host.LockGameFolder(kGameFolderLock, kGameFolderLockWait);
-    host.StopGame();
-    steps();
+    const CarryOut carry_out = prepare();
+    if (carry_out) {
+      host.StopGame();
+      carry_out();
+    }
   } catch (const std::exception& failure) {
     // The notice stays the short one the player knows; the reason goes to the log and to the
     // front end, which shows it beside the notice.
@@ -83,6 +93,20 @@ CommandResult RunSequence(HostServices& host, const std::vector<std::string>& fo
   }
   ShowNotice(host, kSwapDoneNotice);
   return {};
+}
+
+// A restore under the lock: what differs from the kept originals, as `add` finds it, is put
+// back; with nothing to put back, the game is left running.
+CommandResult RunRestore(HostServices& host, const std::vector<std::string>& folders,
+                         const std::function<void(Originals&, RestorePlan&)>& add) {
+  return RunSequence(host, folders, [&]() -> CarryOut {
+    auto originals = std::make_shared<Originals>(host);
+    auto plan = std::make_shared<RestorePlan>();
+    add(*originals, *plan);
+    if (plan->empty()) return {};
+    plan->Prepare(host);
+    return [&host, originals, plan] { plan->CarryOut(host); };
+  });
 }
 
 bool IsGameFolder(HostServices& host) {
@@ -112,41 +136,44 @@ CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::s
 
 CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
                        std::string slot_number) {
-  return RunSequence(host, FoldersWritten(SequenceKind::kSwap, slot_number), [&] {
-    Originals originals(host);
-    CopyRoleModel(host, originals, role_key, kSlotPrefix + slot_number);
-    UpdateSlotName(host, originals, state.last_role_name, role_key, slot_number);
-    ReplacePortrait(host, originals, role_key, slot_number);
+  return RunSequence(host, FoldersWritten(SequenceKind::kSwap, slot_number), [&]() -> CarryOut {
+    // Everything checked and the new files written beside the game's before the game is
+    // stopped; then the originals are kept and the files moved into place.
+    auto originals = std::make_shared<Originals>(host);
+    auto model = std::make_shared<PreparedModel>(
+        PrepareRoleModel(host, *originals, role_key, kSlotPrefix + slot_number));
+    CheckSlotName(host, *originals, slot_number);
+    auto portrait = std::make_shared<PreparedPortrait>(
+        PreparePortrait(host, *originals, role_key, slot_number));
+    return [&, originals, model, portrait] {
+      // Every original this swap replaces is kept first, each list written once.
+      std::vector<std::string> replaced = model->slot_files;
+      if (slot_number == kNamedSlot) replaced.push_back(kStringTable);
+      if (portrait->acts) replaced.push_back(kSlotPortrait);
+      try {
+        originals->Keep(replaced);
+        CopyRoleModel(*originals, *model);
+        UpdateSlotName(host, *originals, state.last_role_name, role_key, slot_number);
+        ReplacePortrait(host, *originals, *portrait);
+      } catch (...) {
+        originals->ForgetUnwrittenAbsentRecords();
+        throw;
+      }
+    };
   });
 }
 
 CommandResult RestoreSlot(HostServices& host, std::string slot_number) {
-  return RunSequence(host, FoldersWritten(SequenceKind::kRestore, slot_number), [&] {
-    Originals originals(host);
-    RestoreSlotOriginals(host, originals, slot_number);
-  });
+  return RunRestore(
+      host, FoldersWritten(SequenceKind::kRestore, slot_number),
+      [&](Originals& originals, RestorePlan& plan) { plan.AddSlot(host, originals, slot_number); });
 }
 
-CommandResult RestoreSlots(HostServices& host, const std::vector<std::string>& slot_numbers) {
+CommandResult RestoreAll(HostServices& host) {
   if (!IsGameFolder(host)) return {CommandOutcome::kNotGameFolder, {}};
-  if (slot_numbers.empty()) {
-    ShowNotice(host, kSwapDoneNotice);  // Every slot is the game's own already.
-    return {};
-  }
-  std::vector<std::string> folders;
-  for (const std::string& slot_number : slot_numbers) {
-    for (std::string& folder : FoldersWritten(SequenceKind::kRestore, slot_number)) {
-      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-        folders.push_back(std::move(folder));
-      }
-    }
-  }
-  return RunSequence(host, folders, [&] {
-    Originals originals(host);
-    for (const std::string& slot_number : slot_numbers) {
-      RestoreSlotOriginals(host, originals, slot_number);
-    }
-  });
+  return RunRestore(
+      host, FoldersWritten(SequenceKind::kRestore, kNamedSlot),
+      [&](Originals& originals, RestorePlan& plan) { plan.AddEverything(host, originals); });
 }
 
 CommandResult RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,

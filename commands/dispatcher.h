@@ -50,23 +50,28 @@ struct ToolState {
 CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
                                     std::string argument);
 
-/// The swap sequence: checks that this user may write the folders it writes in, stops the game
-/// and waits until it is gone, copies the role's models into the slot and, for slot "0", writes
-/// its name and portrait; ends with a notice of success or of the interruption. A folder that
-/// cannot be written stops it before the game is stopped.
+/// The swap sequence: checks that this user may write the folders it writes in, locks the game
+/// folder, checks everything the swap needs (plain names, the role's files in the library, slot
+/// files that can be replaced, a backup folder that can be trusted, for slot "0" the string table
+/// and the portrait) and writes the new files beside the slot's; only then stops the game and
+/// waits until it is gone, keeps the originals and moves the files into place, and for slot "0"
+/// writes its name and portrait. Ends with a notice of success or of the interruption. A swap
+/// that cannot be done stops before the game is stopped, with the game folder as it was.
 CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
                        std::string slot_number);
 
-/// The restore sequence: as a swap, it checks its folders and stops the game, then puts the
-/// slot's kept originals back (for slot "0" its name and portrait too); ends with the same
-/// notices as a swap.
+/// The restore sequence: as a swap, it checks its folders and locks the game folder, then finds
+/// what of the slot differs from its kept originals (for slot "0" its name and portrait too);
+/// only when something does is the game stopped and that put back. Ends with the same notices
+/// as a swap.
 CommandResult RestoreSlot(HostServices& host, std::string slot_number);
 
-/// The whole game back in one step: refuses outside a game folder as every command does, then
-/// restores each of the slots in order under one stop of the game, with one notice at the end.
-/// The first failure ends it ("程序已中断"); slots restored before it stay restored. With no slots
-/// it only reports success. Which slots to give is a rule of the menu (SlotsToRestore).
-CommandResult RestoreSlots(HostServices& host, const std::vector<std::string>& slot_numbers);
+/// The whole game back in one step: refuses outside a game folder as every command does, then,
+/// under the lock, puts back every game file that differs from its kept original and entry 17,
+/// deciding from the game folder as it is then, under one stop of the game (none when nothing
+/// differs) and with one notice at the end. The first failure ends it ("程序已中断"); what was
+/// restored before it stays.
+CommandResult RestoreAll(HostServices& host);
 
 /// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller
 /// (a program that cannot be started) shown as a notice, so the front end goes on.

@@ -40,6 +40,22 @@ class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
     RequireReadable(path);
     return inner_->FileExists(path);
   }
+  orvanta::PathStatus Inspect(const std::string& path) override {
+    RequireReadable(path);
+    return inner_->Inspect(path);
+  }
+  orvanta::FileDigest DigestFile(const std::string& path) override {
+    RequireReadable(path);
+    return inner_->DigestFile(path);
+  }
+  std::unique_ptr<orvanta::StagedFiles> StageCopies(
+      const std::vector<orvanta::FileCopy>& copies) override {
+    for (const orvanta::FileCopy& copy : copies) {
+      RequireReadable(copy.source);
+      RequireWritable(copy.destination);
+    }
+    return inner_->StageCopies(copies);
+  }
   void CopyFile(const std::string& source, const std::string& destination) override {
     RequireReadable(source);
     RequireWritable(destination);

@@ -34,6 +34,10 @@ inline constexpr char kFailCannotLock[] = "无法锁定游戏文件夹";
 inline constexpr char kFailNoWritePermission[] = "没有写入权限";
 /// A role's model or portrait file is not in the role library; the path is the library's.
 inline constexpr char kFailLibraryFileMissing[] = "角色库缺少文件";
+/// The backup folder holds something the tool did not make there: a link, a folder or a device
+/// where a kept original belongs, or a kept original missing or not as it was kept; the path is
+/// the backup folder's.
+inline constexpr char kFailBackupDamaged[] = "备份已损坏";
 /// A game that was told to end is still there after the wait; the path part is empty.
 inline constexpr char kFailGameStillRunning[] = "游戏仍在运行";
 /// Longer than the platform's file functions take, even in their long form.

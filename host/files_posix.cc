@@ -432,11 +432,17 @@ bool ReplacementFile::MoveToPlace() {
   return false;
 }
 
-bool ReplacementFile::Commit() {
+void ReplacementFile::Seal() {
+  if (sealed_) return;
   Flush();
   if (keep_mode_ && fchmod(fd_.get(), kept_mode_) != 0) Fail();
   if (fsync(fd_.get()) != 0 || !fd_.Close()) Fail();
+  sealed_ = true;
   syncs_.Record(DurabilityStep::Kind::kFileSynced, real_path_);
+}
+
+bool ReplacementFile::Commit() {
+  Seal();
   // After the fsync above, which on a journaling file system has mostly committed them already.
   try {
     syncs_.BeforeChangeIn(folder_, tool_path_);

@@ -54,25 +54,29 @@ DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& part
   if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
     throw OperationError(kFailTargetFolderMissing, tool_path);
   }
-  const std::wstring path = WidePath(tool_path);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
+  const DWORD attributes = GetFileAttributesW(WidePath(tool_path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return attributes;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw OperationError(kFailNotAFile, tool_path);
   if (only_where_absent) return attributes;
   // Refused as Windows would refuse it, also where the file system lets the owner write anyway.
   if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kFailTargetReadOnly, tool_path);
-  // Opened as the move over it will open it: this fails while another process holds the file
-  // without sharing its deletion, such as a running game its own files.
-  HANDLE handle = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  return attributes;
+}
+
+// Opens the target as the move over it will open it: this fails while another process holds the
+// file without sharing its deletion, such as a running game its own files.
+void CheckTargetNotHeld(const std::string& tool_path) {
+  HANDLE handle = CreateFileW(WidePath(tool_path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    throw OperationError(WriteFailureFor(GetLastError()), tool_path);
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return;
+    throw OperationError(WriteFailureFor(error), tool_path);
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
   if (type != FILE_TYPE_DISK) throw OperationError(kFailNotAFile, tool_path);
-  return attributes;
 }
 
 }  // namespace
@@ -189,25 +193,29 @@ void RemoveStaleTemporaryFiles(const std::string& tool_path) {
   for (const std::wstring& path : stale) RemoveTemporary(path);
 }
 
-bool ReplaceFileContent(const std::string& tool_path,
-                        const std::function<void(FileWriter&)>& produce, bool remove_stale,
-                        Publish publish) {
-  const bool only_where_absent = publish == Publish::kOnlyWhereAbsent;
+StagedFile::StagedFile(const std::string& tool_path,
+                       const std::function<void(FileWriter&)>& produce, bool remove_stale,
+                       Publish publish, unsigned long marks_if_new)
+    : tool_path_(tool_path),
+      target_(WidePath(tool_path)),
+      only_where_absent_(publish == Publish::kOnlyWhereAbsent) {
   const SplitPath parts = SplitToolPath(tool_path);
-  const DWORD old_attributes = CheckReplaceableTarget(tool_path, parts, only_where_absent);
-  if (only_where_absent && old_attributes != INVALID_FILE_ATTRIBUTES) return false;
-  const std::wstring target = WidePath(tool_path);
+  const DWORD old_attributes = CheckReplaceableTarget(tool_path, parts, only_where_absent_);
+  if (only_where_absent_ && old_attributes != INVALID_FILE_ATTRIBUTES) {
+    present_ = true;
+    return;
+  }
   if (remove_stale) RemoveStaleTemporaryFiles(tool_path);
 
-  std::wstring temporary;
   HANDLE handle = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 8 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = TemporaryPathFor(parts);
-    handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    temporary_ = TemporaryPathFor(parts);
+    handle = CreateFileW(temporary_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
   }
   if (handle == INVALID_HANDLE_VALUE) {
+    temporary_.clear();
     throw OperationError(WriteFailureFor(GetLastError()), tool_path);
   }
   try {
@@ -217,28 +225,58 @@ bool ReplaceFileContent(const std::string& tool_path,
     if (!FlushFileBuffers(handle)) throw OperationError(kFailCannotWrite, tool_path);
   } catch (...) {
     CloseHandle(handle);
-    RemoveTemporary(temporary);
+    RemoveTemporary(temporary_);
+    temporary_.clear();
     throw;
   }
-  const bool closed = CloseHandle(handle) != 0;
-  // The new file keeps the old one's hidden and system marks.
+  if (!CloseHandle(handle)) {
+    RemoveTemporary(temporary_);
+    temporary_.clear();
+    throw OperationError(kFailCannotWrite, tool_path);
+  }
+  // The new file keeps the old one's hidden and system marks; a file that was not there takes
+  // those of what it was made from.
   constexpr DWORD kKept =
       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-  if (old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & kKept)) {
-    SetFileAttributesW(temporary.c_str(), old_attributes & (kKept | FILE_ATTRIBUTE_ARCHIVE));
-  }
+  const DWORD marks =
+      (old_attributes != INVALID_FILE_ATTRIBUTES ? old_attributes : marks_if_new) & kKept;
+  if (marks != 0) SetFileAttributesW(temporary_.c_str(), marks | FILE_ATTRIBUTE_ARCHIVE);
+}
+
+StagedFile::~StagedFile() {
+  if (!temporary_.empty()) RemoveTemporary(temporary_);
+}
+
+bool StagedFile::Move() {
+  if (present_) return false;
   // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is: the kept one stands.
-  const DWORD flags = MOVEFILE_WRITE_THROUGH | (only_where_absent ? 0 : MOVEFILE_REPLACE_EXISTING);
-  if (!closed || !MoveFileExW(temporary.c_str(), target.c_str(), flags)) {
+  const DWORD flags = MOVEFILE_WRITE_THROUGH | (only_where_absent_ ? 0 : MOVEFILE_REPLACE_EXISTING);
+  if (!only_where_absent_) CheckTargetNotHeld(tool_path_);
+  if (!MoveFileExW(temporary_.c_str(), target_.c_str(), flags)) {
     const DWORD error = GetLastError();
-    RemoveTemporary(temporary);
-    if (closed && only_where_absent &&
-        (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
+    RemoveTemporary(temporary_);
+    temporary_.clear();
+    if (only_where_absent_ && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
       return false;
     }
-    throw OperationError(IsSharingViolation(error) ? kFailHeldOpen : kFailCannotWrite, tool_path);
+    throw OperationError(IsSharingViolation(error) ? kFailHeldOpen : kFailCannotWrite, tool_path_);
   }
+  temporary_.clear();
   return true;
+}
+
+bool ReplaceFileContent(const std::string& tool_path,
+                        const std::function<void(FileWriter&)>& produce, bool remove_stale,
+                        Publish publish) {
+  // A target held by another program is refused before its new version is written.
+  if (publish == Publish::kReplace) {
+    const SplitPath parts = SplitToolPath(tool_path);
+    if (CheckReplaceableTarget(tool_path, parts, false) != INVALID_FILE_ATTRIBUTES) {
+      CheckTargetNotHeld(tool_path);
+    }
+  }
+  StagedFile staged(tool_path, produce, remove_stale, publish);
+  return staged.Move();
 }
 
 std::string ExecutableFolder() {

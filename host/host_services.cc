@@ -1,6 +1,34 @@
 #include "host/host_services.h"
 
 namespace orvanta {
+namespace {
+
+// Copies at Publish(), through the host's CopyFile.
+class CopiesAtPublish final : public StagedFiles {
+ public:
+  CopiesAtPublish(HostServices& host, std::vector<FileCopy> copies)
+      : host_(host), copies_(std::move(copies)) {}
+  void Publish() override {
+    for (const FileCopy& copy : copies_) host_.CopyFile(copy.source, copy.destination);
+  }
+
+ private:
+  HostServices& host_;
+  std::vector<FileCopy> copies_;
+};
+
+}  // namespace
+
+FileDigest HostServices::DigestFile(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  Fnv1a64 digest;
+  digest.Add(bytes.data(), bytes.size());
+  return digest.Result();
+}
+
+std::unique_ptr<StagedFiles> HostServices::StageCopies(const std::vector<FileCopy>& copies) {
+  return std::make_unique<CopiesAtPublish>(*this, copies);
+}
 
 std::unique_ptr<GameFolderLock> HostServices::LockGameFolder(const std::string&,
                                                              std::chrono::milliseconds) {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "host/file_digest.h"
 
 namespace orvanta {
 
@@ -47,6 +50,42 @@ struct FolderEntry {
   std::uint64_t size = 0;
 };
 
+/// What is at a path, as seen without following a link there.
+enum class PathKind {
+  kNothing,
+  /// A file, whatever its attributes: hidden, system and read-only files are files.
+  kFile,
+  kFolder,
+  /// A symbolic link, a junction or another reparse point, whatever it leads to.
+  kLink,
+  /// A device, a pipe or anything else that is not a file.
+  kOther,
+};
+
+struct PathStatus {
+  PathKind kind = PathKind::kNothing;
+  /// Size in bytes of a file; 0 otherwise.
+  std::uint64_t size = 0;
+  /// A file refused for writing by its own mark (no owner write bit; FILE_ATTRIBUTE_READONLY).
+  bool read_only = false;
+};
+
+/// One copy of a file: the source's bytes become the destination.
+struct FileCopy {
+  std::string source;
+  std::string destination;
+};
+
+/// New versions of files, each written beside its destination and durable, not yet in place.
+/// Destroyed before Publish(), or after Publish() failed, it removes what it has not moved.
+class StagedFiles {
+ public:
+  virtual ~StagedFiles() = default;
+  /// Moves each new version over its destination, in order. Throws OperationError at the first
+  /// that cannot be moved; those moved before it stay.
+  virtual void Publish() = 0;
+};
+
 /// The game folder locked by one process for one command that changes it. Destroying it releases
 /// the lock; so does the system when the process ends, however it ends. It must not outlive the
 /// host services that gave it.
@@ -79,8 +118,13 @@ class HostServices {
 
   /// The folder that holds the tool's executable, without a trailing separator except at a root.
   virtual std::string ProgramFolder() = 0;
-  /// True when the path names an existing file; a folder does not count.
+  /// True when the path names an existing file; a folder does not count, nor, on Windows, a
+  /// hidden or system file (as a folder listing shows files). For telling whether the game is
+  /// there and what a player sees; what is kept or replaced asks Inspect.
   virtual bool FileExists(const std::string& path) = 0;
+  /// What is at the path, its last part looked at without following a link. Throws
+  /// OperationError only when the path cannot be looked at (a folder on the way not searchable).
+  virtual PathStatus Inspect(const std::string& path) = 0;
   /// Replaces the destination with a copy of the source in one step. Throws when the source is
   /// not a file, the destination's folder is missing, or the destination is a folder, read-only
   /// or held open.
@@ -136,6 +180,17 @@ class HostServices {
   /// size and stops at the first difference. Throws when either cannot be read.
   virtual bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                                      std::size_t index);
+  /// The size and digest of a file's bytes, read through a buffer of fixed size. Throws as
+  /// ReadFile does.
+  virtual FileDigest DigestFile(const std::string& path);
+  /// Writes a new version of each destination beside it, a copy of its source, and makes it
+  /// durable; nothing is moved into place until Publish(). Throws OperationError (each
+  /// destination as it was, nothing left behind) when a source cannot be read or a destination
+  /// cannot be replaced: its folder missing, a folder there, read-only, no room. On Windows the
+  /// new version of a file that is not there yet takes its source's hidden and system marks.
+  /// The plain form copies at Publish().
+  virtual std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies);
+
   // The game's process, the game folder and what this user may do there.
 
   /// Ends every running process of this user named Meteor.exe (whatever its letter case) but

@@ -127,6 +127,69 @@ bool PosixHostServices::FileExists(const std::string& path) {
   return stat(real_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+PathStatus PosixHostServices::Inspect(const std::string& path) {
+  struct stat info;
+  if (lstat(Resolve(path).c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    throw OperationError(errno == ENAMETOOLONG ? kFailPathTooLong : kFailCannotRead, path);
+  }
+  PathStatus status;
+  if (S_ISLNK(info.st_mode)) {
+    status.kind = PathKind::kLink;
+  } else if (S_ISDIR(info.st_mode)) {
+    status.kind = PathKind::kFolder;
+  } else if (S_ISREG(info.st_mode)) {
+    status.kind = PathKind::kFile;
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.read_only = IsReadOnly(info);
+  } else {
+    status.kind = PathKind::kOther;
+  }
+  return status;
+}
+
+FileDigest PosixHostServices::DigestFile(const std::string& path) {
+  FileDescriptor fd(OpenFileForReading(Resolve(path), path, kFailCannotRead));
+  const text_lines::ReadSome read = ReaderOf(fd.get(), path);
+  Fnv1a64 digest;
+  char buffer[kReadBufferSize];
+  while (const std::size_t got = read(buffer, sizeof buffer)) digest.Add(buffer, got);
+  return digest.Result();
+}
+
+namespace {
+
+// The new versions of StageCopies, each moved over its destination by Publish().
+class PosixStagedFiles final : public StagedFiles {
+ public:
+  void Add(std::unique_ptr<ReplacementFile> file) { files_.push_back(std::move(file)); }
+  void Publish() override {
+    for (std::unique_ptr<ReplacementFile>& file : files_) {
+      file->Commit();
+      file.reset();
+    }
+  }
+
+ private:
+  std::vector<std::unique_ptr<ReplacementFile>> files_;
+};
+
+}  // namespace
+
+std::unique_ptr<StagedFiles> PosixHostServices::StageCopies(const std::vector<FileCopy>& copies) {
+  auto staged = std::make_unique<PosixStagedFiles>();
+  for (const FileCopy& copy : copies) {
+    FileDescriptor source_fd(
+        OpenFileForReading(Resolve(copy.source), copy.source, kFailCannotReadSource));
+    auto file = std::make_unique<ReplacementFile>(Resolve(copy.destination), copy.destination,
+                                                  pending_syncs_, &cache_);
+    file->CopyFrom(source_fd.get(), copy.source);
+    file->Seal();
+    staged->Add(std::move(file));
+  }
+  return staged;
+}
+
 void PosixHostServices::CopyFile(const std::string& source, const std::string& destination) {
   FileDescriptor source_fd(OpenFileForReading(Resolve(source), source, kFailCannotReadSource));
   ReplacementFile replacement(Resolve(destination), destination, pending_syncs_, &cache_);

@@ -112,6 +112,101 @@ bool Win32HostServices::FileExists(const std::string& path) {
                          FILE_ATTRIBUTE_DEVICE));
 }
 
+PathStatus Win32HostServices::Inspect(const std::string& tool_path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  // A link or junction answers for itself: its attributes are not those it leads to.
+  if (!GetFileAttributesExW(WidePath(FilePath(tool_path)).c_str(), GetFileExInfoStandard, &data)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+        error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_DIRECTORY) {
+      return {};
+    }
+    throw OperationError(kFailCannotRead, tool_path);
+  }
+  const DWORD attributes = data.dwFileAttributes;
+  PathStatus status;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    status.kind = PathKind::kLink;
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    status.kind = PathKind::kFolder;
+  } else if (attributes & FILE_ATTRIBUTE_DEVICE) {
+    status.kind = PathKind::kOther;
+  } else {
+    status.kind = PathKind::kFile;
+    status.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    status.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  }
+  return status;
+}
+
+FileDigest Win32HostServices::DigestFile(const std::string& tool_path) {
+  const std::string path = FilePath(tool_path);
+  return ForToolPaths({{path, tool_path}}, [&] {
+    InputFile input(path, kFailCannotRead);
+    Fnv1a64 digest;
+    char buffer[kBufferSize];
+    while (const std::size_t got = input.Read(buffer, sizeof buffer)) digest.Add(buffer, got);
+    return digest.Result();
+  });
+}
+
+namespace {
+
+// The new versions of StageCopies, each moved over its destination by Publish().
+class Win32StagedFiles final : public StagedFiles {
+ public:
+  void Add(std::unique_ptr<win32::StagedFile> file, std::string path, std::string tool_path) {
+    files_.push_back({std::move(file), std::move(path), std::move(tool_path)});
+  }
+  void Publish() override {
+    for (Staged& staged : files_) {
+      ForToolPaths({{staged.path, staged.tool_path}}, [&] { staged.file->Move(); });
+      staged.file.reset();
+    }
+  }
+
+ private:
+  struct Staged {
+    std::unique_ptr<win32::StagedFile> file;
+    std::string path;
+    std::string tool_path;
+  };
+  std::vector<Staged> files_;
+};
+
+// The hidden and system marks of a file, which a copy of it where no file was takes.
+DWORD MarksOf(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+  return attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+}
+
+// Writes a copy of the source into `writer`, closing the source before the copy is moved.
+void CopyInto(FileWriter& writer, std::optional<InputFile>& input, const std::string& source) {
+  input.emplace(source, kFailCannotReadSource);
+  char buffer[kBufferSize];
+  while (const std::size_t got = input->Read(buffer, sizeof buffer)) writer.Write(buffer, got);
+  input.reset();
+}
+
+}  // namespace
+
+std::unique_ptr<StagedFiles> Win32HostServices::StageCopies(const std::vector<FileCopy>& copies) {
+  auto staged = std::make_unique<Win32StagedFiles>();
+  for (const FileCopy& copy : copies) {
+    const std::string source = FilePath(copy.source);
+    const std::string destination = FilePath(copy.destination);
+    ForToolPaths({{source, copy.source}, {destination, copy.destination}}, [&] {
+      std::optional<InputFile> input;
+      staged->Add(std::make_unique<win32::StagedFile>(
+                      destination, [&](FileWriter& writer) { CopyInto(writer, input, source); },
+                      locked_, win32::Publish::kReplace, MarksOf(source)),
+                  destination, copy.destination);
+    });
+  }
+  return staged;
+}
+
 void Win32HostServices::CopyFile(const std::string& source_path,
                                  const std::string& destination_path) {
   const std::string source = FilePath(source_path);
@@ -137,17 +232,10 @@ bool Win32HostServices::CopyFileIfAbsent(const std::string& source_path,
   const std::string destination = FilePath(destination_path);
   return ForToolPaths({{source, source_path}, {destination, destination_path}}, [&] {
     std::optional<InputFile> input;
-    return ReplaceFileContent(
-        destination,
-        [&](FileWriter& writer) {
-          input.emplace(source, kFailCannotReadSource);
-          char buffer[kBufferSize];
-          while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
-            writer.Write(buffer, got);
-          }
-          input.reset();
-        },
-        locked_, win32::Publish::kOnlyWhereAbsent);
+    win32::StagedFile staged(
+        destination, [&](FileWriter& writer) { CopyInto(writer, input, source); }, locked_,
+        win32::Publish::kOnlyWhereAbsent, MarksOf(source));
+    return staged.Move();
   });
 }
 

@@ -19,6 +19,9 @@ class Win32HostServices final : public HostServices {
 
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;
+  PathStatus Inspect(const std::string& path) override;
+  FileDigest DigestFile(const std::string& path) override;
+  std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override;
   void CopyFile(const std::string& source, const std::string& destination) override;
   void DeleteFile(const std::string& path) override;
   void RunCommandLine(const std::string& command_line, WindowState window_state) override;

@@ -232,6 +232,8 @@ class ReplacementFile {
   /// Appends the rest of an open file, in the kernel where it can (copy_file_range), else
   /// through a buffer of fixed size.
   void CopyFrom(int source_fd, const std::string& source_tool_path);
+  /// Makes the new version durable (fsync) without moving it; Commit() does it when not done.
+  void Seal();
   /// Moves the new version to its place; false when, with Publish::kOnlyWhereAbsent, a file
   /// appeared there meanwhile (the new version is then dropped).
   bool Commit();
@@ -256,6 +258,7 @@ class ReplacementFile {
   mode_t kept_mode_ = 0;
   bool keep_mode_ = false;
   bool present_ = false;
+  bool sealed_ = false;
   bool committed_ = false;
   std::string buffer_;
 };

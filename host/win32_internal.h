@@ -73,6 +73,34 @@ enum class Publish {
   kOnlyWhereAbsent,
 };
 
+/// A new version of the file at `tool_path`, what `produce` writes, in a temporary file of its own
+/// beside it (temporary_names::TemporaryNameFor), flushed to the disk; moved to the target's place
+/// by Move(). Refuses, before anything is written, a missing folder, a folder or device where the
+/// file belongs and a read-only target. A file that is not there yet gets the hidden and system
+/// marks among `marks_if_new`; one that is keeps its own. Destroyed before it was moved, or when
+/// anything fails, it leaves the target as it was and no temporary file behind.
+class StagedFile {
+ public:
+  StagedFile(const std::string& tool_path, const std::function<void(FileWriter&)>& produce,
+             bool remove_stale, Publish publish = Publish::kReplace,
+             unsigned long marks_if_new = 0);
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  /// Moves the new version to its place; refuses a target another process holds without sharing
+  /// its deletion. False when, with Publish::kOnlyWhereAbsent, a file is there (nothing was
+  /// written) or appeared meanwhile.
+  bool Move();
+
+ private:
+  std::string tool_path_;
+  std::wstring target_;
+  std::wstring temporary_;  // Empty once moved or removed.
+  bool only_where_absent_;
+  bool present_ = false;
+};
+
 /// Replaces the file at `tool_path` with what `produce` writes, in one step: the bytes go to a
 /// temporary file of its own beside it (temporary_names::TemporaryNameFor), which is flushed to
 /// the disk and moved to the target's place. Refuses a missing folder, a folder or device where

@@ -55,12 +55,12 @@ void MenuPresenter::CommandEnded(const CommandResult& result) {
 }
 
 void MenuPresenter::RestoreAllPressed() {
-  const std::vector<std::string> slots = state_.SlotsToRestore();
-  if (slots.empty()) return;
+  // Enabled by what the last look saw; what is put back is decided from the folder itself.
+  if (!state_.CanRestoreAll()) return;
   const MenuCommand command{kRestoreSlotCommand, ""};
   look_.CommandStarting(state_, command);
   view_.ShowState();
-  CommandEnded(RestoreSlots(host_, slots));
+  CommandEnded(RestoreAll(host_));
   Look(look_.CommandEnded(state_, command));
 }
 

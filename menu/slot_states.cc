@@ -11,6 +11,7 @@
 #include "data/role_names.h"
 #include "menu/role_list.h"
 #include "swap/originals.h"
+#include "swap/restore.h"
 
 namespace orvanta {
 namespace {
@@ -115,15 +116,16 @@ class SlotFiles {
   std::array<std::size_t, kFileCount> hashes_{};
 };
 
-// Whether every file of the slot is its original. Throws OperationError when the backup folder
-// cannot be read.
-bool IsOriginal(HostServices& host, const std::string& slot, const Sizes& sizes,
-                const FolderSizes& kept_sizes, SlotFiles& files) {
+// Whether every file of the slot is its original; for slot "0" its name and portrait too.
+// Throws OperationError when the backup folder cannot be read or trusted.
+bool IsOriginal(HostServices& host, Originals& originals, const std::string& number,
+                const Sizes& sizes, const FolderSizes& kept_sizes, SlotFiles& files) {
+  const std::string slot = kSlotPrefix + number;
   std::array<KeptOriginal, kFileCount> kept;
   // Sizes and absences first, for all six files, before any bytes are read.
   for (size_t i = 0; i < kFileCount; ++i) {
     const std::string game_path = SlotModelPath(slot, kModelFileEndings[i]);
-    kept[i] = FindKeptOriginal(host, game_path);
+    kept[i] = originals.Find(game_path);
     if (kept[i] == KeptOriginal::kAbsent && sizes[i]) return false;
     if (kept[i] == KeptOriginal::kFile) {
       const auto kept_size = kept_sizes.Size(slot + kModelFileEndings[i]);
@@ -132,11 +134,16 @@ bool IsOriginal(HostServices& host, const std::string& slot, const Sizes& sizes,
   }
   for (size_t i = 0; i < kFileCount; ++i) {
     if (kept[i] != KeptOriginal::kFile) continue;
-    const std::string game_path = SlotModelPath(slot, kModelFileEndings[i]);
     const std::optional<std::string>& bytes = files.Bytes(i);
-    if (!bytes || TryRead(host, KeptOriginalPath(game_path)) != *bytes) return false;
+    if (!bytes) return false;
+    Fnv1a64 digest;
+    digest.Add(bytes->data(), bytes->size());
+    if (!(digest.Result() == originals.KeptDigest(SlotModelPath(slot, kModelFileEndings[i])))) {
+      return false;
+    }
   }
-  return true;
+  if (number != kNamedSlot) return true;
+  return NameEntryIsOriginal(host, originals) && originals.IsOriginal(kSlotPortrait);
 }
 
 }  // namespace
@@ -158,6 +165,7 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
     if (AllPresent(sizes)) library.push_back({std::string(row.key), sizes});
   }
   LibraryFiles library_files(host);
+  Originals originals(host);
 
   std::vector<SlotState> states;
   states.reserve(slot_numbers.size());
@@ -168,7 +176,7 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
     SlotState state;
     bool original = false;
     try {
-      original = IsOriginal(host, slot, sizes, kept_sizes, files);
+      original = IsOriginal(host, originals, number, sizes, kept_sizes, files);
     } catch (const OperationError&) {
       // What was kept cannot be told: the slot is not known to be the original.
     }

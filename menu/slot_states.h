@@ -10,7 +10,8 @@ namespace orvanta {
 /// What a slot's six model files hold now.
 enum class SlotContent {
   /// The game's own: each file is the same as its kept original (or absent when it was absent
-  /// before the tool first wrote it), or nothing was ever kept of it.
+  /// before the tool first wrote it), or nothing was ever kept of it; for slot "0", its name in
+  /// the string table and its portrait too.
   kOriginal,
   /// A library role's six files, byte for byte.
   kRole,
@@ -34,7 +35,7 @@ struct SlotState {
 /// reads bytes only for the files whose sizes match; each library file is read at most once
 /// and again only to confirm a match. Uses only reads and listings of the host services, so it
 /// may run on a thread of its own. A folder or file that cannot be read counts as absent; a
-/// backup folder that cannot be read makes the slot's originality unknown.
+/// backup folder that cannot be read or trusted makes the slot's originality unknown.
 std::vector<SlotState> FindSlotStates(HostServices& host,
                                       const std::vector<std::string>& slot_numbers);
 

@@ -20,28 +20,62 @@ void RequirePlainFileName(const std::string& text) {
   if (!plain) throw OperationError(kFailNotAFileName, text);
 }
 
-void CopyFromLibrary(HostServices& host, const std::string& library_file,
-                     const std::string& game_file) {
+void RequireReplaceable(HostServices& host, const std::string& game_path, bool deleting) {
+  const PathStatus status = host.Inspect(game_path);
+  switch (status.kind) {
+    case PathKind::kNothing:
+    case PathKind::kLink:
+      return;
+    case PathKind::kFile:
+      if (status.read_only) {
+        throw OperationError(deleting ? kFailDeleteReadOnly : kFailTargetReadOnly, game_path);
+      }
+      return;
+    case PathKind::kFolder:
+    case PathKind::kOther:
+      throw OperationError(kFailNotAFile, game_path);
+  }
+}
+
+std::unique_ptr<StagedFiles> StageFromLibrary(HostServices& host,
+                                              const std::vector<FileCopy>& copies) {
   try {
-    host.CopyFile(library_file, game_file);
+    return host.StageCopies(copies);
   } catch (const OperationError& failure) {
     // Said as what it is when the library lacks the file, rather than as a file not read.
-    if (failure.path() == library_file && !host.FileExists(library_file)) {
-      throw OperationError(kFailLibraryFileMissing, library_file);
+    for (const FileCopy& copy : copies) {
+      if (failure.path() == copy.source && !host.FileExists(copy.source)) {
+        throw OperationError(kFailLibraryFileMissing, copy.source);
+      }
     }
     throw;
   }
 }
 
-void CopyRoleModel(HostServices& host, Originals& originals, std::string role_key,
-                   std::string slot) {
+PreparedModel PrepareRoleModel(HostServices& host, Originals& originals,
+                               const std::string& role_key, const std::string& slot) {
   RequirePlainFileName(role_key);
   RequirePlainFileName(slot);
+  PreparedModel model;
+  std::vector<FileCopy> copies;
   for (const char* ending : kModelFileEndings) {
     const std::string slot_file = SlotModelPath(slot, ending);
-    originals.ReplaceKeeping(slot_file, [&] {
-      CopyFromLibrary(host, RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file);
-    });
+    originals.Find(slot_file);
+    RequireReplaceable(host, slot_file);
+    copies.push_back({RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file});
+    model.slot_files.push_back(slot_file);
+  }
+  model.staged = StageFromLibrary(host, copies);
+  return model;
+}
+
+void CopyRoleModel(Originals& originals, PreparedModel& model) {
+  try {
+    originals.Keep(model.slot_files);
+    model.staged->Publish();
+  } catch (...) {
+    originals.ForgetUnwrittenAbsentRecords();
+    throw;
   }
 }
 

@@ -1,23 +1,42 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/host_services.h"
 #include "swap/originals.h"
 
 namespace orvanta {
 
-/// Copies the role's six model files from the data root over those of the slot, in a fixed
-/// order, keeping each slot file's original first. Throws OperationError at the first keep or
-/// copy that fails, or before any copy when the role key or slot is not a plain file name; files
-/// copied before a failure stay replaced.
-void CopyRoleModel(HostServices& host, Originals& originals, std::string role_key,
-                   std::string slot);
+/// A role's six model files, checked and written beside the slot's files, not in place yet.
+struct PreparedModel {
+  /// The slot's files, in the order they are replaced.
+  std::vector<std::string> slot_files;
+  std::unique_ptr<StagedFiles> staged;
+};
 
-/// Copies a file of the role library over a game file (HostServices::CopyFile). A library file
-/// that is not there is reported as OperationError(kFailLibraryFileMissing, its library path).
-void CopyFromLibrary(HostServices& host, const std::string& library_file,
-                     const std::string& game_file);
+/// Everything the model copy needs, before the game is stopped: the role key and slot are plain
+/// file names, no slot file is read-only or anything but a file, what is kept of their originals
+/// can be trusted; then the role's six files are read from the data root and written, durable,
+/// beside the slot's. Throws OperationError with the game folder as it was: a file the library
+/// lacks is kFailLibraryFileMissing with its library path.
+PreparedModel PrepareRoleModel(HostServices& host, Originals& originals,
+                               const std::string& role_key, const std::string& slot);
+
+/// Keeps the originals of the slot's six files, then moves the prepared files over them, in a
+/// fixed order. Throws OperationError at the first that fails; files moved before it stay.
+void CopyRoleModel(Originals& originals, PreparedModel& model);
+
+/// Writes copies of data-root files beside their game files (HostServices::StageCopies). A
+/// library file that is not there is reported as OperationError(kFailLibraryFileMissing, its
+/// library path).
+std::unique_ptr<StagedFiles> StageFromLibrary(HostServices& host,
+                                              const std::vector<FileCopy>& copies);
+
+/// Throws OperationError unless the game file can be replaced (or deleted, with `deleting`): it
+/// is missing, or a file (or link) without the read-only mark.
+void RequireReplaceable(HostServices& host, const std::string& game_path, bool deleting = false);
 
 /// Throws OperationError unless the text can stand as (the start of) one file name in a folder:
 /// no separator, drive colon, NUL or other character that file names cannot hold, and no "." or

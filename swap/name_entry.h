@@ -7,6 +7,11 @@
 
 namespace orvanta {
 
+/// For slot number "0" only, before the game is stopped: throws OperationError unless the name
+/// step can be done: the game's string table is a file, not read-only, holds entry 17, and what
+/// is kept of its original can be trusted.
+void CheckSlotName(HostServices& host, Originals& originals, const std::string& slot_number);
+
 /// For slot number "0" only: looks the role's name up (keeping `last_role_name` when the role is
 /// not in the table) and writes `last_role_name` into the game's string table, keeping the
 /// table's original first.

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
+#include <cstdio>
 #include <exception>
+#include <string_view>
 
 #include "data/game_layout.h"
+#include "host/failure_texts.h"
 
 namespace orvanta {
 namespace {
@@ -24,10 +28,56 @@ std::string FolderOf(const std::string& path) {
   return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
+OperationError Damaged(const std::string& backup_path) {
+  return OperationError(kFailBackupDamaged, backup_path);
+}
+
+// The lines of one of the tool's own list files, empty lines left out.
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
+    if (end > start) lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The kept-copies list: one line per kept copy, "game path TAB size TAB digest (16 hex digits)".
+// Game paths hold no tab: they are plain file names in the tool's folders.
+constexpr char kKeptList[] = "QuillterraBackup\\kept.lst";
+
 }  // namespace
 
 std::string KeptOriginalPath(const std::string& game_path) {
   return std::string(kBackupFolder) + "\\" + game_path;
+}
+
+void RequireTrustedBackupFolder(HostServices& host) {
+  const PathKind kind = host.Inspect(kBackupFolder).kind;
+  if (kind != PathKind::kNothing && kind != PathKind::kFolder) throw Damaged(kBackupFolder);
+}
+
+void Originals::RequireTrustedFolders(const std::string& backup_path) {
+  // Each folder from the backup folder down to the one that holds the path.
+  for (size_t end = backup_path.find_first_of("\\/"); end != std::string::npos;
+       end = backup_path.find_first_of("\\/", end + 1)) {
+    const std::string folder = backup_path.substr(0, end);
+    if (trusted_folders_.count(Folded(folder))) continue;
+    const PathKind kind = host_.Inspect(folder).kind;
+    if (kind != PathKind::kNothing && kind != PathKind::kFolder) throw Damaged(folder);
+    trusted_folders_.insert(Folded(folder));
+  }
+}
+
+PathStatus Originals::InspectListFile(const char* list_path) {
+  RequireTrustedFolders(list_path);
+  const PathStatus status = host_.Inspect(list_path);
+  if (status.kind != PathKind::kNothing && status.kind != PathKind::kFile) {
+    throw Damaged(list_path);
+  }
+  return status;
 }
 
 // The absent list is the tool's own file: paths as the tool spells them (UTF-8), one per line,
@@ -35,15 +85,38 @@ std::string KeptOriginalPath(const std::string& game_path) {
 std::vector<std::string>& Originals::AbsentList() {
   if (absent_) return *absent_;
   absent_.emplace();
-  if (!host_.FileExists(kAbsentOriginalsList)) return *absent_;
-  const std::string bytes = host_.ReadFile(kAbsentOriginalsList);
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    if (end > start) absent_->push_back(bytes.substr(start, end - start));
-    start = end + 1;
+  if (InspectListFile(kAbsentOriginalsList).kind == PathKind::kFile) {
+    *absent_ = LinesOf(host_.ReadFile(kAbsentOriginalsList));
   }
   return *absent_;
+}
+
+std::vector<Originals::Record>& Originals::KeptList() {
+  if (kept_list_) return *kept_list_;
+  kept_list_.emplace();
+  if (InspectListFile(kKeptList).kind != PathKind::kFile) return *kept_list_;
+  for (const std::string& line : LinesOf(host_.ReadFile(kKeptList))) {
+    const size_t first_tab = line.find('\t');
+    const size_t second_tab = line.find('\t', first_tab + 1);
+    Record record;
+    unsigned long long size = 0;
+    unsigned long long digest = 0;
+    if (first_tab == std::string::npos || second_tab == std::string::npos ||
+        std::sscanf(line.c_str() + first_tab + 1, "%llu\t%llx", &size, &digest) != 2) {
+      throw Damaged(kKeptList);
+    }
+    record.path = line.substr(0, first_tab);
+    record.digest = {size, digest};
+    kept_list_->push_back(std::move(record));
+  }
+  return *kept_list_;
+}
+
+const Originals::Record* Originals::FindRecord(const std::string& game_path) {
+  for (const Record& record : KeptList()) {
+    if (SameGamePath(record.path, game_path)) return &record;
+  }
+  return nullptr;
 }
 
 void Originals::WriteAbsentList() {
@@ -53,94 +126,176 @@ void Originals::WriteAbsentList() {
   host_.WriteFile(kAbsentOriginalsList, list);
 }
 
+void Originals::WriteKeptList() {
+  std::string list;
+  for (const Record& record : KeptList()) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "\t%llu\t%016llx\r\n",
+                  static_cast<unsigned long long>(record.digest.size),
+                  static_cast<unsigned long long>(record.digest.digest));
+    list += record.path + numbers;
+  }
+  MakeFolder(kBackupFolder);
+  host_.WriteFile(kKeptList, list);
+}
+
 void Originals::MakeFolder(const std::string& folder) {
   if (made_folders_.count(Folded(folder))) return;
+  RequireTrustedFolders(folder + "\\");
   host_.CreateFolder(folder);
   made_folders_.insert(Folded(folder));
 }
 
 KeptOriginal Originals::Find(const std::string& game_path) {
   const std::string key = Folded(game_path);
-  auto kept = kept_copies_.find(key);
-  if (kept == kept_copies_.end()) {
-    kept = kept_copies_.emplace(key, host_.FileExists(KeptOriginalPath(game_path))).first;
+  if (auto found = found_.find(key); found != found_.end()) return found->second;
+  const std::string kept_path = KeptOriginalPath(game_path);
+  RequireTrustedFolders(kept_path);
+  const PathStatus kept = host_.Inspect(kept_path);
+  const Record* record = FindRecord(game_path);
+  KeptOriginal found = KeptOriginal::kNone;
+  switch (kept.kind) {
+    case PathKind::kFile:
+      if (record != nullptr && record->digest.size != kept.size) throw Damaged(kept_path);
+      found = KeptOriginal::kFile;
+      break;
+    case PathKind::kNothing:
+      if (record != nullptr) throw Damaged(kept_path);  // Kept once, gone since.
+      for (const std::string& path : AbsentList()) {
+        if (SameGamePath(path, game_path)) found = KeptOriginal::kAbsent;
+      }
+      break;
+    default:
+      throw Damaged(kept_path);
   }
-  if (kept->second) return KeptOriginal::kFile;
-  for (const std::string& path : AbsentList()) {
-    if (SameGamePath(path, game_path)) return KeptOriginal::kAbsent;
-  }
-  return KeptOriginal::kNone;
+  found_[key] = found;
+  return found;
 }
 
-void Originals::Keep(const std::string& game_path) {
-  if (Find(game_path) != KeptOriginal::kNone) return;
-  if (host_.FileExists(game_path)) {
-    const std::string kept = KeptOriginalPath(game_path);
-    MakeFolder(FolderOf(kept));
-    // Where another run kept a copy since the check above, that copy is the original and
-    // stays; this one is dropped.
-    host_.CopyFileIfAbsent(game_path, kept);
-    kept_copies_[Folded(game_path)] = true;
-    return;
-  }
-  AbsentList().push_back(game_path);
+void Originals::Keep(const std::string& game_path) { Keep(std::vector<std::string>{game_path}); }
+
+void Originals::Keep(const std::vector<std::string>& game_paths) {
+  const size_t absent_before = AbsentList().size();
+  const size_t kept_before = KeptList().size();
+  // What this call added to the lists in memory goes again when it fails; copies it made stay,
+  // unrecorded, as copies kept before they were recorded do.
+  auto take_back = [&] {
+    for (size_t i = absent_before; i < AbsentList().size(); ++i)
+      found_.erase(Folded(AbsentList()[i]));
+    AbsentList().resize(absent_before);
+    KeptList().resize(kept_before);
+  };
   try {
-    WriteAbsentList();
+    for (const std::string& game_path : game_paths) {
+      if (Find(game_path) != KeptOriginal::kNone) continue;
+      const PathStatus game = host_.Inspect(game_path);
+      if (game.kind == PathKind::kNothing) {
+        AbsentList().push_back(game_path);
+        found_[Folded(game_path)] = KeptOriginal::kAbsent;
+        continue;
+      }
+      if (game.kind != PathKind::kFile && game.kind != PathKind::kLink) {
+        throw OperationError(kFailNotAFile, game_path);
+      }
+      const std::string kept = KeptOriginalPath(game_path);
+      MakeFolder(FolderOf(kept));
+      host_.CopyFileIfAbsent(game_path, kept);
+      KeptList().push_back({game_path, host_.DigestFile(kept)});
+      found_[Folded(game_path)] = KeptOriginal::kFile;
+    }
+    // Each list written once, after the copies it records are on the disk.
+    if (KeptList().size() > kept_before) WriteKeptList();
+    if (AbsentList().size() > absent_before) WriteAbsentList();
   } catch (...) {
-    AbsentList().pop_back();
+    take_back();
     throw;
   }
+  for (size_t i = absent_before; i < AbsentList().size(); ++i) {
+    new_absent_.push_back(AbsentList()[i]);
+  }
 }
 
-void Originals::ReplaceKeeping(const std::string& game_path, const std::function<void()>& replace) {
-  const bool was_kept = Find(game_path) != KeptOriginal::kNone;
-  Keep(game_path);
+void Originals::ForgetUnwrittenAbsentRecords() {
   try {
-    replace();
-  } catch (...) {
-    // A file recorded as absent just now that the tool then failed to write was never added by
-    // it: the record goes again, so that a file someone else adds there later is kept first.
-    if (!was_kept && Find(game_path) == KeptOriginal::kAbsent) {
+    bool changed = false;
+    for (const std::string& game_path : new_absent_) {
+      if (host_.Inspect(game_path).kind != PathKind::kNothing) continue;
       std::erase_if(AbsentList(),
                     [&](const std::string& path) { return SameGamePath(path, game_path); });
-      try {
-        WriteAbsentList();
-      } catch (const std::exception&) {
-        // The write's own failure is the one to report.
-      }
+      found_.erase(Folded(game_path));
+      changed = true;
     }
-    throw;
+    new_absent_.clear();
+    if (changed) WriteAbsentList();
+  } catch (const std::exception&) {
+    // The failure that ended the command is the one to report.
   }
 }
 
-void Originals::Restore(const std::string& game_path) {
+FileDigest Originals::KeptDigest(const std::string& game_path) {
+  const std::string kept_path = KeptOriginalPath(game_path);
+  FileDigest digest;
+  try {
+    digest = host_.DigestFile(kept_path);
+  } catch (const OperationError&) {
+    throw Damaged(kept_path);  // Not readable: it cannot be put back.
+  }
+  const Record* record = FindRecord(game_path);
+  if (record != nullptr && !(record->digest == digest)) throw Damaged(kept_path);
+  return digest;
+}
+
+bool Originals::IsOriginal(const std::string& game_path) {
   switch (Find(game_path)) {
-    case KeptOriginal::kFile:
-      host_.CopyFile(KeptOriginalPath(game_path), game_path);
-      break;
-    case KeptOriginal::kAbsent:
-      if (host_.FileExists(game_path)) host_.DeleteFile(game_path);
-      break;
     case KeptOriginal::kNone:
+      return true;
+    case KeptOriginal::kAbsent:
+      return host_.Inspect(game_path).kind == PathKind::kNothing;
+    case KeptOriginal::kFile:
       break;
   }
+  const PathStatus game = host_.Inspect(game_path);
+  if (game.kind != PathKind::kFile && game.kind != PathKind::kLink) return false;
+  const FileDigest kept = KeptDigest(game_path);
+  if (game.kind == PathKind::kFile && game.size != kept.size) return false;
+  try {
+    return host_.DigestFile(game_path) == kept;
+  } catch (const OperationError&) {
+    return false;  // Not readable as the game's own either.
+  }
+}
+
+std::vector<std::string> Originals::KeptGamePaths() {
+  std::vector<std::string> paths;
+  auto add = [&](const std::string& path) {
+    for (const std::string& known : paths) {
+      if (SameGamePath(known, path)) return;
+    }
+    paths.push_back(path);
+  };
+  for (const Record& record : KeptList()) add(record.path);
+  for (const std::string& path : AbsentList()) add(path);
+  // Copies kept before they were recorded: the slot files' folder and the portrait.
+  const std::string kept_models = KeptOriginalPath(kGameModelFolder);
+  RequireTrustedFolders(kept_models + "\\");
+  if (host_.Inspect(kept_models).kind == PathKind::kFolder) {
+    for (const FolderEntry& entry : host_.ListFolder(kept_models)) {
+      // Slot files are named "p" and a number; a name with a leading dot is a temporary file.
+      if (entry.is_folder || entry.name.empty() || entry.name[0] == '.') continue;
+      add(std::string(kGameModelFolder) + "\\" + entry.name);
+    }
+  }
+  for (const char* path : {kSlotPortrait, kStringTable}) {
+    RequireTrustedFolders(KeptOriginalPath(path));
+    if (host_.Inspect(KeptOriginalPath(path)).kind != PathKind::kNothing) add(path);
+  }
+  std::sort(paths.begin(), paths.end(),
+            [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
+  return paths;
 }
 
 KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path) {
   return Originals(host).Find(game_path);
-}
-
-void KeepOriginal(HostServices& host, const std::string& game_path) {
-  Originals(host).Keep(game_path);
-}
-
-void ReplaceKeepingOriginal(HostServices& host, const std::string& game_path,
-                            const std::function<void()>& replace) {
-  Originals(host).ReplaceKeeping(game_path, replace);
-}
-
-void RestoreOriginal(HostServices& host, const std::string& game_path) {
-  Originals(host).Restore(game_path);
 }
 
 }  // namespace orvanta

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -25,10 +24,19 @@ enum class KeptOriginal {
 /// folder, in the tool's form).
 std::string KeptOriginalPath(const std::string& game_path);
 
-/// The game's originals kept in the backup folder, as one command sees them: the absent list is
-/// read when first needed and whether a kept copy exists when first asked, once each; what the
-/// command keeps goes to the disk at once and into this picture. Paths in the absent list match
-/// whatever their letter case. Every member throws OperationError.
+/// Throws OperationError(kFailBackupDamaged, the backup folder) unless the backup folder is
+/// missing or a real folder: never a link, a junction or a file.
+void RequireTrustedBackupFolder(HostServices& host);
+
+/// The game's originals kept in the backup folder, as one command sees them. The backup folder
+/// is trusted only as the tool makes it: real folders, regular files, each kept copy as big as
+/// when it was kept (and, when read, with the same digest). Everything else there is refused
+/// with OperationError(kFailBackupDamaged, its path) before anything of the game is written, so
+/// that no original is ever replaced by what a link leads to, and no game file is replaced whose
+/// original could not be kept. Whether a file is there is asked whatever its attributes (hidden
+/// and system files count). The two lists (absent.lst, kept.lst) are read when first needed;
+/// what the command keeps goes to the disk at once. Paths match whatever their letter case.
+/// Every member throws OperationError.
 class Originals {
  public:
   explicit Originals(HostServices& host) : host_(host) {}
@@ -36,37 +44,52 @@ class Originals {
   /// What is kept of the game file's original.
   KeptOriginal Find(const std::string& game_path);
   /// Keeps the game file's original before the tool first replaces or deletes it: a copy of its
-  /// bytes at KeptOriginalPath, or, when it does not exist, its path in the absent list. Does
-  /// nothing when something is kept already, so the first original survives any number of
-  /// swaps; a kept copy is never replaced, not even one another run made meanwhile. When the
-  /// original cannot be kept, the game file is untouched.
+  /// bytes at KeptOriginalPath, recorded with its size and digest, or, when nothing is there,
+  /// its path in the absent list. Does nothing when something is kept already, so the first
+  /// original survives any number of swaps. When the original cannot be kept, the game file is
+  /// untouched.
   void Keep(const std::string& game_path);
-  /// Keeps the game file's original, then runs `replace`, which replaces or deletes the game
-  /// file. When `replace` throws, an absent record this call made is taken back (the tool added
-  /// nothing there), and the failure goes on to the caller.
-  void ReplaceKeeping(const std::string& game_path, const std::function<void()>& replace);
-  /// Puts the game file back as it was before the tool first wrote it: the kept copy over it,
-  /// or, when it did not exist, deletes it. Does nothing when nothing is kept. Kept originals
-  /// stay.
-  void Restore(const std::string& game_path);
+  /// Keep() for several files, with each list written once.
+  void Keep(const std::vector<std::string>& game_paths);
+  /// Takes back the absent records this object made for files that are still not there: the
+  /// tool added nothing there, so a file someone else adds later is kept first. Best effort.
+  void ForgetUnwrittenAbsentRecords();
+  /// Whether the game file is as it was before the tool first wrote it: the same bytes as its
+  /// kept copy, not there when it was absent, or never written.
+  bool IsOriginal(const std::string& game_path);
+  /// The digest of the kept copy of a game file that Find() says is kFile, checked against
+  /// what was recorded when it was kept.
+  FileDigest KeptDigest(const std::string& game_path);
+  /// The game paths whose originals are kept (as copies or as absent), each once, sorted:
+  /// those recorded, and kept copies of slot files and the portrait that the backup folder
+  /// holds from before copies were recorded.
+  std::vector<std::string> KeptGamePaths();
 
  private:
+  struct Record {
+    std::string path;
+    FileDigest digest;
+  };
+  void RequireTrustedFolders(const std::string& kept_path);
+  PathStatus InspectListFile(const char* list_path);
   std::vector<std::string>& AbsentList();
+  std::vector<Record>& KeptList();
+  const Record* FindRecord(const std::string& game_path);
   void WriteAbsentList();
+  void WriteKeptList();
   void MakeFolder(const std::string& folder);
 
   HostServices& host_;
   std::optional<std::vector<std::string>> absent_;
-  // Whether a kept copy exists, by the game path with its letter case and separators folded.
-  std::map<std::string, bool> kept_copies_;
+  std::optional<std::vector<Record>> kept_list_;
+  std::vector<std::string> new_absent_;
+  // What Find() learnt, by the game path with its letter case and separators folded.
+  std::map<std::string, KeptOriginal> found_;
+  std::set<std::string> trusted_folders_;
   std::set<std::string> made_folders_;
 };
 
-/// The members of Originals for one file, reading the backup folder afresh.
+/// What is kept of one game file's original, reading the backup folder afresh.
 KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path);
-void KeepOriginal(HostServices& host, const std::string& game_path);
-void ReplaceKeepingOriginal(HostServices& host, const std::string& game_path,
-                            const std::function<void()>& replace);
-void RestoreOriginal(HostServices& host, const std::string& game_path);
 
 }  // namespace orvanta

@@ -6,20 +6,38 @@
 
 namespace orvanta {
 
-void ReplacePortrait(HostServices& host, Originals& originals, std::string role_key,
-                     std::string slot_number) {
-  if (slot_number != kNamedSlot) return;
+PreparedPortrait PreparePortrait(HostServices& host, Originals& originals,
+                                 const std::string& role_key, const std::string& slot_number) {
+  PreparedPortrait portrait;
+  if (slot_number != kNamedSlot) return portrait;
   const bool has_portrait = RoleHasPortrait(role_key);
-  if (!has_portrait && !host.FileExists(kSlotPortrait)) return;
+  // The old portrait goes where the player would see one, as a folder listing shows files.
+  if (!has_portrait && !host.FileExists(kSlotPortrait)) return portrait;
+  portrait.acts = true;
+  originals.Find(kSlotPortrait);
+  RequireReplaceable(host, kSlotPortrait, /*deleting=*/!has_portrait);
+  if (has_portrait) {
+    portrait.staged =
+        StageFromLibrary(host, {{RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait}});
+  }
+  return portrait;
+}
+
+void ReplacePortrait(HostServices& host, Originals& originals, PreparedPortrait& portrait) {
+  if (!portrait.acts) return;
   // The new portrait replaces the old one in one step, so the slot is never left without one
   // because of us; only a role without a portrait removes it.
-  originals.ReplaceKeeping(kSlotPortrait, [&] {
-    if (has_portrait) {
-      CopyFromLibrary(host, RolePortraitPath(host.ProgramFolder(), role_key), kSlotPortrait);
+  try {
+    originals.Keep(kSlotPortrait);
+    if (portrait.staged) {
+      portrait.staged->Publish();
     } else {
       host.DeleteFile(kSlotPortrait);
     }
-  });
+  } catch (...) {
+    originals.ForgetUnwrittenAbsentRecords();
+    throw;
+  }
 }
 
 }  // namespace orvanta

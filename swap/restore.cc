@@ -1,43 +1,117 @@
 #include "swap/restore.h"
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "data/game_layout.h"
+#include "host/failure_texts.h"
 #include "swap/model_copy.h"
 
 namespace orvanta {
 namespace {
 
-// Entry 17 gets its original bytes back; the other lines stay as they are now, since other tools
-// may have changed them since. When none did, the kept table comes back whole, so that its own
-// line ends return too. Each table is read through buffers of fixed size, whatever its size.
-void RestoreNameEntry(HostServices& host, Originals& originals) {
-  if (originals.Find(kStringTable) != KeptOriginal::kFile) return;
-  const std::string kept_path = KeptOriginalPath(kStringTable);
-  const std::optional<TextEntry> kept_entry = host.ReadTextEntry(kept_path, kNameEntryIndex);
-  // A table kept without entry 17 (the rewrite refused it) has no entry to give back.
-  if (!kept_entry) return;
-  if (host.SameTextEntriesExcept(kept_path, kStringTable, kNameEntryIndex)) {
-    host.CopyFile(kept_path, kStringTable);
-  } else {
-    host.RewriteTextEntry(kStringTable, kNameEntryIndex, *kept_entry);
-  }
+// The string table, whose entry 17 is put back rather than the whole file.
+bool IsStringTable(const std::string& game_path) {
+  const std::string_view table = kStringTable;
+  return game_path.size() == table.size() &&
+         std::equal(game_path.begin(), game_path.end(), table.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) ==
+                  std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 }  // namespace
 
-void RestoreSlotOriginals(HostServices& host, Originals& originals, std::string slot_number) {
-  const std::string slot = kSlotPrefix + slot_number;
-  RequirePlainFileName(slot);
-  for (const char* ending : kModelFileEndings) originals.Restore(SlotModelPath(slot, ending));
-  if (slot_number != kNamedSlot) return;
-  RestoreNameEntry(host, originals);
-  originals.Restore(kSlotPortrait);
+bool NameEntryIsOriginal(HostServices& host, Originals& originals) {
+  if (originals.Find(kStringTable) != KeptOriginal::kFile) return true;
+  const std::string kept_path = KeptOriginalPath(kStringTable);
+  const FileDigest kept = originals.KeptDigest(kStringTable);
+  const PathStatus table = host.Inspect(kStringTable);
+  // The tool never makes a string table: with none there, there is no entry to put back.
+  if (table.kind == PathKind::kNothing) return true;
+  if (table.kind == PathKind::kFile && table.size == kept.size &&
+      host.DigestFile(kStringTable) == kept) {
+    return true;
+  }
+  // A table kept without entry 17 (the rewrite refused it) has no entry to give back.
+  const std::optional<TextEntry> kept_entry = host.ReadTextEntry(kept_path, kNameEntryIndex);
+  if (!kept_entry) return true;
+  // Other lines the same: the whole kept table comes back, its own line ends too.
+  if (host.SameTextEntriesExcept(kept_path, kStringTable, kNameEntryIndex)) return false;
+  const std::optional<TextEntry> entry = host.ReadTextEntry(kStringTable, kNameEntryIndex);
+  return entry && entry->original_bytes == kept_entry->original_bytes;
 }
 
-void RestoreSlotOriginals(HostServices& host, std::string slot_number) {
+void RestorePlan::AddFile(Originals& originals, const std::string& game_path) {
+  if (originals.IsOriginal(game_path)) return;
+  for (const FileCopy& copy : copies_) {
+    if (copy.destination == game_path) return;
+  }
+  for (const std::string& path : deletions_) {
+    if (path == game_path) return;
+  }
+  if (originals.Find(game_path) == KeptOriginal::kFile) {
+    copies_.push_back({KeptOriginalPath(game_path), game_path});
+  } else {
+    deletions_.push_back(game_path);
+  }
+}
+
+void RestorePlan::AddNameEntry(HostServices& host, Originals& originals) {
+  if (!NameEntryIsOriginal(host, originals)) name_entry_ = true;
+}
+
+void RestorePlan::AddSlot(HostServices& host, Originals& originals,
+                          const std::string& slot_number) {
+  const std::string slot = kSlotPrefix + slot_number;
+  RequirePlainFileName(slot);
+  for (const char* ending : kModelFileEndings) AddFile(originals, SlotModelPath(slot, ending));
+  if (slot_number != kNamedSlot) return;
+  AddNameEntry(host, originals);
+  AddFile(originals, kSlotPortrait);
+}
+
+void RestorePlan::AddEverything(HostServices& host, Originals& originals) {
+  for (const std::string& game_path : originals.KeptGamePaths()) {
+    if (IsStringTable(game_path)) continue;
+    AddFile(originals, game_path);
+  }
+  AddNameEntry(host, originals);
+}
+
+void RestorePlan::Prepare(HostServices& host) {
+  for (const std::string& path : deletions_) RequireReplaceable(host, path, /*deleting=*/true);
+  if (name_entry_) RequireReplaceable(host, kStringTable);
+  for (const FileCopy& copy : copies_) RequireReplaceable(host, copy.destination);
+  staged_ = host.StageCopies(copies_);
+}
+
+void RestorePlan::CarryOut(HostServices& host) {
+  if (staged_) staged_->Publish();
+  for (const std::string& path : deletions_) {
+    if (host.Inspect(path).kind != PathKind::kNothing) host.DeleteFile(path);
+  }
+  if (!name_entry_) return;
+  // Entry 17 gets its original bytes back; the other lines stay as they are now, since other
+  // tools may have changed them since. When none did, the kept table comes back whole, so that
+  // its own line ends return too. Each table is read through buffers of fixed size.
+  const std::string kept_path = KeptOriginalPath(kStringTable);
+  if (host.SameTextEntriesExcept(kept_path, kStringTable, kNameEntryIndex)) {
+    host.CopyFile(kept_path, kStringTable);
+    return;
+  }
+  const std::optional<TextEntry> kept_entry = host.ReadTextEntry(kept_path, kNameEntryIndex);
+  if (kept_entry) host.RewriteTextEntry(kStringTable, kNameEntryIndex, *kept_entry);
+}
+
+void RestoreSlotOriginals(HostServices& host, const std::string& slot_number) {
   Originals originals(host);
-  RestoreSlotOriginals(host, originals, std::move(slot_number));
+  RestorePlan plan;
+  plan.AddSlot(host, originals, slot_number);
+  plan.Prepare(host);
+  plan.CarryOut(host);
 }
 
 }  // namespace orvanta

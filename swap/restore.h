@@ -1,18 +1,52 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/host_services.h"
 #include "swap/originals.h"
 
 namespace orvanta {
 
-/// Puts a slot back as the game had it before the tool first wrote it, from the kept originals:
-/// its six model files and, for slot number "0", entry 17 of the string table and the portrait.
-/// What was never kept is left alone, and the kept originals stay. Throws OperationError at the
-/// first file that cannot be restored, or before any when the slot is not a plain file name.
-void RestoreSlotOriginals(HostServices& host, Originals& originals, std::string slot_number);
-/// The same, reading the backup folder afresh.
-void RestoreSlotOriginals(HostServices& host, std::string slot_number);
+/// What a restore puts back, decided from the game folder as it is: only the files that differ
+/// from their kept originals, so a file that is the game's own already (a read-only one too) is
+/// never written. Found and prepared before the game is stopped, carried out after.
+class RestorePlan {
+ public:
+  /// Adds the slot's six model files and, for slot number "0", entry 17 of the string table and
+  /// the portrait. Throws OperationError when the slot is not a plain file name or the backup
+  /// folder cannot be trusted.
+  void AddSlot(HostServices& host, Originals& originals, const std::string& slot_number);
+  /// Adds every game file whose original is kept, and entry 17.
+  void AddEverything(HostServices& host, Originals& originals);
+
+  bool empty() const { return copies_.empty() && deletions_.empty() && !name_entry_; }
+
+  /// Checks that what must be written can be (no read-only file among them) and writes the kept
+  /// copies beside the files they replace. Throws OperationError with the game folder as it was.
+  void Prepare(HostServices& host);
+  /// Moves the prepared copies into place, deletes the files that were absent, then puts entry
+  /// 17 back. Throws OperationError at the first failure; what was done before it stays.
+  void CarryOut(HostServices& host);
+
+ private:
+  void AddFile(Originals& originals, const std::string& game_path);
+  void AddNameEntry(HostServices& host, Originals& originals);
+
+  std::vector<FileCopy> copies_;
+  std::vector<std::string> deletions_;
+  bool name_entry_ = false;
+  std::unique_ptr<StagedFiles> staged_;
+};
+
+/// Whether entry 17 of the string table is the game's own: nothing kept of the table, the same
+/// bytes as the kept table, or (where another tool changed other lines since) the same entry 17.
+/// Throws OperationError when the kept table cannot be trusted.
+bool NameEntryIsOriginal(HostServices& host, Originals& originals);
+
+/// Puts a slot back as the game had it before the tool first wrote it, from the kept originals,
+/// in one go, with the backup folder read afresh (for tests and tools; commands use RestorePlan).
+void RestoreSlotOriginals(HostServices& host, const std::string& slot_number);
 
 }  // namespace orvanta

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -45,15 +47,16 @@ TEST_F(DispatcherTest, CommandsOtherThanRoleSwaps) {
       {"bzwj", "", {{roles_file, WindowState::kNormal}}, false, {}},
       {"bzwj", "whatever", {{roles_file, WindowState::kNormal}}, false, {}},
       {"qdyx", "", {{".\\Meteor.exe", WindowState::kMinimized}}, false, {}},
-      // A restore stops the game like a swap; with nothing kept it has nothing to do.
-      {"hfyb", "0", {}, true, {kDone}},
-      // Other letter cases and the empty command are role keys that name no role.
-      {"BZWJ", "0", {}, true, {kStopped}},
-      {"Qdyx", "0", {}, true, {kStopped}},
-      {"HFYB", "0", {}, true, {kStopped}},
-      {"Hfyb", "3", {}, true, {kStopped}},
-      {" qdyx", "1", {}, true, {kStopped}},
-      {"", "1", {}, true, {kStopped}},
+      // With nothing kept a restore has nothing to do: the game is left running.
+      {"hfyb", "0", {}, false, {kDone}},
+      // Other letter cases and the empty command are role keys that name no role: refused
+      // before the game is stopped.
+      {"BZWJ", "0", {}, false, {kStopped}},
+      {"Qdyx", "0", {}, false, {kStopped}},
+      {"HFYB", "0", {}, false, {kStopped}},
+      {"Hfyb", "3", {}, false, {kStopped}},
+      {" qdyx", "1", {}, false, {kStopped}},
+      {"", "1", {}, false, {kStopped}},
   };
   for (const auto& c : kCases) {
     host_.started.clear();
@@ -117,22 +120,79 @@ TEST_F(DispatcherTest, AnEmptySlotNumberGivesTheSlotP) {
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p_800.skc"), "p25_800.skc");
 }
 
-TEST_F(DispatcherTest, AFailureStopsTheSwapAndKeepsWhatWasDone) {
-  install_.AddRole("p12");
-  std::filesystem::remove(install_.pmodels() / "p12_800.skc");
-  install_.AddSlot("p0");
-  WriteFile(install_.game() / "mgstringtable.ini", std::string(20, '\n'));
+TEST_F(DispatcherTest, ASwapThatCannotBeDoneChangesNothingAndStopsNoGame) {
+  // "@" in a reason stands for the data root's role folder of the case's own install.
+  const struct {
+    const char* label;
+    std::string role;
+    std::string slot;
+    std::function<void(const FakeInstall&)> set_up;
+    const char* reason;
+  } kCases[] = {
+      {"a role key that is no file name", "..", "0", nullptr, "不是有效的文件名：.."},
+      {"a slot that is no file name", "p12", "0\\..", nullptr, "不是有效的文件名：p0\\.."},
+      {"a role the library lacks", "p91", "0", nullptr, "角色库缺少文件：@pmodels\\p91.POS"},
+      {"a role that lacks its last file", "p12", "0",
+       [](const FakeInstall& i) { std::filesystem::remove(i.pmodels() / "p12_800.skc"); },
+       "角色库缺少文件：@pmodels\\p12_800.skc"},
+      {"a role that lacks its portrait", "p12", "0",
+       [](const FakeInstall& i) { std::filesystem::remove(i.bitmaps() / "p12.bitmap"); },
+       "角色库缺少文件：@bitmaps\\p12.bitmap"},
+      {"a read-only slot file", "p12", "0",
+       [](const FakeInstall& i) { testing::MakeReadOnly(i.game() / "pmodel/p0.bnc"); },
+       "目标文件为只读：pmodel\\p0.bnc"},
+      {"a folder where a slot file belongs", "p12", "0",
+       [](const FakeInstall& i) {
+         std::filesystem::remove(i.game() / "pmodel/p0_300.skc");
+         std::filesystem::create_directory(i.game() / "pmodel/p0_300.skc");
+       },
+       "目标不是文件：pmodel\\p0_300.skc"},
+      {"a file where the slot files' folder belongs", "p12", "0",
+       [](const FakeInstall& i) {
+         std::filesystem::remove_all(i.game() / "pmodel");
+         WriteFile(i.game() / "pmodel", "in the way");
+       },
+       "目标文件夹不存在：pmodel\\p0.POS"},
+      {"a read-only string table", "p12", "0",
+       [](const FakeInstall& i) { testing::MakeReadOnly(i.game() / "mgstringtable.ini"); },
+       "目标文件为只读：mgstringtable.ini"},
+      {"a string table without entry 17", "p12", "0",
+       [](const FakeInstall& i) { WriteFile(i.game() / "mgstringtable.ini", "1\r\n2\r\n"); },
+       "文件行数不足：mgstringtable.ini"},
+      {"a read-only portrait", "p12", "0",
+       [](const FakeInstall& i) { testing::MakeReadOnly(i.game() / "image/P001.JPG"); },
+       "目标文件为只读：image\\P001.JPG"},
+  };
+  for (const auto& c : kCases) {
+    FakeInstall install;
+    RecordingHost host(install.program().string());
+    ScopedWorkingDirectory cwd(install.game());
+    install.AddRole("p12", /*with_portrait=*/true);
+    install.AddSlot("p0");
+    WriteFile(install.game() / "mgstringtable.ini", std::string(20, '\n'));
+    WriteFile(install.game() / "image/P001.JPG", "old portrait");
+    if (c.set_up) c.set_up(install);
+    const auto before = testing::SnapshotFolder(install.game(), "QuillterraBackup");
+    ToolState state;
 
-  Dispatch("p12", "0");
+    std::string reason = c.reason;
+    if (const size_t at = reason.find('@'); at != std::string::npos) {
+      reason.replace(at, 1, install.program().string() + "\\QuillterraData\\ROLES\\");
+    }
 
-  EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped});
-  // The notice stays short; why the swap stopped goes to the front end's log.
-  ASSERT_EQ(host_.log.size(), 1u);
-  EXPECT_NE(host_.log[0].find("p12_800.skc"), std::string::npos) << host_.log[0];
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_300.skc"), "p12_300.skc");
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_800.skc"), "old p0_800.skc");
-  EXPECT_EQ(ReadFile(install_.game() / "mgstringtable.ini"), std::string(20, '\n'));
-  EXPECT_TRUE(state_.last_role_name.empty());
+    const CommandResult result = DispatchPlayerCommand(host, state, c.role, c.slot);
+
+    EXPECT_EQ(host.notices, std::vector<std::string>{kStopped}) << c.label;
+    EXPECT_EQ(result.reason, reason) << c.label;
+    // The notice stays short; why the swap stopped goes to the front end's log.
+    EXPECT_EQ(host.log, std::vector<std::string>{reason}) << c.label;
+    EXPECT_EQ(host.games_stopped, 0) << c.label;
+    EXPECT_EQ(
+        testing::Differences(before, testing::SnapshotFolder(install.game(), "QuillterraBackup")),
+        std::vector<std::string>{})
+        << c.label;
+    EXPECT_TRUE(state.last_role_name.empty()) << c.label;
+  }
 }
 
 TEST_F(DispatcherTest, AGameThatCannotBeStoppedStopsTheSwapBeforeAnyCopy) {

@@ -331,8 +331,8 @@ TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
     }
   }
   EXPECT_EQ(notices, std::vector<std::string>(3, "更新成功"));
-  // Five model files, the table and the portrait kept, and the absent list written.
-  EXPECT_EQ(kept.size(), 8u) << ::testing::PrintToString(kept);
+  // Five model files, the table and the portrait kept, and the two lists written once.
+  EXPECT_EQ(kept.size(), 9u) << ::testing::PrintToString(kept);
   EXPECT_GE(game_changes, 3 * 8 - 2);
 }
 

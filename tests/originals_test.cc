@@ -126,7 +126,7 @@ TEST(OriginalsTest, RestoreBringsTheGameFolderBackByteForByte) {
   }
 }
 
-TEST(OriginalsTest, RestoreSlotsPutsTheWholeGameBackUnderOneStopAndOneNotice) {
+TEST(OriginalsTest, RestoreAllPutsTheWholeGameBackUnderOneStopAndOneNotice) {
   Game game;
   const auto before = SnapshotFolder(game.install.game());
   game.Run("p7", "0");
@@ -134,7 +134,7 @@ TEST(OriginalsTest, RestoreSlotsPutsTheWholeGameBackUnderOneStopAndOneNotice) {
   game.host.notices.clear();
   game.host.games_stopped = 0;
 
-  const CommandResult result = RestoreSlots(game.host, {"0", "3"});
+  const CommandResult result = RestoreAll(game.host);
 
   EXPECT_TRUE(result.ok()) << result.reason;
   EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone});
@@ -144,31 +144,31 @@ TEST(OriginalsTest, RestoreSlotsPutsTheWholeGameBackUnderOneStopAndOneNotice) {
 
   // Nothing to restore: success, and the game is left running.
   game.host.notices.clear();
-  EXPECT_TRUE(RestoreSlots(game.host, {}).ok());
+  EXPECT_TRUE(RestoreAll(game.host).ok());
   EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone});
   EXPECT_EQ(game.host.games_stopped, 1);
 }
 
-TEST(OriginalsTest, RestoreSlotsEndsAtTheFirstFailureAndKeepsWhatWasDone) {
+TEST(OriginalsTest, RestoreAllRefusesAReadOnlyFileItMustWriteBeforeChangingAnything) {
   Game game;
   game.Run("p7", "0");
   game.Run("p25", "3");
   MakeReadOnly(game.install.game() / "pmodel/p3.skc");
+  const auto before = SnapshotFolder(game.install.game());
   game.host.notices.clear();
+  game.host.games_stopped = 0;
 
-  const CommandResult result = RestoreSlots(game.host, {"0", "3"});
+  const CommandResult result = RestoreAll(game.host);
 
   EXPECT_EQ(result.outcome, CommandOutcome::kStopped);
   EXPECT_EQ(result.reason, "目标文件为只读：pmodel\\p3.skc");
   EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped});
-  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p0.POS"), "old p0.POS");  // Done first.
-  EXPECT_EQ(ReadFile(game.portrait()), "original portrait");
-  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p3.POS"), "old p3.POS");
-  EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p3.amb"), "p25.amb");  // After the failure.
+  EXPECT_EQ(game.host.games_stopped, 0);
+  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())), std::vector<std::string>{});
 
   std::filesystem::remove(game.install.game() / "Meteor.exe");
   game.host.notices.clear();
-  EXPECT_EQ(RestoreSlots(game.host, {"0"}).outcome, CommandOutcome::kNotGameFolder);
+  EXPECT_EQ(RestoreAll(game.host).outcome, CommandOutcome::kNotGameFolder);
   EXPECT_EQ(game.host.notices,
             std::vector<std::string>{"没有检测到流星安装目录\r\n请检查安装路径是否正确！"});
 }
@@ -177,13 +177,21 @@ TEST(OriginalsTest, RestoreGivesBackOnlyEntry17WhenOtherLinesChangedSince) {
   Game game;
   game.Run("p3", "0");
   // Another tool changes a line of the table and writes LF line ends.
-  WriteFile(game.table(), Table("\n", true, "changed by another tool"));
+  std::string changed = ReadFile(game.table());
+  changed.replace(changed.find("line 5"), 6, "changed by another tool");
+  std::erase(changed, '\r');
+  WriteFile(game.table(), changed);
 
   game.Run("hfyb", "0");
 
   EXPECT_EQ(game.host.notices, (std::vector<std::string>{kDone, kDone}));
   EXPECT_EQ(ReadFile(game.table()), Table("\r\n", true, "changed by another tool"));
   EXPECT_EQ(ReadFile(game.portrait()), "original portrait");
+
+  // Where entry 17 is the game's own already, the table is not written at all.
+  WriteFile(game.table(), Table("\n", true, "changed again"));
+  game.Run("hfyb", "0");
+  EXPECT_EQ(ReadFile(game.table()), Table("\n", true, "changed again"));
 }
 
 TEST(OriginalsTest, ASlotWithNothingKeptIsAlreadyOriginal) {
@@ -194,7 +202,7 @@ TEST(OriginalsTest, ASlotWithNothingKeptIsAlreadyOriginal) {
     game.host.notices.clear();
     game.Run("hfyb", slot);
     EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone}) << slot;
-    EXPECT_EQ(game.host.games_stopped, 1) << slot;  // The game is stopped as for a swap.
+    EXPECT_EQ(game.host.games_stopped, 0) << slot;  // Nothing to do: the game runs on.
   }
   // Nothing written but the empty lock file of the game folder, in the tool's own folder.
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())),
@@ -232,48 +240,43 @@ TEST(OriginalsTest, AFileTheToolFailedToAddIsKeptWhenSomeoneElseAddsItLater) {
   EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p0_800.skc"), "added by another tool");
 }
 
-TEST(OriginalsTest, AKeepThatFailsStopsBeforeTheFileIsTouched) {
+TEST(OriginalsTest, ABackupFolderInTheWayStopsTheSwapBeforeAnythingIsReplaced) {
   const struct {
     const char* label;
     std::function<void(const Game&)> block;
     const char* logged;  // Part of the reason in the log.
-    const char* p0_pos;  // nullptr: the file does not exist.
-    bool table_changed;
   } kCases[] = {
       {"a file where the kept models' folder belongs",
-       [](const Game& g) { WriteFile(g.backup() / "pmodel", "in the way"); }, "pmodel",
-       "old p0.POS", false},
+       [](const Game& g) { WriteFile(g.backup() / "pmodel", "in the way"); }, "pmodel"},
       {"a read-only absent list, a slot file missing",
        [](const Game& g) {
          std::filesystem::remove(g.install.game() / "pmodel/p0.POS");
          WriteFile(g.backup() / "absent.lst", "");
          MakeReadOnly(g.backup() / "absent.lst");
        },
-       "absent.lst", nullptr, false},
+       "absent.lst"},
       {"a folder where the kept table belongs",
        [](const Game& g) { std::filesystem::create_directories(g.backup() / "mgstringtable.ini"); },
-       "mgstringtable.ini", "p3.POS", false},
+       "备份已损坏：QuillterraBackup\\mgstringtable.ini"},
       {"a file where the kept portrait's folder belongs",
-       [](const Game& g) { WriteFile(g.backup() / "image", "in the way"); }, "image", "p3.POS",
-       true},
+       [](const Game& g) { WriteFile(g.backup() / "image", "in the way"); },
+       "备份已损坏：QuillterraBackup\\image"},
+      {"a file where the backup folder belongs",
+       [](const Game& g) { WriteFile(g.backup(), "in the way"); }, "备份已损坏：QuillterraBackup"},
   };
   for (const auto& c : kCases) {
     Game game;
     c.block(game);
+    const auto before = SnapshotFolder(game.install.game(), "QuillterraBackup");
 
     game.Run("p3", "0");
 
     EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped}) << c.label;
     ASSERT_EQ(game.host.log.size(), 1u) << c.label;
     EXPECT_NE(game.host.log[0].find(c.logged), std::string::npos) << game.host.log[0];
-    const std::filesystem::path pos = game.install.game() / "pmodel/p0.POS";
-    if (c.p0_pos) {
-      EXPECT_EQ(ReadFile(pos), c.p0_pos) << c.label;
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(pos)) << c.label;
-    }
-    EXPECT_EQ(ReadFile(game.table()) != Table(), c.table_changed) << c.label;
-    EXPECT_EQ(ReadFile(game.portrait()), "original portrait") << c.label;
+    EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+              std::vector<std::string>{})
+        << c.label;
   }
 }
 

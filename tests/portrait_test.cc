@@ -25,7 +25,8 @@ class PortraitTest : public ::testing::Test {
   // The step as one command runs it, with the kept originals read afresh.
   void Replace(const std::string& role, const std::string& slot) {
     Originals originals(host_);
-    ReplacePortrait(host_, originals, role, slot);
+    PreparedPortrait prepared = PreparePortrait(host_, originals, role, slot);
+    ReplacePortrait(host_, originals, prepared);
   }
 
   FakeInstall install_;
@@ -103,17 +104,22 @@ TEST_F(PortraitTest, SwapIntoSlotZeroRunsEveryStep) {
   EXPECT_EQ(ReadFile(portrait()), "portrait of p7");
 }
 
-TEST_F(PortraitTest, AMissingPortraitSourceStopsTheSwapAfterModelsAndName) {
+TEST_F(PortraitTest, AMissingPortraitSourceStopsTheSwapBeforeAnythingChanges) {
   WriteFile(install_.game() / "mgstringtable.ini", std::string(17, '\n'));
+  install_.AddSlot("p0");
   std::filesystem::remove(install_.bitmaps() / "p9.bitmap");
+  const auto before = testing::SnapshotFolder(install_.game(), "QuillterraBackup");
   ToolState state;
 
-  DispatchPlayerCommand(host_, state, "p9", "0");
+  const CommandResult result = DispatchPlayerCommand(host_, state, "p9", "0");
 
   EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0_800.skc"), "p9_800.skc");
-  EXPECT_EQ(state.last_role_name, "王强");
-  EXPECT_NE(ReadFile(install_.game() / "mgstringtable.ini"), std::string(17, '\n'));
+  EXPECT_EQ(result.reason, "角色库缺少文件：" + install_.program().string() +
+                               "\\QuillterraData\\ROLES\\bitmaps\\p9.bitmap");
+  EXPECT_EQ(host_.games_stopped, 0);
+  EXPECT_EQ(
+      testing::Differences(before, testing::SnapshotFolder(install_.game(), "QuillterraBackup")),
+      std::vector<std::string>{});
 }
 
 }  // namespace

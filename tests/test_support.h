@@ -173,6 +173,11 @@ class RecordingHost : public HostServices, public NoticeSink {
 
   std::string ProgramFolder() override { return inner_->ProgramFolder(); }
   bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
+  PathStatus Inspect(const std::string& path) override { return inner_->Inspect(path); }
+  FileDigest DigestFile(const std::string& path) override { return inner_->DigestFile(path); }
+  std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override {
+    return inner_->StageCopies(copies);
+  }
   void CopyFile(const std::string& source, const std::string& destination) override {
     inner_->CopyFile(source, destination);
   }

@@ -16,7 +16,6 @@
 #include "menu/menu_state.h"
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
-#include "menu/restore_all.h"
 #include "menu/slot_states.h"
 
 namespace {
@@ -60,17 +59,6 @@ int PrintSlots(orvanta::HostServices& host) {
   return 0;
 }
 
-// --restore-all: every slot that is not the game's own, back under one stop of the game.
-int RestoreAll(orvanta::HostServices& host) {
-  if (!host.FileExists(orvanta::kGameExecutable)) {
-    orvanta::ShowNotice(host, orvanta::kNoGameNotice);
-    return 1;
-  }
-  const std::vector<std::string> slots = orvanta::ListGameSlots(host);
-  const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(host, slots);
-  return orvanta::RestoreSlots(host, orvanta::SlotsToRestore(slots, states)).ok() ? 0 : 1;
-}
-
 }  // namespace
 
 namespace orvanta::cli {
@@ -95,7 +83,7 @@ int Run(const std::vector<std::string>& all_arguments) {
       return 1;
     }
     if (list_slots) return PrintSlots(*host);
-    if (restore_all) return RestoreAll(*host);
+    if (restore_all) return RestoreAll(*host).ok() ? 0 : 1;
     ToolState state;
     bool failed = false;
     for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {

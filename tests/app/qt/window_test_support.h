@@ -22,6 +22,11 @@ class RecordOnlyHost : public HostServices {
 
   std::string ProgramFolder() override { return program_folder_; }
   bool FileExists(const std::string&) override { return true; }
+  PathStatus Inspect(const std::string&) override { return {}; }
+  std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& staged) override {
+    for (const FileCopy& copy : staged) CopyFile(copy.source, copy.destination);
+    return nullptr;
+  }
   void CopyFile(const std::string& source, const std::string& destination) override {
     copies.push_back({source, destination});
     throw OperationError("copy refused", source);
