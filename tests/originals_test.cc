@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 
 #include "commands/dispatcher.h"
 #include "tests/test_support.h"
@@ -278,6 +279,148 @@ TEST(OriginalsTest, ABackupFolderInTheWayStopsTheSwapBeforeAnythingIsReplaced) {
               std::vector<std::string>{})
         << c.label;
   }
+}
+
+// A link made by the test, where the platform lets it make one.
+bool MakeLink(const std::filesystem::path& target, const std::filesystem::path& link,
+              bool folder = false) {
+  std::error_code error;
+  if (folder) {
+    std::filesystem::create_directory_symlink(target, link, error);
+  } else {
+    std::filesystem::create_symlink(target, link, error);
+  }
+  return !error;
+}
+
+TEST(OriginalsTest, ABackupFolderThatCannotBeTrustedStopsEveryCommandBeforeTheGame) {
+  const struct {
+    const char* label;
+    // Damages the backup folder of a game whose slot 0 holds p7; false when the platform cannot.
+    std::function<bool(const Game&, const std::filesystem::path& outside)> damage;
+    const char* damaged;  // The path the reason names.
+  } kCases[] = {
+      {"a kept original gone",
+       [](const Game& g, const auto&) {
+         return std::filesystem::remove(g.backup() / "pmodel/p0.POS");
+       },
+       "QuillterraBackup\\pmodel\\p0.POS"},
+      {"a kept original cut short",
+       [](const Game& g, const auto&) {
+         std::filesystem::resize_file(g.backup() / "pmodel/p0.skc", 3);
+         return true;
+       },
+       "QuillterraBackup\\pmodel\\p0.skc"},
+      {"a folder where a kept original belongs",
+       [](const Game& g, const auto&) {
+         std::filesystem::remove(g.backup() / "pmodel/p0.bnc");
+         return std::filesystem::create_directory(g.backup() / "pmodel/p0.bnc");
+       },
+       "QuillterraBackup\\pmodel\\p0.bnc"},
+      {"a folder where the kept table belongs",
+       [](const Game& g, const auto&) {
+         std::filesystem::remove(g.backup() / "mgstringtable.ini");
+         return std::filesystem::create_directory(g.backup() / "mgstringtable.ini");
+       },
+       "QuillterraBackup\\mgstringtable.ini"},
+      {"a dangling link where a kept original belongs",
+       [](const Game& g, const auto& outside) {
+         std::filesystem::remove(g.backup() / "pmodel/p0.POS");
+         return MakeLink(outside / "nothing", g.backup() / "pmodel/p0.POS");
+       },
+       "QuillterraBackup\\pmodel\\p0.POS"},
+      {"a link to a file outside the game",
+       [](const Game& g, const auto& outside) {
+         std::filesystem::remove(g.backup() / "pmodel/p0.POS");
+         return MakeLink(outside / "secret", g.backup() / "pmodel/p0.POS");
+       },
+       "QuillterraBackup\\pmodel\\p0.POS"},
+      {"a linked backup folder",
+       [](const Game& g, const auto& outside) {
+         std::filesystem::rename(g.backup(), outside / "backup");
+         return MakeLink(outside / "backup", g.backup(), /*folder=*/true);
+       },
+       "QuillterraBackup"},
+      {"a linked folder of kept models",
+       [](const Game& g, const auto& outside) {
+         std::filesystem::rename(g.backup() / "pmodel", outside / "pmodel");
+         return MakeLink(outside / "pmodel", g.backup() / "pmodel", /*folder=*/true);
+       },
+       "QuillterraBackup\\pmodel"},
+  };
+  const std::pair<const char*, const char*> kCommands[] = {
+      {"p3", "0"}, {"hfyb", "0"}, {"--restore-all", ""}};
+  for (const auto& c : kCases) {
+    for (const auto& [command, argument] : kCommands) {
+      Game game;
+      testing::TempFolder outside;
+      WriteFile(outside / "secret", "not the game's");
+      game.Run("p7", "0");
+      if (!c.damage(game, outside.path())) {
+        std::cout << "not made on this platform: " << c.label << "\n";
+        break;
+      }
+      const auto game_before = SnapshotFolder(game.install.game(), "QuillterraBackup");
+      const auto outside_before = SnapshotFolder(outside.path());
+      game.host.notices.clear();
+      game.host.games_stopped = 0;
+
+      const CommandResult result =
+          std::string(command) == "--restore-all"
+              ? RestoreAll(game.host)
+              : DispatchPlayerCommand(game.host, game.state, command, argument);
+
+      const std::string label = std::string(c.label) + ", " + command;
+      EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped}) << label;
+      EXPECT_EQ(result.reason, std::string("备份已损坏：") + c.damaged) << label;
+      EXPECT_EQ(game.host.games_stopped, 0) << label;
+      EXPECT_EQ(Differences(game_before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+                std::vector<std::string>{})
+          << label;
+      EXPECT_EQ(Differences(outside_before, SnapshotFolder(outside.path())),
+                std::vector<std::string>{})
+          << label;
+    }
+  }
+}
+
+TEST(OriginalsTest, ARestoreWritesOnlyWhatDiffersFromTheOriginals) {
+  Game game;
+  const auto before = SnapshotFolder(game.install.game());
+  game.Run("p7", "3");
+  // Another tool puts one file back and marks it read-only: nothing needs writing there.
+  WriteFile(game.install.game() / "pmodel/p3.skc", "old p3.skc");
+  MakeReadOnly(game.install.game() / "pmodel/p3.skc");
+  game.host.games_stopped = 0;
+
+  game.Run("hfyb", "3");
+
+  EXPECT_EQ(game.host.notices, (std::vector<std::string>{kDone, kDone}));
+  EXPECT_EQ(game.host.games_stopped, 1);
+  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+            std::vector<std::string>{});
+  // Everything is the game's own now: a second restore leaves the game running.
+  game.Run("hfyb", "3");
+  EXPECT_TRUE(RestoreAll(game.host).ok());
+  EXPECT_EQ(game.host.games_stopped, 1);
+}
+
+TEST(OriginalsTest, RestoreAllFinishesASlotZeroRestoreThatStoppedAfterTheModels) {
+  Game game;
+  const auto before = SnapshotFolder(game.install.game());
+  game.Run("p25", "0");
+  // As a restore stopped after the models leaves it: models back, name and portrait the role's.
+  for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc"}) {
+    const std::string name = std::string("p0") + ending;
+    WriteFile(game.install.game() / "pmodel" / name, ReadFile(game.backup() / "pmodel" / name));
+  }
+  std::filesystem::remove(game.install.game() / "pmodel/p0_800.skc");
+
+  const CommandResult result = RestoreAll(game.host);
+
+  EXPECT_TRUE(result.ok()) << result.reason;
+  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+            std::vector<std::string>{});
 }
 
 }  // namespace

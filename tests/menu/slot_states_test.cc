@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -122,6 +124,41 @@ TEST_F(SlotStatesTest, FilesRecordedAsAbsentMustBeAbsent) {
   const std::vector<SlotState> states = FindSlotStates(host_, {"1", "2"});
   EXPECT_EQ(states[0], (SlotState{SlotContent::kRole, {"p1"}}));
   EXPECT_EQ(states[1], (SlotState{SlotContent::kOriginal, {}}));
+}
+
+TEST_F(SlotStatesTest, SlotZeroIsTheGamesOwnOnlyWithItsNameAndPortrait) {
+  const std::vector<std::string> original = Model('o');
+  const std::filesystem::path backup = install_.game() / "QuillterraBackup";
+  std::string table;
+  for (int i = 1; i <= 20; ++i) table += "line " + std::to_string(i) + "\r\n";
+  SetSlot("p0", original);
+  Keep("p0", original);
+  WriteFile(backup / "mgstringtable.ini", table);
+  WriteFile(backup / "image/P001.JPG", "the game's portrait");
+  const struct {
+    const char* label;
+    std::string table;
+    std::optional<std::string> portrait;
+    SlotContent content;
+  } kCases[] = {
+      {"models, name and portrait the game's", table, "the game's portrait",
+       SlotContent::kOriginal},
+      {"a role's name in entry 17",
+       [&] {
+         std::string named = table;
+         named.replace(named.find("line 17"), 7, "16 name");
+         return named;
+       }(),
+       "the game's portrait", SlotContent::kUnknown},
+      {"another portrait", table, "a role's portrait", SlotContent::kUnknown},
+      {"no portrait", table, std::nullopt, SlotContent::kUnknown},
+  };
+  for (const auto& c : kCases) {
+    WriteFile(install_.game() / "mgstringtable.ini", c.table);
+    std::filesystem::remove(install_.game() / "image/P001.JPG");
+    if (c.portrait) WriteFile(install_.game() / "image/P001.JPG", *c.portrait);
+    EXPECT_EQ(FindSlotStates(host_, {"0", "1"})[0].content, c.content) << c.label;
+  }
 }
 
 TEST_F(SlotStatesTest, BytesAreReadOnlyForFilesOfMatchingSize) {
