@@ -33,22 +33,38 @@ bool WriteAll(int fd, const char* data, size_t size) {
   return true;
 }
 
-// The temporary file being written, for the signal handler: the path is only read while
-// `in_flight_set` is 1, and only changed while it is 0.
-char in_flight_path[PATH_MAX];
-volatile sig_atomic_t in_flight_set = 0;
+// The temporary files being written or waiting to be moved, for the signal handler: a slot's
+// path is only read while its flag is 1, and only changed while it is 0. A swap stages a few
+// files at once; one that finds every slot taken is cleaned up by the next command instead.
+constexpr int kInFlightSlots = 16;
+char in_flight_paths[kInFlightSlots][PATH_MAX];
+volatile sig_atomic_t in_flight_set[kInFlightSlots] = {};
+std::mutex in_flight_mutex;
 
-void SetInFlight(const std::string& path) {
-  in_flight_set = 0;
-  if (path.size() >= sizeof in_flight_path) return;  // Too long to keep: cleaned up next time.
-  std::memcpy(in_flight_path, path.c_str(), path.size() + 1);
-  in_flight_set = 1;
+// The slot that now holds the path, or -1.
+int SetInFlight(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;  // Too long to keep: cleaned up next time.
+  const std::lock_guard<std::mutex> lock(in_flight_mutex);
+  for (int slot = 0; slot < kInFlightSlots; ++slot) {
+    if (in_flight_set[slot]) continue;
+    std::memcpy(in_flight_paths[slot], path.c_str(), path.size() + 1);
+    in_flight_set[slot] = 1;
+    return slot;
+  }
+  return -1;
 }
 
-void ClearInFlight() { in_flight_set = 0; }
+void ClearInFlight(int& slot) {
+  if (slot < 0) return;
+  const std::lock_guard<std::mutex> lock(in_flight_mutex);
+  in_flight_set[slot] = 0;
+  slot = -1;
+}
 
 extern "C" void RemoveInFlightAndEnd(int signal_number) {
-  if (in_flight_set) unlink(in_flight_path);
+  for (int slot = 0; slot < kInFlightSlots; ++slot) {
+    if (in_flight_set[slot]) unlink(in_flight_paths[slot]);
+  }
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
@@ -332,14 +348,15 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path,
   for (int attempt = 0; attempt < 8 && fd_.get() < 0; ++attempt) {
     temporary_name_ = TemporaryNameFor(name_);
     // Known before the file exists, so that a signal from here on removes it.
-    SetInFlight(JoinPath(folder_, temporary_name_));
+    ClearInFlight(in_flight_slot_);
+    in_flight_slot_ = SetInFlight(JoinPath(folder_, temporary_name_));
     fd_.Reset(openat(folder_fd_, temporary_name_.c_str(),
                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (fd_.get() < 0 && errno != EEXIST) break;
   }
   if (fd_.get() < 0) {
     const int error = errno;
-    ClearInFlight();
+    ClearInFlight(in_flight_slot_);
     throw OperationError(WriteFailureFor(error, kFailCannotWrite), tool_path_);
   }
 }
@@ -348,13 +365,13 @@ ReplacementFile::~ReplacementFile() {
   if (committed_) return;
   fd_.Close();
   unlinkat(folder_fd_, temporary_name_.c_str(), 0);
-  ClearInFlight();
+  ClearInFlight(in_flight_slot_);
 }
 
 void ReplacementFile::Fail(const char* what_failed, const std::string& path) {
   fd_.Close();
   unlinkat(folder_fd_, temporary_name_.c_str(), 0);
-  ClearInFlight();
+  ClearInFlight(in_flight_slot_);
   committed_ = true;  // Nothing left for the destructor to do.
   throw OperationError(what_failed, path);
 }
@@ -451,7 +468,7 @@ bool ReplacementFile::Commit() {
   }
   const bool published = MoveToPlace();
   committed_ = true;
-  ClearInFlight();
+  ClearInFlight(in_flight_slot_);
   if (cache_ != nullptr) cache_->Added(real_path_, EntryType::kFile);  // Ours, or one there.
   if (!published) return false;
   syncs_.Record(DurabilityStep::Kind::kPublished, real_path_);

@@ -253,7 +253,8 @@ class ReplacementFile {
   PendingFolderSyncs& syncs_;
   FolderCache* cache_;
   Publish publish_;
-  int folder_fd_ = -1;  // Owned by `syncs_`.
+  int folder_fd_ = -1;       // Owned by `syncs_`.
+  int in_flight_slot_ = -1;  // Where the signal handler finds the temporary file's path.
   FileDescriptor fd_;
   mode_t kept_mode_ = 0;
   bool keep_mode_ = false;

@@ -57,6 +57,8 @@ std::string KeptOriginalPath(const std::string& game_path) {
 void RequireTrustedBackupFolder(HostServices& host) {
   const PathKind kind = host.Inspect(kBackupFolder).kind;
   if (kind != PathKind::kNothing && kind != PathKind::kFolder) throw Damaged(kBackupFolder);
+  const PathKind lock = host.Inspect(kGameFolderLock).kind;
+  if (lock != PathKind::kNothing && lock != PathKind::kFile) throw Damaged(kGameFolderLock);
 }
 
 void Originals::RequireTrustedFolders(const std::string& backup_path) {

@@ -24,8 +24,9 @@ enum class KeptOriginal {
 /// folder, in the tool's form).
 std::string KeptOriginalPath(const std::string& game_path);
 
-/// Throws OperationError(kFailBackupDamaged, the backup folder) unless the backup folder is
-/// missing or a real folder: never a link, a junction or a file.
+/// Throws OperationError(kFailBackupDamaged, its path) unless the backup folder is missing or a
+/// real folder, and the lock file in it missing or a file: never a link, a junction or a file
+/// where the folder belongs.
 void RequireTrustedBackupFolder(HostServices& host);
 
 /// The game's originals kept in the backup folder, as one command sees them. The backup folder
