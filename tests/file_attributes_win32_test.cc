@@ -1,8 +1,7 @@
 // Game files that carry Windows' own marks (hidden, system, read-only), under Wine in CI.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <map>
 #include <utility>
