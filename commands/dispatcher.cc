@@ -71,6 +71,9 @@ CommandResult RunSequence(HostServices& host, const std::vector<std::string>& fo
     RequireWritableFolders(host, folders);
     const std::unique_ptr<GameFolderLock> lock =
         host.LockGameFolder(kGameFolderLock, kGameFolderLockWait);
+    // What killed runs left in any of the tool's folders goes now, not only when a later command
+    // writes the same file again.
+    for (const char* folder : kFoldersTheToolWrites) host.RemoveLeftoverTemporaryFiles(folder);
     host.StopGame();
     steps();
   } catch (const std::exception& failure) {
