@@ -305,7 +305,8 @@ bool ReplaceFileContent(const std::string& tool_path,
       return false;
     }
     // Refused still after the wait: a program holds the target (open, or deleting it).
-    const bool held = closed && (IsSharingViolation(error) || error == ERROR_ACCESS_DENIED);
+    const bool held = closed && (IsSharingViolation(error) || (error == ERROR_ACCESS_DENIED &&
+                                                               IsThereOrPendingDeletion(target)));
     throw OperationError(held ? kFailHeldOpen : kFailCannotWrite, tool_path);
   }
   return true;
