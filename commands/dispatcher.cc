@@ -78,6 +78,9 @@ CommandResult RunSequence(HostServices& host, const std::vector<std::string>& fo
     RequireTrustedBackupFolder(host);
     const std::unique_ptr<GameFolderLock> lock =
         host.LockGameFolder(kGameFolderLock, kGameFolderLockWait);
+    // What killed runs left in any of the tool's folders goes now, not only when a later command
+    // writes the same file again.
+    for (const char* folder : kFoldersTheToolWrites) host.RemoveLeftoverTemporaryFiles(folder);
     const CarryOut carry_out = prepare();
     if (carry_out) {
       host.StopGame();

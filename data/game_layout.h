@@ -36,6 +36,14 @@ inline constexpr char kAbsentOriginalsList[] = "QuillterraBackup\\absent.lst";
 /// In the backup folder: the file a command that changes the game folder locks for its whole
 /// run, so that one tool at a time changes it.
 inline constexpr char kGameFolderLock[] = "QuillterraBackup\\orvanta.lock";
+/// Every folder in which the tool ever creates, replaces or deletes files, whatever the command:
+/// the game folder itself (""), its models and images, and where their originals are kept.
+inline constexpr std::array<const char*, 6> kFoldersTheToolWrites = {"",
+                                                                     "pmodel",
+                                                                     "image",
+                                                                     "QuillterraBackup",
+                                                                     "QuillterraBackup\\pmodel",
+                                                                     "QuillterraBackup\\image"};
 
 /// A slot number becomes a slot (the name of its model files) behind this prefix.
 inline constexpr char kSlotPrefix[] = "p";

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -493,6 +494,39 @@ void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache)
   }
   for (const std::string& path : stale) {
     if (unlink(path.c_str()) == 0 || errno == ENOENT) cache.Removed(path);
+  }
+}
+
+void RemoveTemporaryFilesIn(const std::string& real_folder, FolderCache& cache) {
+  const bool absolute = !real_folder.empty() && real_folder[0] == '/';
+  FileDescriptor folder(open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  size_t at = 0;
+  while (folder.get() >= 0 && at < real_folder.size()) {
+    const size_t end = std::min(real_folder.find('/', at), real_folder.size());
+    const std::string part = real_folder.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    folder.Reset(
+        openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  if (folder.get() < 0) return;
+  // The listing gets a descriptor of its own; `folder` stays for the removals.
+  DIR* listing = fdopendir(dup(folder.get()));
+  if (listing == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(listing)) {
+    if (temporary_names::IsTemporaryName(entry->d_name)) stale.push_back(entry->d_name);
+  }
+  closedir(listing);
+  for (const std::string& name : stale) {
+    struct stat info;
+    if (fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    if (unlinkat(folder.get(), name.c_str(), 0) == 0 || errno == ENOENT) {
+      cache.Removed(JoinPath(real_folder, name));
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #undef ReplaceFile
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "host/failure_texts.h"
@@ -17,15 +18,25 @@ namespace {
 // Reads and writes go through a buffer of this size, whatever the size of the file.
 constexpr std::size_t kBufferSize = 1 << 16;
 
-bool IsSharingViolation(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
+// How long a file that another program holds is waited for, in all, and the pause between two
+// tries: a scanner, an indexer or a window reading the slots lets go within moments, a running
+// game does not.
+constexpr std::chrono::milliseconds kHeldFileWait{2000};
+constexpr DWORD kHeldFilePauseMs = 10;
 
 // What failed when a file could not be opened for writing: held open by another program, not
 // this user's to write (a folder only an administrator may change), or anything else.
 const char* WriteFailureFor(DWORD error) {
   if (IsSharingViolation(error)) return kFailHeldOpen;
   return error == ERROR_ACCESS_DENIED ? kFailNoWritePermission : kFailCannotWrite;
+}
+
+// Whether a move over the path, refused with ERROR_ACCESS_DENIED, met a file that another
+// program has open or is deleting (Windows refuses to replace either) rather than a folder this
+// user may not write in.
+bool IsThereOrPendingDeletion(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES ||
+         GetLastError() == ERROR_ACCESS_DENIED;
 }
 
 // A temporary file of its own for a new version of the target, in the target's folder.
@@ -47,6 +58,8 @@ bool RemoveTemporary(const std::wstring& path) {
 
 // Checks that the target can be replaced; returns its attributes, or INVALID_FILE_ATTRIBUTES when
 // there is no such file yet. With `only_where_absent` an existing file is not checked further.
+// A target that another program holds is no refusal yet: the move waits for it
+// (MoveToPlace), so that the new version is written meanwhile.
 DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& parts,
                              bool only_where_absent) {
   if (parts.name.empty()) throw OperationError(kFailNotAFile, tool_path);
@@ -54,32 +67,82 @@ DWORD CheckReplaceableTarget(const std::string& tool_path, const SplitPath& part
   if (folder == INVALID_FILE_ATTRIBUTES || !(folder & FILE_ATTRIBUTE_DIRECTORY)) {
     throw OperationError(kFailTargetFolderMissing, tool_path);
   }
-  const DWORD attributes = GetFileAttributesW(WidePath(tool_path).c_str());
+  const std::wstring path = WidePath(tool_path);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return attributes;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw OperationError(kFailNotAFile, tool_path);
   if (only_where_absent) return attributes;
   // Refused as Windows would refuse it, also where the file system lets the owner write anyway.
   if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kFailTargetReadOnly, tool_path);
-  return attributes;
-}
-
-// Opens the target as the move over it will open it: this fails while another process holds the
-// file without sharing its deletion, such as a running game its own files.
-void CheckTargetNotHeld(const std::string& tool_path) {
-  HANDLE handle = CreateFileW(WidePath(tool_path).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  // Opened as the move over it will open it: this fails while another process holds the file
+  // without sharing its deletion, such as a running game its own files.
+  HANDLE handle = CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND) return;
+    const bool held =
+        IsSharingViolation(error) || (error == ERROR_ACCESS_DENIED &&
+                                      GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES);
+    if (held) return attributes;
     throw OperationError(WriteFailureFor(error), tool_path);
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
   if (type != FILE_TYPE_DISK) throw OperationError(kFailNotAFile, tool_path);
+  return attributes;
+}
+
+// Moves the closed temporary file to the target's place, waiting while another program holds the
+// target; ERROR_SUCCESS or the last error.
+DWORD MoveToPlace(const std::wstring& temporary, const std::wstring& target, DWORD flags) {
+  return RetryWhileHeld(
+      [&]() -> DWORD {
+        return MoveFileExW(temporary.c_str(), target.c_str(), flags) ? ERROR_SUCCESS
+                                                                     : GetLastError();
+      },
+      [&](DWORD error) {
+        return error == ERROR_ACCESS_DENIED && IsThereOrPendingDeletion(target);
+      });
+}
+
+// Removes what the pattern finds in the folder (a path the file functions take, ending with a
+// separator, or empty for the working directory) that `is_ours` takes by its name: files only,
+// never a folder or a link.
+void RemoveTemporaryFiles(const std::string& folder, const std::string& pattern,
+                          const std::function<bool(const std::string&)>& is_ours) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(Widen(folder + pattern).c_str(), FindExInfoBasic, &found,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> stale;
+  do {
+    // The pattern may also match short names: each found name is checked as the tool names them.
+    const bool file =
+        !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    if (file && is_ours(Narrow(found.cFileName))) stale.push_back(Widen(folder) + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  for (const std::wstring& path : stale) RemoveTemporary(path);
 }
 
 }  // namespace
+
+bool IsSharingViolation(unsigned long error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+unsigned long RetryWhileHeld(const std::function<unsigned long()>& attempt,
+                             const std::function<bool(unsigned long)>& also_held) {
+  const auto deadline = std::chrono::steady_clock::now() + kHeldFileWait;
+  while (true) {
+    const DWORD error = attempt();
+    if (error == ERROR_SUCCESS) return error;
+    const bool held = IsSharingViolation(error) || (also_held && also_held(error));
+    if (!held || std::chrono::steady_clock::now() >= deadline) return error;
+    Sleep(kHeldFilePauseMs);
+  }
+}
 
 std::wstring WidePath(const std::string& tool_path) {
   return tool_path.empty() ? L"." : Widen(tool_path, kFailNotUtf8);
@@ -103,9 +166,14 @@ InputFile::InputFile(const std::string& tool_path, const char* what_failed)
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     throw OperationError(what_failed, tool_path);
   }
-  handle_ = CreateFileW(path.c_str(), GENERIC_READ,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  // Every sharing, so that a read never stands in the way of another program, nor of a move
+  // over the file; one that holds the file without sharing its reading is waited for.
+  RetryWhileHeld([&]() -> DWORD {
+    handle_ = CreateFileW(path.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return handle_ == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+  });
   if (handle_ == INVALID_HANDLE_VALUE) throw OperationError(what_failed, tool_path);
   // A device or pipe where a file belongs could block or never end: only files on disk are read.
   if (GetFileType(handle_) != FILE_TYPE_DISK) {
@@ -177,20 +245,16 @@ void FileWriter::Flush() {
 void RemoveStaleTemporaryFiles(const std::string& tool_path) {
   const SplitPath parts = SplitToolPath(tool_path);
   if (parts.name.empty()) return;
-  const std::wstring pattern = Widen(parts.folder + "." + parts.name + "*.orvanta-tmp");
-  WIN32_FIND_DATAW found;
-  HANDLE search =
-      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
-  std::vector<std::wstring> stale;
-  do {
-    // The pattern may also match short names: each found name is checked as the tool names them.
-    if (temporary_names::IsTemporaryFileOf(Narrow(found.cFileName), parts.name)) {
-      stale.push_back(Widen(parts.folder) + found.cFileName);
-    }
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  for (const std::wstring& path : stale) RemoveTemporary(path);
+  RemoveTemporaryFiles(parts.folder, "." + parts.name + "*.orvanta-tmp",
+                       [&](const std::string& name) {
+                         return temporary_names::IsTemporaryFileOf(name, parts.name);
+                       });
+}
+
+void RemoveTemporaryFilesIn(const std::string& folder) {
+  const bool separated = folder.empty() || folder.back() == '\\' || folder.back() == '/';
+  RemoveTemporaryFiles(folder + (separated ? "" : "\\"), "*.orvanta-tmp",
+                       temporary_names::IsTemporaryName);
 }
 
 StagedFile::StagedFile(const std::string& tool_path,
@@ -251,15 +315,17 @@ bool StagedFile::Move() {
   if (present_) return false;
   // Without MOVEFILE_REPLACE_EXISTING the move fails where a file is: the kept one stands.
   const DWORD flags = MOVEFILE_WRITE_THROUGH | (only_where_absent_ ? 0 : MOVEFILE_REPLACE_EXISTING);
-  if (!only_where_absent_) CheckTargetNotHeld(tool_path_);
-  if (!MoveFileExW(temporary_.c_str(), target_.c_str(), flags)) {
-    const DWORD error = GetLastError();
+  const DWORD error = MoveToPlace(temporary_, target_, flags);
+  if (error != ERROR_SUCCESS) {
     RemoveTemporary(temporary_);
     temporary_.clear();
     if (only_where_absent_ && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) {
       return false;
     }
-    throw OperationError(IsSharingViolation(error) ? kFailHeldOpen : kFailCannotWrite, tool_path_);
+    // Refused still after the wait: a program holds the target (open, or deleting it).
+    const bool held = IsSharingViolation(error) ||
+                      (error == ERROR_ACCESS_DENIED && IsThereOrPendingDeletion(target_));
+    throw OperationError(held ? kFailHeldOpen : kFailCannotWrite, tool_path_);
   }
   temporary_.clear();
   return true;
@@ -268,13 +334,6 @@ bool StagedFile::Move() {
 bool ReplaceFileContent(const std::string& tool_path,
                         const std::function<void(FileWriter&)>& produce, bool remove_stale,
                         Publish publish) {
-  // A target held by another program is refused before its new version is written.
-  if (publish == Publish::kReplace) {
-    const SplitPath parts = SplitToolPath(tool_path);
-    if (CheckReplaceableTarget(tool_path, parts, false) != INVALID_FILE_ATTRIBUTES) {
-      CheckTargetNotHeld(tool_path);
-    }
-  }
   StagedFile staged(tool_path, produce, remove_stale, publish);
   return staged.Move();
 }

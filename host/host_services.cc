@@ -35,6 +35,8 @@ std::unique_ptr<GameFolderLock> HostServices::LockGameFolder(const std::string&,
   return std::make_unique<GameFolderLock>();
 }
 
+void HostServices::RemoveLeftoverTemporaryFiles(const std::string&) {}
+
 bool HostServices::CopyFileIfAbsent(const std::string& source, const std::string& destination) {
   if (FileExists(destination)) return false;
   CopyFile(source, destination);

@@ -167,6 +167,13 @@ class HostServices {
   /// plain form locks nothing.
   virtual std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
                                                          std::chrono::milliseconds wait);
+  /// While this host holds the game folder's lock: removes every temporary file the tool's
+  /// writers left in the folder (temporary_names::IsTemporaryName), whichever file it was for,
+  /// as runs that were killed before their move leave them. A folder that is missing, or is not
+  /// a folder of its own (a link, or below one), is left alone, and so is a file that cannot be
+  /// removed: nothing fails. Without the lock another run may be writing them, and nothing is
+  /// removed. The plain form removes nothing.
+  virtual void RemoveLeftoverTemporaryFiles(const std::string& folder);
   /// Copies the source to the destination in one step, only where no file is at the destination:
   /// returns false, the destination as it was, when one is there or appears meanwhile. Throws as
   /// CopyFile does; a folder at the destination is refused.

@@ -43,8 +43,9 @@ text_lines::ReadSome ReaderOf(int fd, const std::string& path) {
   };
 }
 
-// The lock of the game folder: a lock (flock) on the lock file's open description, which the
-// kernel also releases when the process ends. While it is held the host's folder cache is on.
+// The lock of the game folder: two locks on the lock file's open description, which the kernel
+// releases when it is closed or the process ends (TryToLockGameFolder). While it is held the
+// host's folder cache is on.
 class PosixGameFolderLock final : public GameFolderLock {
  public:
   PosixGameFolderLock(int fd, posix::FolderCache& cache) : fd_(fd), cache_(cache) {
@@ -56,6 +57,35 @@ class PosixGameFolderLock final : public GameFolderLock {
   FileDescriptor fd_;
   posix::FolderCache& cache_;
 };
+
+enum class LockAttempt { kTaken, kHeldByAnother, kFailed };
+
+// Tries to take both locks of the game folder on the open lock file, without waiting: flock(),
+// which earlier Linux builds of the tool take and see, and a record lock over the whole file
+// that belongs to the open file description (F_OFD_SETLK: closing another descriptor of the file
+// in this process never drops it). Record locks are what Wine's LockFileEx takes for the Windows
+// build of the tool run under Wine, so each sees the other's. A write lock needs a descriptor
+// open for writing; a read-only lock file gets a read lock, which still keeps out any writer.
+// When only one of them is free, neither is kept, so two runs that each got one never wait for
+// each other.
+LockAttempt TryToLockGameFolder(int fd, bool writable) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    return errno == EWOULDBLOCK || errno == EINTR ? LockAttempt::kHeldByAnother
+                                                  : LockAttempt::kFailed;
+  }
+  struct flock whole = {};
+  whole.l_type = writable ? F_WRLCK : F_RDLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // To the end of the file, however long it grows.
+  if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return LockAttempt::kTaken;
+  const int error = errno;
+  // A kernel or file system without such locks: flock() alone is all there is to take.
+  if (error == EINVAL || error == ENOLCK || error == EOPNOTSUPP) return LockAttempt::kTaken;
+  flock(fd, LOCK_UN);
+  return error == EAGAIN || error == EACCES || error == EINTR ? LockAttempt::kHeldByAnother
+                                                              : LockAttempt::kFailed;
+}
 
 // The folder part of a path in the tool's form; empty for a name alone.
 std::string ToolFolderOf(const std::string& path) {
@@ -406,24 +436,35 @@ std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::str
     throw;
   }
   cache_.TurnOff();
-  // Read-only and non-blocking: a lock file without write bits still locks, and a FIFO there
-  // is refused rather than waited on.
-  FileDescriptor fd(
-      open(real_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666));
+  // Never through a link, and non-blocking: a FIFO there is refused rather than waited on.
+  // Opened for writing, which a write lock needs, else for reading only: a lock file without
+  // write bits still locks.
+  constexpr int kFlags = O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  FileDescriptor fd(open(real_path.c_str(), O_RDWR | kFlags, 0666));
+  const bool writable = fd.get() >= 0;
+  if (!writable && (errno == EACCES || errno == EROFS)) {
+    fd.Reset(open(real_path.c_str(), O_RDONLY | kFlags, 0666));
+  }
   struct stat info;
   if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     throw OperationError(kFailCannotLock, lock_file);
   }
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) throw OperationError(kFailCannotLock, lock_file);
+  while (true) {
+    const LockAttempt attempt = TryToLockGameFolder(fd.get(), writable);
+    if (attempt == LockAttempt::kTaken) break;
+    if (attempt == LockAttempt::kFailed) throw OperationError(kFailCannotLock, lock_file);
     if (std::chrono::steady_clock::now() >= deadline) {
       throw OperationError(kFailGameFolderBusy, lock_file);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return std::make_unique<PosixGameFolderLock>(fd.Release(), cache_);
+}
+
+void PosixHostServices::RemoveLeftoverTemporaryFiles(const std::string& folder) {
+  if (!cache_.on()) return;  // Without the lock another run may be writing them.
+  posix::RemoveTemporaryFilesIn(Resolve(folder), cache_);
 }
 
 void PosixHostServices::StopGame() { StopProcessesNamed("Meteor.exe", kLongestWaitForTheGame); }

@@ -248,13 +248,21 @@ void Win32HostServices::DeleteFile(const std::string& path) {
   // Refused as Windows would refuse it, also where the file system lets the owner delete anyway.
   if (attributes & FILE_ATTRIBUTE_READONLY) throw OperationError(kFailDeleteReadOnly, path);
   if (locked_) win32::RemoveStaleTemporaryFiles(FilePath(path));
-  if (!DeleteFileW(file.c_str())) {
-    const DWORD error = GetLastError();
-    throw OperationError(error == ERROR_ACCESS_DENIED       ? kFailNoWritePermission
-                         : error == ERROR_SHARING_VIOLATION ? kFailHeldOpen
-                                                            : kFailCannotDelete,
-                         path);
-  }
+  // A program that holds the file without sharing its deletion is waited for, and so is one
+  // that is deleting it already (Windows then refuses access to it).
+  const DWORD error = win32::RetryWhileHeld(
+      [&]() -> DWORD { return DeleteFileW(file.c_str()) ? ERROR_SUCCESS : GetLastError(); },
+      [&](DWORD error) {
+        return error == ERROR_ACCESS_DENIED &&
+               GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES &&
+               GetLastError() == ERROR_ACCESS_DENIED;
+      });
+  // Gone meanwhile, deleted by that other program: gone as asked.
+  if (error == ERROR_SUCCESS || error == ERROR_FILE_NOT_FOUND) return;
+  throw OperationError(error == ERROR_ACCESS_DENIED       ? kFailNoWritePermission
+                       : win32::IsSharingViolation(error) ? kFailHeldOpen
+                                                          : kFailCannotDelete,
+                       path);
 }
 
 void Win32HostServices::RunCommandLine(const std::string& command_line, WindowState window_state) {
@@ -433,11 +441,18 @@ std::unique_ptr<GameFolderLock> Win32HostServices::LockGameFolder(const std::str
   if (locked_) return std::make_unique<GameFolderLock>();  // Held already, by this host.
   const win32::SplitPath parts = win32::SplitToolPath(lock_file);
   if (!parts.folder.empty()) CreateFolder(parts.folder);
-  // Read access is enough to lock, so a read-only lock file still locks; every sharing allowed,
-  // so that the file never stands in the way of anything but the lock.
-  HANDLE handle = CreateFileW(WidePath(FilePath(lock_file)).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Every sharing allowed, so that the file never stands in the way of anything but the lock.
+  // Opened for writing where it may be: Wine then takes a write lock of the file system for it,
+  // which the Linux build of the tool sees whatever lock it holds itself. Read access is enough
+  // to lock, so a read-only lock file still locks.
+  const std::wstring path = WidePath(FilePath(lock_file));
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (const DWORD access : {GENERIC_READ | GENERIC_WRITE, DWORD{GENERIC_READ}}) {
+    handle =
+        CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_ACCESS_DENIED) break;
+  }
   if (handle == INVALID_HANDLE_VALUE) throw OperationError(kFailCannotLock, lock_file);
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
@@ -458,6 +473,21 @@ std::unique_ptr<GameFolderLock> Win32HostServices::LockGameFolder(const std::str
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return std::make_unique<Win32GameFolderLock>(handle, locked_);
+}
+
+void Win32HostServices::RemoveLeftoverTemporaryFiles(const std::string& folder) {
+  if (!locked_) return;  // Another run may be writing them.
+  // Each folder on the way down from the game folder is a folder of its own, never a link or
+  // junction to somewhere else.
+  std::size_t end = 0;
+  while (end < folder.size()) {
+    const std::size_t start = folder.find_first_not_of("\\/", end);
+    if (start == std::string::npos) break;
+    end = std::min(folder.find_first_of("\\/", start), folder.size());
+    const DWORD attributes = AttributesOf(FilePath(folder.substr(0, end)));
+    if (!IsFolder(attributes) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return;
+  }
+  win32::RemoveTemporaryFilesIn(FilePath(folder));
 }
 
 void Win32HostServices::StopGame() {
@@ -530,10 +560,19 @@ void Win32HostServices::MoveVirtualStoreCopiesAside() {
     for (int number = 2; AttributesOf(FilePath(to)) != INVALID_FILE_ATTRIBUTES; ++number) {
       to = kept + "." + std::to_string(number);
     }
-    if (!MoveFileExW(WidePath(FilePath(from)).c_str(), WidePath(FilePath(to)).c_str(),
-                     MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)) {
-      throw OperationError(
-          GetLastError() == ERROR_ACCESS_DENIED ? kFailNoWritePermission : kFailCannotWrite, to);
+    const std::wstring source = WidePath(FilePath(from));
+    const std::wstring destination = WidePath(FilePath(to));
+    const DWORD error = win32::RetryWhileHeld([&]() -> DWORD {
+      return MoveFileExW(source.c_str(), destination.c_str(),
+                         MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)
+                 ? ERROR_SUCCESS
+                 : GetLastError();
+    });
+    if (error != ERROR_SUCCESS) {
+      throw OperationError(error == ERROR_ACCESS_DENIED       ? kFailNoWritePermission
+                           : win32::IsSharingViolation(error) ? kFailHeldOpen
+                                                              : kFailCannotWrite,
+                           to);
     }
   }
 }

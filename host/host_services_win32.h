@@ -36,6 +36,7 @@ class Win32HostServices final : public HostServices {
   void CreateFolder(const std::string& path) override;
   std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
                                                  std::chrono::milliseconds wait) override;
+  void RemoveLeftoverTemporaryFiles(const std::string& folder) override;
   bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override;
   std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override;
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,

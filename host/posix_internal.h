@@ -190,6 +190,11 @@ std::string ResolveToolPath(const std::string& path, FolderCache& cache);
 /// removes the temporary files of the file at `real_path` that runs which ended before their
 /// move left beside it.
 void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache);
+/// Removes every temporary file of the tool's (temporary_names::IsTemporaryName) in the folder
+/// (a real path, relative to the working directory or absolute), reached part by part without
+/// following a link: a folder on the way that is a link, missing or no folder leaves everything
+/// as it is. Only regular files go; one that cannot be removed stays. The cache learns what went.
+void RemoveTemporaryFilesIn(const std::string& real_folder, FolderCache& cache);
 
 /// Opens an existing regular file for reading. Never blocks: a FIFO, device or folder where a
 /// file belongs is refused. Throws OperationError(what_failed, tool_path).

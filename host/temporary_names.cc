@@ -37,4 +37,9 @@ bool IsTemporaryFileOf(const std::string& name, const std::string& target_name) 
   return rest == kSuffix || (rest[0] == '.' && EndsWith(rest.substr(1), kSuffix));
 }
 
+bool IsTemporaryName(const std::string& name) {
+  // Whatever the file's name, the numbers of TemporaryNameFor only lengthen it.
+  return name.size() > sizeof kSuffix && name[0] == '.' && EndsWith(name, kSuffix);
+}
+
 }  // namespace orvanta::temporary_names

@@ -16,4 +16,8 @@ std::string TemporaryNameFor(const std::string& name, unsigned long process_id);
 /// them or as earlier versions of the tool made them (".NAME.orvanta-tmp").
 bool IsTemporaryFileOf(const std::string& name, const std::string& target_name);
 
+/// True for the name of a temporary file of some file, as IsTemporaryFileOf would find for a
+/// name that is not empty: "." + name + ".orvanta-tmp", with or without the numbers between.
+bool IsTemporaryName(const std::string& name);
+
 }  // namespace orvanta::temporary_names

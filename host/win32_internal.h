@@ -115,6 +115,21 @@ bool ReplaceFileContent(const std::string& tool_path,
 
 /// Removes the temporary files of the target that interrupted runs left.
 void RemoveStaleTemporaryFiles(const std::string& tool_path);
+/// Removes every temporary file of the tool's (temporary_names::IsTemporaryName) in the folder,
+/// a path the file functions take ("" is the working directory); a file that cannot be removed
+/// stays.
+void RemoveTemporaryFilesIn(const std::string& folder);
+
+/// ERROR_SHARING_VIOLATION or ERROR_LOCK_VIOLATION: another program holds the file.
+bool IsSharingViolation(unsigned long error);
+/// Runs `attempt` until it succeeds or fails for another reason than another program holding the
+/// file, trying again after a short pause, for about two seconds in all; a program that reads or
+/// scans the file lets go within that time, a running game does not. `attempt` returns 0
+/// (ERROR_SUCCESS) or the error it met; a sharing or lock violation is a hold, and so is what
+/// `also_held` takes for one (such as ERROR_ACCESS_DENIED from a file being deleted). Returns
+/// the last attempt's error.
+unsigned long RetryWhileHeld(const std::function<unsigned long()>& attempt,
+                             const std::function<bool(unsigned long)>& also_held = nullptr);
 
 /// The folder of the running executable.
 std::string ExecutableFolder();

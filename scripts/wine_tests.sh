@@ -2,7 +2,8 @@
 # Cross-builds orvanta.exe, orvanta-cli.exe and the tests for 64-bit Windows into build-win64/,
 # runs the tests under Wine in a fresh prefix of their own on a virtual display, then orvanta.exe
 # end to end (tests/app/win32/window_e2e_test.sh, screenshots in build-win64/artifacts/), the
-# differential test against the Linux build in build/ (which scripts/test.sh makes first) and
+# differential test against the Linux build in build/ (which scripts/test.sh makes first), the
+# game folder's lock held by each build against the other (scripts/cross_lock_test.sh) and
 # orvanta-cli.exe on a game folder its user may not write
 # (tests/app/win32/protected_folder_wine.sh). Where no virtual display answers, the window's
 # tests are skipped and the others run without one; with CI=true that fails instead.
@@ -87,5 +88,7 @@ else
   ctest --test-dir "$build" --output-on-failure --timeout 300 -E Win32WindowTest
 fi
 bash scripts/differential_test.sh build "$build"
+# The game folder's lock, held by one build while the other tries a swap, each way round.
+bash scripts/cross_lock_test.sh build "$build"
 # A game folder the user may not write, under Wine run as that user (a prefix of its own).
 sh tests/app/win32/protected_folder_wine.sh "$build" build/app/orvanta-make-demo

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
+#include "data/game_layout.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -111,6 +113,29 @@ TEST_F(DispatcherTest, SwapIntoAnotherSlotReplacesOnlyTheModels) {
   EXPECT_EQ(ReadFile(install_.game() / "mgstringtable.ini"), "untouched");
   EXPECT_EQ(ReadFile(install_.game() / "image/P001.JPG"), "old portrait");
   EXPECT_TRUE(state_.last_role_name.empty());
+}
+
+TEST_F(DispatcherTest, ACommandRemovesWhatKilledRunsLeftInEveryFolderTheToolWrites) {
+  // A restore of a slot with nothing kept writes no file at all; what killed runs left goes all
+  // the same, in each folder, while names that only look like theirs stay.
+  std::vector<std::filesystem::path> left;
+  std::vector<std::filesystem::path> kept;
+  for (std::string folder : kFoldersTheToolWrites) {
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    const std::filesystem::path in = install_.game() / folder;
+    left.push_back(in / ".mgstringtable.ini.99.00000000000000ff.orvanta-tmp");
+    left.push_back(in / ".p9.skc.orvanta-tmp");
+    kept.push_back(in / "p9.skc.orvanta-tmp");
+    kept.push_back(in / ".p9.skc.orvanta-tmp.txt");
+  }
+  for (const auto& path : left) WriteFile(path, std::string(1 << 16, 'x'));
+  for (const auto& path : kept) WriteFile(path, "not ours");
+
+  Dispatch("hfyb", "5");
+
+  EXPECT_EQ(host_.notices, std::vector<std::string>{kDone}) << ::testing::PrintToString(host_.log);
+  for (const auto& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_EQ(ReadFile(path), "not ours") << path;
 }
 
 TEST_F(DispatcherTest, AnEmptySlotNumberGivesTheSlotP) {

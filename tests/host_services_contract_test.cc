@@ -263,5 +263,39 @@ TEST_F(HostContractTest, TemporaryFilesThatKilledRunsLeftGoWhileTheFolderIsLocke
       (std::vector<std::string>{"QuillterraBackup", "image", "pmodel", "source.bin", "table.ini"}));
 }
 
+TEST_F(HostContractTest, EveryLeftoverTemporaryFileOfAFolderGoesWhileTheFolderIsLocked) {
+  // Left by killed runs, each for a file that no command may write again soon: this version's
+  // names, and the one name of earlier versions.
+  const char* const kLeft[] = {
+      ".mgstringtable.ini.17.00000000000000ab.orvanta-tmp",
+      "pmodel/.p0.POS.4242.0123456789abcdef.orvanta-tmp",
+      "pmodel/.p7_800.skc.orvanta-tmp",
+  };
+  // Names that only look like them, a folder named like one, and a leftover of a folder that was
+  // not named.
+  const char* const kKept[] = {
+      "pmodel/p0.POS.orvanta-tmp",      "pmodel/.orvanta-tmp", "pmodel/.p1.POS.1.2.orvanta-tmp.bak",
+      "pmodel/.p2.POS.1.2.ORVANTA-TMP", "pmodel/p3.POS",       "image/.P001.JPG.5.5.orvanta-tmp",
+  };
+  for (const char* left : kLeft) WriteFile(folder_ / left, "half of an interrupted write");
+  for (const char* kept : kKept) WriteFile(folder_ / kept, "not ours to remove");
+  std::filesystem::create_directories(folder_ / "pmodel/.p4.POS.1.2.orvanta-tmp");
+
+  // Without the lock another run may be writing them: everything stays.
+  host_.RemoveLeftoverTemporaryFiles("");
+  host_.RemoveLeftoverTemporaryFiles("pmodel");
+  for (const char* left : kLeft) EXPECT_TRUE(std::filesystem::exists(folder_ / left)) << left;
+
+  const std::unique_ptr<GameFolderLock> lock = host_.LockGameFolder(kLockFile, kNoWait);
+  // A folder that is missing or is a file is no failure.
+  for (const char* folder : {"", "PMODEL", "missing", "pmodel\\p3.POS", "QuillterraBackup"}) {
+    host_.RemoveLeftoverTemporaryFiles(folder);
+  }
+  for (const char* left : kLeft) EXPECT_FALSE(std::filesystem::exists(folder_ / left)) << left;
+  for (const char* kept : kKept) EXPECT_EQ(ReadFile(folder_ / kept), "not ours to remove") << kept;
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "pmodel/.p4.POS.1.2.orvanta-tmp"));
+  EXPECT_EQ(ListFolder(folder_ / "QuillterraBackup"), std::vector<std::string>{"orvanta.lock"});
+}
+
 }  // namespace
 }  // namespace orvanta

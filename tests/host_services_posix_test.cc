@@ -1,7 +1,9 @@
 #include "host/host_services_posix.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "commands/dispatcher.h"
+#include "host/failure_texts.h"
 #include "host/posix_internal.h"
 #include "tests/posix_test_support.h"
 #include "tests/test_support.h"
@@ -173,6 +176,118 @@ TEST_F(PosixFilesTest, WhatACommandRemembersOfItsFoldersIsItsThreadsAlone) {
 
   // The other thread asks the file system, never the command's listings.
   EXPECT_TRUE(seen_by_the_look);
+}
+
+TEST_F(PosixFilesTest, LeftoverTemporaryFilesAreNeverLookedForThroughALink) {
+  // The game's image folder is a link to a folder elsewhere, its backup folder's pmodel too, and
+  // a temporary name in pmodel is a link to a file elsewhere: nothing there is the tool's.
+  TempFolder elsewhere;
+  const char kLeft[] = ".P001.JPG.7.0123456789abcdef.orvanta-tmp";
+  WriteFile(elsewhere / kLeft, "another program's");
+  std::filesystem::create_directory_symlink(elsewhere.path(), folder_ / "image");
+  std::filesystem::create_directories(folder_ / "QuillterraBackup");
+  std::filesystem::create_directory_symlink(elsewhere.path(), folder_ / "QuillterraBackup/pmodel");
+  std::filesystem::create_directories(folder_ / "linked");
+  std::filesystem::create_symlink(elsewhere / kLeft, folder_ / "linked" / kLeft);
+  WriteFile(folder_ / "linked/.p0.POS.orvanta-tmp", "left by a killed run");
+  std::filesystem::create_directory_symlink(folder_ / "linked", folder_ / "pmodel");
+
+  const auto lock = host_.LockGameFolder("QuillterraBackup\\orvanta.lock", std::chrono::seconds(1));
+  for (const char* folder :
+       {"image", "QuillterraBackup\\pmodel", "pmodel", "pmodel\\.", "linked"}) {
+    host_.RemoveLeftoverTemporaryFiles(folder);
+  }
+
+  EXPECT_EQ(ReadFile(elsewhere / kLeft), "another program's");
+  // In the one real folder named, the leftover file went; the link, which no run of the tool
+  // makes, stayed.
+  EXPECT_EQ(ListFolder(folder_ / "linked"), std::vector<std::string>{kLeft});
+}
+
+// A lock on the game folder's lock file as another program takes it: flock() as earlier Linux
+// builds of the tool do, or the record lock that Wine takes for LockFileEx of the Windows build
+// (byte 0, one byte long), a write lock where its handle may write, else a read lock.
+enum class OtherLock { kFlock, kRecordWriteLock, kRecordReadLock };
+
+// Another process that tries to take such a lock on the file (a record lock belongs to its
+// process) and holds it, if it got it, until this object goes.
+class OtherProcessLock {
+ public:
+  OtherProcessLock(const std::filesystem::path& file, OtherLock kind) {
+    int to_child[2];
+    int from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    const std::string path = file.string();
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(to_child[1]);
+      close(from_child[0]);
+      const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+      struct flock range = {};
+      range.l_type = kind == OtherLock::kRecordReadLock ? F_RDLCK : F_WRLCK;
+      range.l_whence = SEEK_SET;
+      range.l_len = 1;
+      const bool took = fd >= 0 && (kind == OtherLock::kFlock ? flock(fd, LOCK_EX | LOCK_NB)
+                                                              : fcntl(fd, F_SETLK, &range)) == 0;
+      const char answer = took ? 'y' : 'n';
+      if (write(from_child[1], &answer, 1) != 1) _exit(1);
+      char ignored;
+      while (read(to_child[0], &ignored, 1) > 0) {  // Until the test closes its end.
+      }
+      _exit(0);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    release_ = to_child[1];
+    char answer = 0;
+    took_ = pid_ > 0 && read(from_child[0], &answer, 1) == 1 && answer == 'y';
+    close(from_child[0]);
+  }
+  ~OtherProcessLock() {
+    if (release_ >= 0) close(release_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+
+  bool took() const { return took_; }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool took_ = false;
+};
+
+TEST_F(PosixFilesTest, TheGameFolderLockAndTheLocksOfOtherBuildsKeepEachOtherOut) {
+  constexpr char kLock[] = "QuillterraBackup\\orvanta.lock";
+  const std::filesystem::path file = folder_ / "QuillterraBackup/orvanta.lock";
+  host_.LockGameFolder(kLock, std::chrono::milliseconds(0));  // Makes the file, and lets go.
+  const struct {
+    const char* label;
+    OtherLock kind;
+  } kCases[] = {
+      {"flock", OtherLock::kFlock},
+      {"a write lock on byte 0", OtherLock::kRecordWriteLock},
+      {"a read lock on byte 0", OtherLock::kRecordReadLock},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    {
+      const OtherProcessLock other(file, c.kind);
+      ASSERT_TRUE(other.took());
+      try {
+        host_.LockGameFolder(kLock, std::chrono::milliseconds(50));
+        ADD_FAILURE() << "locked while another program held the lock file";
+      } catch (const OperationError& failure) {
+        EXPECT_EQ(failure.what_failed(), kFailGameFolderBusy);
+      }
+    }
+    auto lock = host_.LockGameFolder(kLock, std::chrono::milliseconds(0));
+    EXPECT_FALSE(OtherProcessLock(file, c.kind).took());
+    // A descriptor of the file opened and closed meanwhile drops no lock of the host's.
+    close(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_FALSE(OtherProcessLock(file, c.kind).took());
+    lock.reset();
+    EXPECT_TRUE(OtherProcessLock(file, c.kind).took());
+  }
 }
 
 TEST_F(PosixFilesTest, AFifoOrDeviceWhereAFileBelongsIsRefusedWithoutWaiting) {

@@ -3,15 +3,27 @@
 #include "host/host_services_win32.h"
 
 #include <gtest/gtest.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef CopyFile
+#undef DeleteFile
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <thread>
 
+#include "commands/dispatcher.h"
+#include "host/temporary_names.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
 namespace {
 
+using testing::FakeInstall;
 using testing::ListFolder;
 using testing::MakeReadOnly;
 using testing::ReadFile;
@@ -171,6 +183,118 @@ TEST_F(Win32FilesTest, FoldersAreListedMadeAndFilesReadAndWrittenWhole) {
   EXPECT_TRUE(std::filesystem::is_directory(Utf8Path(folder_.path(), "Image/sub/deeper/新的")));
   host_.CreateFolder(std::filesystem::absolute(folder_ / "image/sub").string());  // Already there.
   EXPECT_THROW(host_.CreateFolder("image\\P001.JPG\\x"), OperationError);
+}
+
+// Another program that holds a file open for a moment, as a scanner, an indexer or a window
+// reading the slots does: opened here with the given sharing, and closed on a thread of its own
+// once `let_go` holds, so that the tool meets the hold and has to wait it out (or once the test
+// stops waiting for that, the tool's call having ended without it).
+class BriefHold {
+ public:
+  BriefHold(const std::filesystem::path& file, DWORD sharing, std::function<bool()> let_go)
+      : handle_(CreateFileW(file.wstring().c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    thread_ = std::thread([this, let_go] {
+      testing::WaitFor([&] { return (let_go_seen_ = let_go()) || stop_; }, 60);
+      CloseHandle(handle_);
+    });
+  }
+  ~BriefHold() { Join(); }
+
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  /// Lets go now, if it has not yet; whether it let go because `let_go` held.
+  bool Join() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return let_go_seen_;
+  }
+
+ private:
+  HANDLE handle_;
+  std::thread thread_;
+  std::atomic<bool> stop_ = false;
+  bool let_go_seen_ = false;
+};
+
+// Whether a temporary file of the tool's for the file is there, beside it: the new version is
+// written, and its move waits.
+bool NewVersionBeside(const std::filesystem::path& file) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (temporary_names::IsTemporaryFileOf(name, file.filename().string())) return true;
+  }
+  return false;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Sharings of the holders: only reading, as the game holds its models (neither a replacement
+// nor a deletion is shared), and everything, as the tool reads (Windows still refuses to replace
+// a file that is open at all).
+const struct {
+  const char* label;
+  DWORD sharing;
+} kHolders[] = {{"reading shared", FILE_SHARE_READ}, {"everything shared", kShareAll}};
+
+TEST_F(Win32FilesTest, AFileHeldForAMomentIsWaitedForWhenItIsReplacedOrDeleted) {
+  WriteFile(folder_ / "source.bin", "new");
+  const std::unique_ptr<GameFolderLock> lock =
+      host_.LockGameFolder("QuillterraBackup\\orvanta.lock", std::chrono::milliseconds(0));
+  for (const auto& holder : kHolders) {
+    SCOPED_TRACE(holder.label);
+    const std::filesystem::path slot = folder_ / "pmodel/p0.POS";
+    WriteFile(slot, "old");
+    {
+      BriefHold hold(slot, holder.sharing, [&] { return NewVersionBeside(slot); });
+      ASSERT_TRUE(hold.held());
+      EXPECT_NO_THROW(host_.CopyFile("source.bin", "pmodel\\p0.POS"));
+      EXPECT_TRUE(hold.Join()) << "the copy was not written beside the file";
+    }
+    EXPECT_EQ(ReadFile(slot), "new");
+    {
+      BriefHold hold(slot, holder.sharing, [&] { return NewVersionBeside(slot); });
+      EXPECT_NO_THROW(host_.WriteFile("pmodel\\p0.POS", "newer"));
+      EXPECT_TRUE(hold.Join());
+    }
+    EXPECT_EQ(ReadFile(slot), "newer");
+    // The deletion's start shows when it removes what a killed run left beside the file.
+    const std::filesystem::path left = folder_ / "pmodel/.p0.POS.orvanta-tmp";
+    WriteFile(left, "left by a killed run");
+    {
+      BriefHold hold(slot, holder.sharing, [&] { return !std::filesystem::exists(left); });
+      EXPECT_NO_THROW(host_.DeleteFile("pmodel\\p0.POS"));
+      EXPECT_TRUE(hold.Join());
+    }
+    EXPECT_EQ(ListFolder(folder_ / "pmodel"), std::vector<std::string>{});
+  }
+}
+
+TEST(Win32HeldFileTest, ASwapWaitsForAReaderOfASlotFile) {
+  for (const auto& holder : kHolders) {
+    SCOPED_TRACE(holder.label);
+    FakeInstall install;
+    install.AddRole("p3");
+    install.AddSlot("p2");
+    ScopedWorkingDirectory cwd(install.game());
+    RecordingHost host(install.program().string());
+    ToolState state;
+    const std::filesystem::path held = install.game() / "pmodel/p2.skc";
+    BriefHold hold(held, holder.sharing, [&] { return NewVersionBeside(held); });
+    ASSERT_TRUE(hold.held());
+
+    const CommandResult result = DispatchPlayerCommand(host, state, "p3", "2");
+
+    EXPECT_TRUE(hold.Join()) << "the swap never wrote beside the held file";
+    EXPECT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
+    for (const char* ending : FakeInstall::kModelEndings) {
+      EXPECT_EQ(ReadFile(install.game() / "pmodel" / (std::string("p2") + ending)),
+                std::string("p3") + ending);
+      EXPECT_EQ(ReadFile(install.game() / "QuillterraBackup/pmodel" / (std::string("p2") + ending)),
+                std::string("old p2") + ending);
+    }
+    EXPECT_EQ(ListFolder(install.game() / "pmodel").size(), 6u);
+  }
 }
 
 TEST(Win32ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {

@@ -31,11 +31,27 @@ void WriteRecordingScript(const std::filesystem::path& path, const std::filesyst
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-// Starts /bin/sleep with the given first argument and, optionally, under another file name.
+// Whether the process runs the program under the first argument by now: the kernel names it
+// after the program's file (up to 15 bytes) and shows the arguments only once its exec is far
+// enough. Until then it still shows the one it was started by, and a scan of /proc would miss
+// it; so does one that has ended.
+bool RunsAs(pid_t pid, const std::string& program, const std::string& first_argument) {
+  const std::string folder = "/proc/" + std::to_string(pid);
+  const std::string name = std::filesystem::path(program).filename().string().substr(0, 15);
+  return ReadFile(folder + "/comm") == name + "\n" &&
+         ReadFile(folder + "/cmdline").rfind(first_argument + '\0', 0) == 0;
+}
+
+// Starts /bin/sleep with the given first argument and, optionally, under another file name, and
+// waits until the process shows both, as the tool's scan of the processes reads them.
 pid_t StartSleeper(const std::string& first_argument, const std::string& program = "/bin/sleep") {
   char* argv[] = {const_cast<char*>(first_argument.c_str()), const_cast<char*>("30"), nullptr};
   pid_t pid = 0;
   EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  EXPECT_TRUE(WaitFor([&] { return RunsAs(pid, program, first_argument); }))
+      << "pid " << pid << " of " << program << " shows comm "
+      << ReadFile("/proc/" + std::to_string(pid) + "/comm") << " and cmdline "
+      << ::testing::PrintToString(ReadFile("/proc/" + std::to_string(pid) + "/cmdline"));
   return pid;
 }
 
@@ -138,10 +154,9 @@ TEST_F(ProcessTest, StopGameSparesTheGameOfAnotherUser) {
     execl("/bin/sleep", "Meteor.exe", "30", nullptr);
     _exit(127);
   }
-  ASSERT_TRUE(WaitFor([&] {
-    return ReadFile("/proc/" + std::to_string(other_user) + "/comm") == "sleep\n" ||
-           waitpid(other_user, nullptr, WNOHANG) != 0;
-  }));
+  // Named as a game would be, so that only its user keeps it from being stopped.
+  ASSERT_TRUE(WaitFor([&] { return RunsAs(other_user, "/bin/sleep", "Meteor.exe"); }))
+      << "the other user's game did not start: " << waitpid(other_user, nullptr, WNOHANG);
 
   host_.StopGame();
 

@@ -211,6 +211,9 @@ class RecordingHost : public HostServices, public NoticeSink {
                                                  std::chrono::milliseconds wait) override {
     return inner_->LockGameFolder(lock_file, wait);
   }
+  void RemoveLeftoverTemporaryFiles(const std::string& folder) override {
+    inner_->RemoveLeftoverTemporaryFiles(folder);
+  }
   bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
     return inner_->CopyFileIfAbsent(source, destination);
   }
