@@ -219,7 +219,8 @@ class LineRewriter {
         kept_from_ += got;
       }
     }
-    write_(buffer_.get() + (kept_from_ - buffer_offset_),
+    // Both within the buffer: less than kBufferSize from its start.
+    write_(buffer_.get() + static_cast<std::size_t>(kept_from_ - buffer_offset_),
            static_cast<std::size_t>(to - kept_from_));
     kept_from_ = to;
   }
