@@ -75,31 +75,33 @@ void RunProgramFile(std::vector<std::string> parts, const std::string& command_l
   Spawn(parts, true, command_line);
 }
 
-// What /proc/PID/stat says of a process: "PID (NAME) STATE PPID ... STARTTIME ...", NAME being
-// the kernel's short name of the process (its program file's name, or the name it gave itself,
-// as Wine gives a Windows program's process the name of its .exe), at most 15 bytes.
+// What /proc/PID/stat says of a process: "PID (NAME) STATE PPID ... STARTTIME ...".
 struct ProcessStat {
-  std::string name;
   char state = 0;  // 0 when the process is gone.
   long parent = 0;
   // Field 22, in clock ticks after boot: tells a process from a later one that got its number.
   unsigned long long start_time = 0;
 };
 
-// Reads an open /proc/PID/stat in one read; false when the process is gone.
-bool ReadProcessStat(int fd, ProcessStat& stat) {
-  char line[4096];
+// Reads up to `size` bytes of an open file in one read; -1 when it cannot be read (the process
+// is gone).
+ssize_t ReadOnce(int fd, char* buffer, std::size_t size) {
   ssize_t got;
   do {
-    got = read(fd, line, sizeof line - 1);
+    got = read(fd, buffer, size);
   } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+// Reads an open /proc/PID/stat; false when the process is gone.
+bool ReadProcessStat(int fd, ProcessStat& stat) {
+  char line[4096];
+  const ssize_t got = ReadOnce(fd, line, sizeof line - 1);
   if (got <= 0) return false;
   line[got] = '\0';
   // The name may hold anything, a ')' too: the fields follow its last ')'.
-  const char* name_start = std::strchr(line, '(');
   const char* name_end = std::strrchr(line, ')');
-  if (name_start == nullptr || name_end == nullptr || name_end < name_start) return false;
-  stat.name.assign(name_start + 1, name_end);
+  if (name_end == nullptr) return false;
   // Fields 3 and 4, then 17 that do not matter here, then field 22.
   return std::sscanf(name_end + 1,
                      " %c %ld %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d "
@@ -143,9 +145,10 @@ std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int 
   DIR* proc = opendir("/proc");
   if (proc == nullptr) throw OperationError(kFailCannotListProcesses, "/proc");
   const uid_t user = getuid();
-  // One read of each process, its stat: the name first; only a process of that name is asked
-  // for its owner (the owner of its /proc files), and the processes this one was started by
-  // are looked up only when one is found.
+  // One read of each process, its name (/proc/PID/comm: the kernel's short name, its program
+  // file's or the one it gave itself, as Wine gives a Windows program's process its .exe's).
+  // Only a process of that name is asked for its owner (the owner of its /proc files) and its
+  // start time, and the processes this one was started by are looked up only when one is found.
   std::vector<SignalledProcess> named;
   while (dirent* entry = readdir(proc)) {
     const std::string pid_text = entry->d_name;
@@ -154,14 +157,18 @@ std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int 
       continue;
     }
     const FileDescriptor fd(
-        openat(dirfd(proc), (pid_text + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
-    ProcessStat stat;
+        openat(dirfd(proc), (pid_text + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+    char comm[64];
+    ssize_t got = fd.get() < 0 ? -1 : ReadOnce(fd.get(), comm, sizeof comm);
+    if (got > 0 && comm[got - 1] == '\n') --got;
     struct stat info;
-    if (fd.get() < 0 || !ReadProcessStat(fd.get(), stat) || !EqualsIgnoringCase(stat.name, name) ||
-        HasEnded(stat.state) || fstat(fd.get(), &info) != 0 || info.st_uid != user) {
+    if (got <= 0 || !EqualsIgnoringCase(std::string(comm, static_cast<std::size_t>(got)), name) ||
+        fstat(fd.get(), &info) != 0 || info.st_uid != user) {
       continue;  // Another process, or one that ended meanwhile.
     }
-    named.push_back({static_cast<pid_t>(std::stol(pid_text)), stat.start_time});
+    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    const ProcessStat stat = StatOf(pid);
+    if (!HasEnded(stat.state)) named.push_back({pid, stat.start_time});
   }
   closedir(proc);
   if (named.empty()) return named;
