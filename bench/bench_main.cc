@@ -594,21 +594,22 @@ int ReplaceOnce(const fs::path& table) {
 }
 
 int TableBench(const fs::path& work) {
-  std::cout << "## String-table rewrite against cp\n\n"
-               "`orvanta-bench rewrite-once` (a process that makes the host and rewrites entry 17: "
-               "one pass, temporary file fsynced, renamed, folder fsynced) against `cp` of the "
-               "same file to a new name (no fsync), against a durable copy of it (`dd bs=1M "
-               "conv=fsync`: the copy's data on the disk, as the rewrite's must be), and against "
-               "a durable replace (`orvanta-bench replace-once`: the file copied beside itself by "
-               "`copy_file_range`, fsynced, renamed over itself, its folder fsynced; the "
-               "rewrite's own steps with no line looked at). A replace, unlike a copy to a new "
-               "name, also frees the old version's blocks, which on a file system mounted with "
-               "`discard` costs about as much as writing them. All are separate processes, timed "
-               "from start to exit; peak memory is the process's maximum resident set.\n\n"
-               "| Lines | Size (MiB) | Runs | Rewrite (ms) | Rewrite (ms/MiB) | cp (ms) | "
-               "cp (ms/MiB) | Ratio | Durable copy (ms) | Ratio | Durable replace (ms) | Ratio | "
-               "Rewrite peak (MiB) | cp peak (MiB) |\n"
-               "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  std::cout
+      << "## String-table rewrite against cp\n\n"
+         "`orvanta-bench rewrite-once` (a process that makes the host and rewrites entry 17: "
+         "one pass, temporary file fsynced, renamed, folder fsynced) against `cp` of the "
+         "same file to a new name (no fsync), against a durable copy of it (`dd bs=1M "
+         "conv=fsync`: the copy's data on the disk, as the rewrite's must be), and against "
+         "a durable replace (`orvanta-bench replace-once`: the file copied beside itself by "
+         "`copy_file_range`, fsynced, renamed over itself, its folder fsynced; the "
+         "rewrite's own steps with no line looked at). A replace, unlike a copy to a new "
+         "name, also frees the old version's blocks, which a file system that discards freed "
+         "blocks (mounted with `discard`) pays for at once. All are separate processes, timed "
+         "from start to exit; peak memory is the process's maximum resident set.\n\n"
+         "| Lines | Size (MiB) | Runs | Rewrite (ms) | Rewrite (ms/MiB) | cp (ms) | "
+         "cp (ms/MiB) | Ratio | Durable copy (ms) | Ratio | Durable replace (ms) | Ratio | "
+         "Rewrite peak (MiB) | cp peak (MiB) |\n"
+         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   const std::string self = fs::canonical("/proc/self/exe");
   const struct {
     const char* label;
