@@ -7,7 +7,14 @@
 //   orvanta-bench table WORK_FOLDER         the string-table rewrite against cp
 //   orvanta-bench window GAME_FOLDER ORVANTA BARE_WINDOW
 //                                           first frame and peak memory against a bare window
+//   orvanta-bench swap-among-processes WORK_FOLDER
+//                                           the swap among the processes of an ordinary machine
 //   orvanta-bench rewrite-once TABLE        one rewrite of entry 17 (run by `table` as a child)
+//   orvanta-bench replace-once TABLE        the table copied beside itself, fsynced and renamed
+//                                           over itself (run by `table` as a child)
+//   orvanta-bench yardstick PROGRAM_FOLDER YARD_FOLDER ROLE
+//                                           the scanning folder-syncing yardstick of a swap
+//                                           (run by `syscalls` under strace)
 //   orvanta-bench command PROGRAM_FOLDER COMMAND ARGUMENT
 //                                           one command in the working directory, as the tool
 //                                           runs it (run by `restore` and by bench/run.sh)
@@ -16,10 +23,13 @@
 // Runs alternate between the measured operation and its yardstick, so that a slow moment of
 // the machine costs both alike; the figures are medians.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -160,10 +170,142 @@ void MakeInstall(const fs::path& program, const fs::path& game, size_t model_siz
   WriteBytes(game / "image/P001.JPG", RandomBytes(40 << 10, 9));
 }
 
-int Swap(const fs::path& work) {
+// Looks for a running game as simply as it can be done: one read of each process's name
+// (/proc/PID/comm), compared with the game's whatever its letter case.
+bool ScanForGame() {
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) Fail("yardstick cannot list /proc");
+  bool found = false;
+  while (dirent* entry = readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    const int fd =
+        openat(dirfd(proc), (std::string(entry->d_name) + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char name[64];
+    const ssize_t got = read(fd, name, sizeof name);
+    close(fd);
+    found |= got == 11 && strncasecmp(name, "Meteor.exe\n", 11) == 0;
+  }
+  closedir(proc);
+  return found;
+}
+
+// The yardsticks of a swap of `role` into slot 0: its eight files written beside their targets in
+// `yard`, fsynced and renamed over them; with `sync_folders`, each of the three folders fsynced
+// once after its files were renamed; with `scan_processes`, after one look at /proc for a game.
+void SwapYardstick(const fs::path& program, const fs::path& yard, const std::string& role,
+                   bool sync_folders, bool scan_processes) {
+  if (scan_processes && ScanForGame()) Fail("a game is running");
+  for (const char* ending : orvanta::kModelFileEndings) {
+    DurableReplace(program / "QuillterraData/ROLES/pmodels" / (role + ending),
+                   yard / "pmodel" / (std::string("p0") + ending));
+  }
+  if (sync_folders) SyncFolder(yard / "pmodel");
+  DurableReplace(yard / "table.source", yard / "mgstringtable.ini");
+  if (sync_folders) SyncFolder(yard);
+  DurableReplace(program / "QuillterraData/ROLES/bitmaps" / (role + ".bitmap"),
+                 yard / "image/P001.JPG");
+  if (sync_folders) SyncFolder(yard / "image");
+}
+
+// Processes that only wait, as many as make /proc list `total` processes (as on an ordinary
+// desktop, where the tool looks at each of them for a running game); they end with the object.
+class ProcessesAround {
+ public:
+  explicit ProcessesAround(int total) {
+    for (int count = CountProcesses(); count < total; ++count) {
+      const pid_t pid = fork();
+      if (pid < 0) Fail("fork");
+      if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        while (true) pause();
+      }
+      children_.push_back(pid);
+    }
+  }
+  ~ProcessesAround() {
+    for (pid_t pid : children_) kill(pid, SIGKILL);
+    for (pid_t pid : children_) waitpid(pid, nullptr, 0);
+  }
+  ProcessesAround(const ProcessesAround&) = delete;
+  ProcessesAround& operator=(const ProcessesAround&) = delete;
+
+  static int CountProcesses() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename().string();
+      count += name.find_first_not_of("0123456789") == std::string::npos;
+    }
+    return count;
+  }
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// Medians of one kind of swap against its yardsticks, each ratio the median of one round's.
+struct SwapFigures {
+  double swap_ms, yardstick_ms, ratio, syncing_ms, syncing_ratio;
+};
+
+// Swaps `p1 0` and `p2 0` in turn through the dispatcher and the real host in a game folder under
+// `work`, alternating with the yardsticks (SwapYardstick).
+SwapFigures MeasureSwaps(const fs::path& work, size_t model_size, const std::string& table,
+                         int runs, bool scan_processes) {
   const fs::path program = work / "program";
   const fs::path game = work / "game";
   const fs::path yard = work / "yardstick";
+  fs::remove_all(work);
+  MakeInstall(program, game, model_size, table);
+  fs::create_directories(yard / "pmodel");
+  fs::create_directories(yard / "image");
+  fs::copy(game / "mgstringtable.ini", yard / "table.source");
+  sync();
+
+  SilentSink sink;
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
+  orvanta::ToolState state;
+  fs::current_path(game);
+  auto swap = [&](int run) {
+    const Clock::time_point start = Clock::now();
+    orvanta::DispatchPlayerCommand(*host, state, run % 2 ? "p1" : "p2", "0");
+    const double elapsed = MillisecondsSince(start);
+    if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
+    return elapsed;
+  };
+  auto yardstick = [&](int run, bool sync_folders) {
+    const Clock::time_point start = Clock::now();
+    SwapYardstick(program, yard, run % 2 ? "p1" : "p2", sync_folders, scan_processes);
+    return MillisecondsSince(start);
+  };
+  swap(0);  // Warm-up: the first swap may also keep the game's originals.
+  yardstick(0, false);
+  yardstick(0, true);
+  std::vector<double> swaps, yardsticks, syncing_yardsticks, ratios, syncing_ratios;
+  for (int run = 1; run <= runs; ++run) {
+    double swap_ms, yard_ms, syncing_ms;
+    if (run % 2) {
+      swap_ms = swap(run);
+      yard_ms = yardstick(run, false);
+      syncing_ms = yardstick(run, true);
+    } else {
+      syncing_ms = yardstick(run, true);
+      yard_ms = yardstick(run, false);
+      swap_ms = swap(run);
+    }
+    swaps.push_back(swap_ms);
+    yardsticks.push_back(yard_ms);
+    syncing_yardsticks.push_back(syncing_ms);
+    ratios.push_back(swap_ms / yard_ms);
+    syncing_ratios.push_back(swap_ms / syncing_ms);
+  }
+  fs::current_path(work.parent_path());
+  fs::remove_all(work);
+  return {Median(swaps), Median(yardsticks), Median(ratios), Median(syncing_yardsticks),
+          Median(syncing_ratios)};
+}
+
+int Swap(const fs::path& work) {
   struct statfs where;
   fs::create_directories(work);
   const bool in_memory = statfs(work.c_str(), &where) == 0 && where.f_type == TMPFS_MAGIC;
@@ -178,85 +320,57 @@ int Swap(const fs::path& work) {
   }
   std::cout
       << "One swap (`p1 0` and `p2 0` in turn, through the dispatcher and the real host: "
-         "the game stopped, six model files, entry 17 of a 100-line string table, the "
+         "the game stopped, six model files, entry 17 of the string table, the "
          "portrait) against the same eight files written beside their targets, fsynced "
          "and renamed over them, and nothing else (the plain yardstick); and against the "
          "same with each of the three target folders fsynced once after its files were "
          "renamed (the folder-syncing yardstick: 11 fsyncs, as many as the swap makes, "
          "so that the renames too are on the disk). Each ratio is the median of the ratios of "
          "one round's swap to that round's yardstick, so that a slow moment of a disk "
-         "shared with other work weighs on both sides of a ratio alike.\n\n"
-         "| Model file size | Runs | Swap (ms, median) | Yardstick (ms, median) | "
+         "shared with other work weighs on both sides of a ratio alike. The table has 100 "
+         "lines, or 1 000 000 (26.6 MiB), whose rewrite then weighs most.\n\n"
+         "| Model file size | Table lines | Runs | Swap (ms, median) | Yardstick (ms, median) | "
          "Ratio | Folder-syncing yardstick (ms, median) | Ratio |\n"
-         "|---|---|---|---|---|---|---|\n";
+         "|---|---|---|---|---|---|---|---|\n";
   const struct {
     const char* label;
     size_t size;
+    const char* lines_label;
+    size_t lines;
     int runs;
-  } kSizes[] = {{"64 KB", 64 << 10, 31}, {"1 MB", 1 << 20, 21}, {"8 MB", 8 << 20, 11}};
-  for (const auto& size : kSizes) {
-    fs::remove_all(work);
-    MakeInstall(program, game, size.size, Table(100));
-    fs::create_directories(yard / "pmodel");
-    fs::create_directories(yard / "image");
-    fs::copy(game / "mgstringtable.ini", yard / "table.source");
-    sync();
-
-    SilentSink sink;
-    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
-    orvanta::ToolState state;
-    fs::current_path(game);
-    auto swap = [&](int run) {
-      const Clock::time_point start = Clock::now();
-      orvanta::DispatchPlayerCommand(*host, state, run % 2 ? "p1" : "p2", "0");
-      const double elapsed = MillisecondsSince(start);
-      if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
-      return elapsed;
-    };
-    auto yardstick = [&](int run, bool sync_folders) {
-      const std::string role = run % 2 ? "p1" : "p2";
-      const Clock::time_point start = Clock::now();
-      for (const char* ending : orvanta::kModelFileEndings) {
-        DurableReplace(program / "QuillterraData/ROLES/pmodels" / (role + ending),
-                       yard / "pmodel" / (std::string("p0") + ending));
-      }
-      if (sync_folders) SyncFolder(yard / "pmodel");
-      DurableReplace(yard / "table.source", yard / "mgstringtable.ini");
-      if (sync_folders) SyncFolder(yard);
-      DurableReplace(program / "QuillterraData/ROLES/bitmaps" / (role + ".bitmap"),
-                     yard / "image/P001.JPG");
-      if (sync_folders) SyncFolder(yard / "image");
-      return MillisecondsSince(start);
-    };
-    swap(0);  // Warm-up: the first swap may also keep the game's originals.
-    yardstick(0, false);
-    yardstick(0, true);
-    std::vector<double> swaps, yardsticks, syncing_yardsticks, ratios, syncing_ratios;
-    for (int run = 1; run <= size.runs; ++run) {
-      double swap_ms, yard_ms, syncing_ms;
-      if (run % 2) {
-        swap_ms = swap(run);
-        yard_ms = yardstick(run, false);
-        syncing_ms = yardstick(run, true);
-      } else {
-        syncing_ms = yardstick(run, true);
-        yard_ms = yardstick(run, false);
-        swap_ms = swap(run);
-      }
-      swaps.push_back(swap_ms);
-      yardsticks.push_back(yard_ms);
-      syncing_yardsticks.push_back(syncing_ms);
-      ratios.push_back(swap_ms / yard_ms);
-      syncing_ratios.push_back(swap_ms / syncing_ms);
-    }
-    fs::current_path(work.parent_path());
-    std::cout << "| " << size.label << " | " << size.runs << " | " << Fixed(Median(swaps)) << " | "
-              << Fixed(Median(yardsticks)) << " | " << Fixed(Median(ratios)) << "× | "
-              << Fixed(Median(syncing_yardsticks)) << " | " << Fixed(Median(syncing_ratios))
-              << "× |\n";
+  } kRows[] = {{"64 KB", 64 << 10, "100", 100, 31},
+               {"1 MB", 1 << 20, "100", 100, 21},
+               {"8 MB", 8 << 20, "100", 100, 11},
+               {"64 KB", 64 << 10, "1 000 000", 1000000, 11}};
+  for (const auto& row : kRows) {
+    const SwapFigures f = MeasureSwaps(work, row.size, Table(row.lines), row.runs, false);
+    std::cout << "| " << row.label << " | " << row.lines_label << " | " << row.runs << " | "
+              << Fixed(f.swap_ms) << " | " << Fixed(f.yardstick_ms) << " | " << Fixed(f.ratio)
+              << "× | " << Fixed(f.syncing_ms) << " | " << Fixed(f.syncing_ratio) << "× |\n";
   }
-  fs::remove_all(work);
   std::cout << "\n";
+  return 0;
+}
+
+// Processes on an ordinary desktop, where a swap looks at each for a running game.
+constexpr int kOrdinaryProcesses = 140;
+
+int SwapAmongProcesses(const fs::path& work) {
+  std::cout << "## Swap into slot 0 among the processes of an ordinary machine\n\n"
+               "The swap of the first table (64 KB model files, a 100-line table) with "
+            << kOrdinaryProcesses
+            << " processes running (waiting children of the bench where fewer run), each of "
+               "which the tool looks at for a running game, against the folder-syncing "
+               "yardstick that first looks at each of them too, as simply as that can be done: "
+               "one read of its name (`/proc/PID/comm`).\n\n"
+               "| Processes | Runs | Swap (ms, median) | Scanning folder-syncing yardstick (ms, "
+               "median) | Ratio |\n|---|---|---|---|---|\n";
+  const ProcessesAround around(kOrdinaryProcesses);
+  constexpr int kRuns = 31;
+  const SwapFigures f = MeasureSwaps(work, 64 << 10, Table(100), kRuns, true);
+  std::cout << "| " << ProcessesAround::CountProcesses() << " | " << kRuns << " | "
+            << Fixed(f.swap_ms) << " | " << Fixed(f.syncing_ms) << " | " << Fixed(f.syncing_ratio)
+            << "× |\n\n";
   return 0;
 }
 
@@ -399,22 +513,40 @@ int SystemCallsBench(const fs::path& work) {
                "swap of `p1 0` (the originals are kept already): six 64 KB model files, entry 17 "
                "of a 100-line table, the portrait. In a game folder whose names are spelled as "
                "the tool spells them, and in one whose folders and slot files are spelled in "
-               "other letter cases (`PModel\\P0.POS`, `Image`, `MGStringTable.ini`). The last "
-               "column is a process that only starts and ends (`orvanta-bench start`): what any "
-               "process costs.\n\n"
-               "| System calls | Same letter case | Other letter cases | Process start alone |\n"
-               "|---|---|---|---|\n";
+               "other letter cases (`PModel\\P0.POS`, `Image`, `MGStringTable.ini`); then with "
+            << kOrdinaryProcesses
+            << " processes running, beside a process that makes the scanning folder-syncing "
+               "yardstick of the swap (`orvanta-bench yardstick`: one read of each process's "
+               "name, then the eight files). The last column is a process that only starts and "
+               "ends (`orvanta-bench start`): what any process costs.\n\n"
+               "| System calls | Same letter case | Other letter cases | Among "
+            << kOrdinaryProcesses << " processes | Yardstick among " << kOrdinaryProcesses
+            << " processes | Process start alone |\n"
+               "|---|---|---|---|---|---|\n";
   const std::string self = fs::canonical("/proc/self/exe");
   std::vector<std::vector<std::pair<std::string, long>>> columns;
-  for (bool mixed : {false, true}) {
+  const fs::path program = work / "program";
+  const fs::path game = work / "game";
+  auto swap_calls = [&](bool mixed) {
     fs::remove_all(work);
-    const fs::path program = work / "program";
-    const fs::path game = work / "game";
     MakeInstall(program, game, 64 << 10, Table(100));
     if (mixed) MixLetterCases(game);
     RunChild({self, "command", program.string(), "p1", "0"}, game);
-    columns.push_back(CountSystemCalls({self, "command", program.string(), "p2", "0"}, game,
-                                       work / "strace.txt"));
+    return CountSystemCalls({self, "command", program.string(), "p2", "0"}, game,
+                            work / "strace.txt");
+  };
+  columns.push_back(swap_calls(false));
+  columns.push_back(swap_calls(true));
+  {
+    const ProcessesAround around(kOrdinaryProcesses);
+    columns.push_back(swap_calls(false));
+    const fs::path yard = work / "yardstick";
+    fs::create_directories(yard / "pmodel");
+    fs::create_directories(yard / "image");
+    fs::copy(game / "mgstringtable.ini", yard / "table.source");
+    RunChild({self, "yardstick", program.string(), yard.string(), "p1"});
+    columns.push_back(CountSystemCalls({self, "yardstick", program.string(), yard.string(), "p2"},
+                                       work, work / "strace.txt"));
   }
   columns.push_back(CountSystemCalls({self, "start"}, work, work / "strace.txt"));
   const struct {
@@ -453,18 +585,31 @@ int RewriteOnce(const std::string& table) {
   return 0;
 }
 
+// The rewrite's own work with nothing changed: the table copied beside itself, fsynced, renamed
+// over itself, its folder fsynced.
+int ReplaceOnce(const fs::path& table) {
+  DurableReplace(table, table);
+  SyncFolder(fs::absolute(table).parent_path());
+  return 0;
+}
+
 int TableBench(const fs::path& work) {
-  std::cout << "## String-table rewrite against cp\n\n"
-               "`orvanta-bench rewrite-once` (a process that makes the host and rewrites entry 17: "
-               "one pass, temporary file fsynced, renamed, folder fsynced) against `cp` of the "
-               "same file to a new name (no fsync), and against a durable copy of it (`dd bs=1M "
-               "conv=fsync`: the copy's data on the disk, as the rewrite's must be). All are "
-               "separate processes, timed from start to exit; peak memory is the process's "
-               "maximum resident set.\n\n"
-               "| Lines | Size (MiB) | Runs | Rewrite (ms) | Rewrite (ms/MiB) | cp (ms) | "
-               "cp (ms/MiB) | Ratio | Durable copy (ms) | Ratio | Rewrite peak (MiB) | "
-               "cp peak (MiB) |\n"
-               "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  std::cout
+      << "## String-table rewrite against cp\n\n"
+         "`orvanta-bench rewrite-once` (a process that makes the host and rewrites entry 17: "
+         "one pass, temporary file fsynced, renamed, folder fsynced) against `cp` of the "
+         "same file to a new name (no fsync), against a durable copy of it (`dd bs=1M "
+         "conv=fsync`: the copy's data on the disk, as the rewrite's must be), and against "
+         "a durable replace (`orvanta-bench replace-once`: the file copied beside itself by "
+         "`copy_file_range`, fsynced, renamed over itself, its folder fsynced; the "
+         "rewrite's own steps with no line looked at). A replace, unlike a copy to a new "
+         "name, also frees the old version's blocks, which a file system that discards freed "
+         "blocks (mounted with `discard`) pays for at once. All are separate processes, timed "
+         "from start to exit; peak memory is the process's maximum resident set.\n\n"
+         "| Lines | Size (MiB) | Runs | Rewrite (ms) | Rewrite (ms/MiB) | cp (ms) | "
+         "cp (ms/MiB) | Ratio | Durable copy (ms) | Ratio | Durable replace (ms) | Ratio | "
+         "Rewrite peak (MiB) | cp peak (MiB) |\n"
+         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   const std::string self = fs::canonical("/proc/self/exe");
   const struct {
     const char* label;
@@ -477,7 +622,7 @@ int TableBench(const fs::path& work) {
     WriteBytes(table, Table(size.lines));
     const double mib = fs::file_size(table) / 1048576.0;
     sync();
-    std::vector<double> rewrites, copies, durable_copies, rewrite_peaks, copy_peaks;
+    std::vector<double> rewrites, copies, durable_copies, replaces, rewrite_peaks, copy_peaks;
     RunChild({self, "rewrite-once", table.string()});
     for (int run = 0; run < size.runs; ++run) {
       auto rewrite = [&] {
@@ -498,11 +643,16 @@ int TableBench(const fs::path& work) {
         durable_copies.push_back(r.milliseconds);
         fs::remove(work / "copy.ini");
       };
+      auto replace = [&] {
+        replaces.push_back(RunChild({self, "replace-once", table.string()}).milliseconds);
+      };
       if (run % 2) {
         rewrite();
         copy();
         durable_copy();
+        replace();
       } else {
+        replace();
         durable_copy();
         copy();
         rewrite();
@@ -511,10 +661,12 @@ int TableBench(const fs::path& work) {
     const double rewrite_ms = Median(rewrites);
     const double copy_ms = Median(copies);
     const double durable_copy_ms = Median(durable_copies);
+    const double replace_ms = Median(replaces);
     std::cout << "| " << size.label << " | " << Fixed(mib) << " | " << size.runs << " | "
               << Fixed(rewrite_ms) << " | " << Fixed(rewrite_ms / mib) << " | " << Fixed(copy_ms)
               << " | " << Fixed(copy_ms / mib) << " | " << Fixed(rewrite_ms / copy_ms) << "× | "
               << Fixed(durable_copy_ms) << " | " << Fixed(rewrite_ms / durable_copy_ms) << "× | "
+              << Fixed(replace_ms) << " | " << Fixed(rewrite_ms / replace_ms) << "× | "
               << Fixed(*std::max_element(rewrite_peaks.begin(), rewrite_peaks.end()), 1) << " | "
               << Fixed(*std::max_element(copy_peaks.begin(), copy_peaks.end()), 1) << " |\n";
   }
@@ -616,6 +768,14 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "syscalls") return SystemCallsBench(fs::absolute(args[1]));
     if (args.size() == 2 && args[0] == "rewrite-once") return RewriteOnce(args[1]);
     if (args.size() == 4 && args[0] == "command") return Command(args[1], args[2], args[3]);
+    if (args.size() == 4 && args[0] == "yardstick") {
+      SwapYardstick(args[1], args[2], args[3], true, true);
+      return 0;
+    }
+    if (args.size() == 2 && args[0] == "replace-once") return ReplaceOnce(args[1]);
+    if (args.size() == 2 && args[0] == "swap-among-processes") {
+      return SwapAmongProcesses(fs::absolute(args[1]));
+    }
     if (args.size() == 1 && args[0] == "start") return 0;
     if (args.size() == 4 && args[0] == "window") {
       return Window(fs::absolute(args[1]), fs::absolute(args[2]), fs::absolute(args[3]));
@@ -623,7 +783,8 @@ int main(int argc, char** argv) {
   } catch (const std::exception& failure) {
     Fail(failure.what());
   }
-  std::cerr << "usage: orvanta-bench swap WORK | restore WORK | syscalls WORK | table WORK | "
-               "window GAME ORVANTA BARE_WINDOW | command PROGRAM COMMAND ARGUMENT | start\n";
+  std::cerr << "usage: orvanta-bench swap WORK | swap-among-processes WORK | restore WORK | "
+               "syscalls WORK | table WORK | window GAME ORVANTA BARE_WINDOW | command PROGRAM "
+               "COMMAND ARGUMENT | yardstick PROGRAM YARD ROLE | start\n";
   return 2;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in build-bench/ (Release) and writes docs/benchmarks.md: the swap against
-# the durable-replace yardsticks, the restore against the swap on large string tables, the system
-# calls of one swap (when strace is there), the string-table rewrite against cp, and the window's
-# first frame against a bare Qt window. Benchmarks report figures; they never fail on time.
+# the durable-replace yardsticks (with a small and a large string table, and among the processes
+# of an ordinary machine), the restore against the swap on large string tables, the system calls
+# of one swap (when strace is there), the string-table rewrite against cp and durable copies, and
+# the window's first frame against a bare Qt window. Benchmarks report figures; they never fail on time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -58,6 +59,8 @@ out="$root/docs/benchmarks.md"
     memory=$(mktemp -d /dev/shm/orvanta-bench.XXXXXX 2>/dev/null); then
     "${isolate[@]}" "$build/bench/orvanta-bench" swap "$memory/swap"
   fi
+  # Among as many processes as an ordinary machine runs, each looked at for a running game.
+  "${isolate[@]}" "$build/bench/orvanta-bench" swap-among-processes "$work/among"
   "${isolate[@]}" "$build/bench/orvanta-bench" restore "$work/restore"
   if command -v strace >/dev/null; then
     "${isolate[@]}" "$build/bench/orvanta-bench" syscalls "$work/syscalls"

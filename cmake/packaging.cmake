@@ -1,5 +1,5 @@
-# Release packages: a Debian package of the Linux build (`cpack -G DEB`) and, for the Windows
-# build, a zip of the executables and the usage note (`cpack -G ZIP`).
+# Release packages: a Debian package of the Linux build (`cpack -G DEB`) and, for each Windows
+# build (64-bit and 32-bit), a zip of the executables and the usage note (`cpack -G ZIP`).
 set(CPACK_PACKAGE_NAME orvanta)
 set(CPACK_PACKAGE_VENDOR "Orvanta")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -10,7 +10,12 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/usage-zh.txt DESTINATION . RENAME README-zh.txt)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "orvanta-${PROJECT_VERSION}-windows-x64")
+  # One zip for 64-bit Windows, one for 32-bit Windows, named after the processor.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME "orvanta-${PROJECT_VERSION}-windows-x64")
+  else()
+    set(CPACK_PACKAGE_FILE_NAME "orvanta-${PROJECT_VERSION}-windows-x86")
+  endif()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
   set(CPACK_GENERATOR DEB)

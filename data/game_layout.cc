@@ -4,8 +4,9 @@ namespace orvanta {
 
 bool RoleHasPortrait(std::string_view role_key) {
   // A counted loop over the numbers that have one, so "p05" or "P5" never count.
+  if (role_key.empty() || role_key[0] != 'p') return false;
   for (int i = 0; i < kRolesWithPortrait; ++i) {
-    if (role_key == "p" + std::to_string(i)) return true;
+    if (role_key.substr(1) == std::to_string(i)) return true;
   }
   return false;
 }

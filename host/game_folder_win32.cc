@@ -125,7 +125,7 @@ std::string VirtualStoreFolderFor(const std::string& full_path) {
   std::string store = Narrow(std::wstring(local, length));
   if (!IsSeparator(store.back())) store += "\\";
   store += "VirtualStore";
-  if (full_path.size() > 3) store += "\\" + full_path.substr(3);
+  if (full_path.size() > 3) store.append("\\").append(full_path, 3);
   return store;
 }
 

@@ -288,65 +288,33 @@ void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t in
   const std::string real_path = Resolve(path);
   FileDescriptor source(OpenFileForReading(real_path, path, kFailCannotRead));
   ReplacementFile replacement(real_path, path, pending_syncs_, &cache_);
-
-  // One pass through a buffer of fixed size. Runs of lines that already end with CR LF go out as
-  // they are, in one write; only lines with another end, and entry `index`, are written one by
-  // one. A line longer than the buffer costs no more memory than a short one.
-  std::size_t line = 0;    // The line being read, from 0.
-  bool line_open = false;  // Bytes of that line were read, but not its end yet.
-  bool after_cr = false;   // The last byte read was a CR: an LF right after it ends nothing.
-  char buffer[kReadBufferSize];
-  while (true) {
-    ssize_t n = read(source.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw OperationError(kFailCannotRead, path);
-    if (n == 0) break;
-    const char* at = buffer;
-    const char* const end = buffer + n;
-    if (after_cr && *at == '\n') ++at;
-    after_cr = false;
-    const char* copy_from = at;   // Read but not written yet, as it is.
-    const char* line_start = at;  // Where the line being read starts in this buffer.
-    while (at < end) {
-      if (*at != '\r' && *at != '\n') {
-        ++at;
-        continue;
-      }
-      const bool crlf = *at == '\r' && at + 1 < end && at[1] == '\n';
-      if (line != index && crlf) {  // Written as it was read.
-        at += 2;
-      } else {
-        if (line == index) {
-          replacement.Write(new_line);
-        } else {
-          replacement.Write(copy_from, static_cast<std::size_t>(at - copy_from));
-        }
-        replacement.Write("\r\n", 2);
-        if (crlf) {
-          at += 2;
-        } else {
-          after_cr = *at == '\r' && at + 1 == end;
-          ++at;
-        }
-        copy_from = at;
-      }
-      ++line;
-      line_open = false;
-      line_start = at;
-      if (line == index) {  // Whatever comes before the entry goes out now; the entry never.
-        replacement.Write(copy_from, static_cast<std::size_t>(at - copy_from));
-        copy_from = at;
-      }
+  const int fd = source.get();
+  const text_lines::ReadAt read_at = [fd, &path](std::uint64_t offset, char* buffer,
+                                                 std::size_t size) -> std::size_t {
+    while (true) {
+      const ssize_t n = pread(fd, buffer, size, static_cast<off_t>(offset));
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) throw OperationError(kFailCannotRead, path);
     }
-    if (line_start < end) line_open = true;
-    if (line != index) replacement.Write(copy_from, static_cast<std::size_t>(end - copy_from));
+  };
+  const text_lines::WriteSome write = [&replacement](const char* data, std::size_t size) {
+    replacement.Write(data, size);
+  };
+  // The bytes from the last change on, in the kernel where it can (copy_file_range).
+  const text_lines::CopyRest copy_rest = [&](std::uint64_t offset) {
+    if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+      throw OperationError(kFailCannotRead, path);
+    }
+    try {
+      replacement.CopyFrom(fd, path);
+    } catch (const OperationError& failure) {
+      if (failure.what_failed() != kFailCannotReadSource) throw;
+      throw OperationError(kFailCannotRead, path);  // The table is the one file read here.
+    }
+  };
+  if (!text_lines::RewriteLine(read_at, write, copy_rest, index, new_line, path)) {
+    throw OperationError(kFailTooFewLines, path);
   }
-  if (line_open) {  // The last line had no end: it gets one.
-    if (line == index) replacement.Write(new_line);
-    replacement.Write("\r\n", 2);
-    ++line;
-  }
-  if (line <= index) throw OperationError(kFailTooFewLines, path);
   replacement.Commit();
 }
 

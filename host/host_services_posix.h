@@ -115,10 +115,10 @@ struct SignalledProcess {
 };
 
 /// Sends the signal to every running process of this user, except this one and the processes it
-/// was started by (its parent, their parent and so on), whose name equals `name`
-/// whatever its letter case: the kernel's short name of the process, or the last part of its
-/// first argument split at '/' or '\' (programs run under Wine show their Windows path there).
-/// Does not wait for them to end; returns those it signalled.
+/// was started by (its parent, their parent and so on), whose name equals `name` whatever its
+/// letter case: the kernel's short name of the process, its program file's name or the name it
+/// gave itself (Wine names a Windows program's process after its .exe), of at most 15 bytes.
+/// Reads one file of each process. Does not wait for them to end; returns those it signalled.
 std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int signal_number);
 
 /// Kills those processes (SIGKILL) and waits until each is gone or a zombie, for at most

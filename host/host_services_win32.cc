@@ -54,11 +54,6 @@ class Win32GameFolderLock final : public GameFolderLock {
   bool& locked_;
 };
 
-// Rewrites entry `index` of the text file at `path` (a path the file functions take); with
-// `remove_stale`, temporary files that interrupted runs left beside it go first.
-void RewriteEntryOf(const std::string& path, std::size_t index, const std::string& replacement,
-                    bool remove_stale);
-
 // Runs `operation`. A failure it reports for a path the file functions were given is reported
 // for the tool path that path was made from, as the player knows it ("pmodel\p0.POS").
 template <typename Operation>
@@ -299,55 +294,20 @@ void Win32HostServices::RewriteTextEntry(const std::string& tool_path, std::size
   const std::string replacement =
       entry.original_bytes ? *entry.original_bytes : win32::EncodeCodePage936(entry.text);
   const std::string path = FilePath(tool_path);
-  ForToolPaths({{path, tool_path}}, [&] { RewriteEntryOf(path, index, replacement, locked_); });
-}
-
-namespace {
-
-void RewriteEntryOf(const std::string& path, std::size_t index, const std::string& replacement,
-                    bool remove_stale) {
-  std::optional<InputFile> input(std::in_place, path, kFailCannotRead);
-  const auto rewrite = [&](FileWriter& writer) {
-    // One pass: every line's bytes are copied as they come, except the one entry's; every line
-    // ends with CR LF.
-    std::size_t line = 0;
-    bool in_line = false;  // Bytes of the current line were seen.
-    bool after_cr = false;
-    auto end_line = [&] {
-      if (line == index) writer.Write(replacement);
-      writer.Write("\r\n", 2);
-      ++line;
-      in_line = false;
-    };
-    char buffer[kBufferSize];
-    while (const std::size_t got = input->Read(buffer, sizeof buffer)) {
-      std::size_t start = 0;  // Of the bytes of the current line still to copy.
-      for (std::size_t i = 0; i < got; ++i) {
-        const char c = buffer[i];
-        if (c != '\r' && c != '\n') {
-          in_line = true;
-          after_cr = false;
-          continue;
-        }
-        if (line != index) writer.Write(buffer + start, i - start);
-        start = i + 1;
-        if (after_cr && c == '\n') {
-          after_cr = false;  // The LF of a CR LF: that line has ended already.
-          continue;
-        }
-        after_cr = c == '\r';
-        end_line();
+  ForToolPaths({{path, tool_path}}, [&] {
+    std::optional<InputFile> input(std::in_place, path, kFailCannotRead);
+    const auto rewrite = [&](FileWriter& writer) {
+      const text_lines::WriteSome write = [&writer](const char* data, std::size_t size) {
+        writer.Write(data, size);
+      };
+      if (!text_lines::RewriteLine(ReaderOf(*input), write, index, replacement)) {
+        throw OperationError(kFailTooFewLines, path);
       }
-      if (line != index) writer.Write(buffer + start, got - start);
-    }
-    if (in_line) end_line();
-    if (line <= index) throw OperationError(kFailTooFewLines, path);
-    input.reset();  // Closed before the new file is moved over it.
-  };
-  ReplaceFileContent(path, rewrite, remove_stale);
+      input.reset();  // Closed before the new file is moved over it.
+    };
+    ReplaceFileContent(path, rewrite, locked_);
+  });
 }
-
-}  // namespace
 
 std::optional<TextEntry> Win32HostServices::ReadTextEntry(const std::string& tool_path,
                                                           std::size_t index) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,7 @@ namespace {
 
 using posix::BaseNameOf;
 using posix::EqualsIgnoringCase;
-using posix::ReadWholeFile;
+using posix::FileDescriptor;
 
 // Starts the program without waiting; a thread of its own reaps it when it ends. Its standard
 // input and output are closed off, so the tool's own output stays its own.
@@ -74,59 +75,68 @@ void RunProgramFile(std::vector<std::string> parts, const std::string& command_l
   Spawn(parts, true, command_line);
 }
 
-// The fields of /proc/PID/stat after the process's name: "PID (NAME) STATE PPID ...". The name
-// may hold anything, so the fields are read after its last ')'. Empty when the process is gone.
-std::string StatFieldsOf(pid_t pid) {
-  const std::string folder = "/proc/" + std::to_string(pid);
-  std::string stat_line;
-  try {
-    stat_line = ReadWholeFile(folder + "/stat", folder, "");
-  } catch (const OperationError&) {
-    return {};
-  }
-  const size_t name_end = stat_line.rfind(')');
-  return name_end == std::string::npos ? std::string() : stat_line.substr(name_end + 1);
+// What /proc/PID/stat says of a process: "PID (NAME) STATE PPID ... STARTTIME ...".
+struct ProcessStat {
+  char state = 0;  // 0 when the process is gone.
+  long parent = 0;
+  // Field 22, in clock ticks after boot: tells a process from a later one that got its number.
+  unsigned long long start_time = 0;
+};
+
+// Reads up to `size` bytes of an open file in one read; -1 when it cannot be read (the process
+// is gone).
+ssize_t ReadOnce(int fd, char* buffer, std::size_t size) {
+  ssize_t got;
+  do {
+    got = read(fd, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
 }
+
+// Reads an open /proc/PID/stat; false when the process is gone.
+bool ReadProcessStat(int fd, ProcessStat& stat) {
+  char line[4096];
+  const ssize_t got = ReadOnce(fd, line, sizeof line - 1);
+  if (got <= 0) return false;
+  line[got] = '\0';
+  // The name may hold anything, a ')' too: the fields follow its last ')'.
+  const char* name_end = std::strrchr(line, ')');
+  if (name_end == nullptr) return false;
+  // Fields 3 and 4, then 17 that do not matter here, then field 22.
+  return std::sscanf(name_end + 1,
+                     " %c %ld %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d "
+                     "%llu",
+                     &stat.state, &stat.parent, &stat.start_time) == 3;
+}
+
+// /proc/PID/stat of one process; state 0 when it is gone.
+ProcessStat StatOf(pid_t pid) {
+  ProcessStat stat;
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 || !ReadProcessStat(fd.get(), stat)) return {};
+  return stat;
+}
+
+// Ended: waits only to be reaped (a zombie, Z), or is being taken away (X).
+bool HasEnded(char state) { return state == 0 || state == 'Z' || state == 'X'; }
 
 // This process and the processes it was started by, up to the first process: a launcher or
 // script that happens to share the game's name is never stopped by the tool it runs.
 std::vector<pid_t> OwnChain() {
   std::vector<pid_t> chain{getpid()};
   while (chain.size() < 4096) {
-    char state = 0;
-    long parent = 0;
-    if (sscanf(StatFieldsOf(chain.back()).c_str(), " %c %ld", &state, &parent) != 2) break;
+    const long parent = StatOf(chain.back()).parent;
     if (parent <= 0 || std::find(chain.begin(), chain.end(), parent) != chain.end()) break;
     chain.push_back(static_cast<pid_t>(parent));
   }
   return chain;
 }
 
-// The state letter and the start time (field 22, in clock ticks after boot) of a process; state
-// 0 when it is gone. The start time tells a process from a later one that got its number.
-struct ProcessStatus {
-  char state = 0;
-  unsigned long long start_time = 0;
-};
-
-ProcessStatus StatusOf(pid_t pid) {
-  const std::string fields = StatFieldsOf(pid);
-  ProcessStatus status;
-  // Fields 3 to 22: state, then 18 numbers, then the start time.
-  if (sscanf(fields.c_str(),
-             " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
-             &status.state, &status.start_time) != 2) {
-    return {};
-  }
-  return status;
-}
-
-// Gone: no such process any more, another process under its number, or one that has ended and
-// waits only to be reaped (a zombie, Z; X while it is taken away).
+// Gone: no such process any more, another process under its number, or one that has ended.
 bool IsGone(const SignalledProcess& process) {
-  const ProcessStatus now = StatusOf(process.pid);
-  return now.state == 0 || now.state == 'Z' || now.state == 'X' ||
-         now.start_time != process.start_time;
+  const ProcessStat now = StatOf(process.pid);
+  return HasEnded(now.state) || now.start_time != process.start_time;
 }
 
 }  // namespace
@@ -134,40 +144,40 @@ bool IsGone(const SignalledProcess& process) {
 std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int signal_number) {
   DIR* proc = opendir("/proc");
   if (proc == nullptr) throw OperationError(kFailCannotListProcesses, "/proc");
-  const std::vector<pid_t> own_chain = OwnChain();
   const uid_t user = getuid();
-  std::vector<SignalledProcess> signalled;
+  // One read of each process, its name (/proc/PID/comm: the kernel's short name, its program
+  // file's or the one it gave itself, as Wine gives a Windows program's process its .exe's).
+  // Only a process of that name is asked for its owner (the owner of its /proc files) and its
+  // start time, and the processes this one was started by are looked up only when one is found.
+  std::vector<SignalledProcess> named;
   while (dirent* entry = readdir(proc)) {
     const std::string pid_text = entry->d_name;
     if (pid_text.empty() || !std::all_of(pid_text.begin(), pid_text.end(),
                                          [](char c) { return c >= '0' && c <= '9'; })) {
       continue;
     }
-    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    const FileDescriptor fd(
+        openat(dirfd(proc), (pid_text + "/comm").c_str(), O_RDONLY | O_CLOEXEC));
+    char comm[64];
+    ssize_t got = fd.get() < 0 ? -1 : ReadOnce(fd.get(), comm, sizeof comm);
+    if (got > 0 && comm[got - 1] == '\n') --got;
     struct stat info;
-    const std::string folder = "/proc/" + pid_text;
-    if (std::find(own_chain.begin(), own_chain.end(), pid) != own_chain.end() ||
-        stat(folder.c_str(), &info) != 0 || info.st_uid != user)
-      continue;
-    std::string comm;
-    std::string cmdline;
-    try {
-      comm = ReadWholeFile(folder + "/comm", folder, "");
-      cmdline = ReadWholeFile(folder + "/cmdline", folder, "");
-    } catch (const OperationError&) {
-      continue;  // The process ended meanwhile.
+    if (got <= 0 || !EqualsIgnoringCase(std::string(comm, static_cast<std::size_t>(got)), name) ||
+        fstat(fd.get(), &info) != 0 || info.st_uid != user) {
+      continue;  // Another process, or one that ended meanwhile.
     }
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    const std::string first_argument = cmdline.substr(0, cmdline.find('\0'));
-    if (!EqualsIgnoringCase(comm, name) && !EqualsIgnoringCase(BaseNameOf(first_argument), name)) {
-      continue;
-    }
-    // Its start time first, so that the wait below never mistakes a later process for it.
-    const ProcessStatus status = StatusOf(pid);
-    if (status.state == 0 || status.state == 'Z' || status.state == 'X') continue;
-    if (kill(pid, signal_number) == 0) signalled.push_back({pid, status.start_time});
+    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    const ProcessStat stat = StatOf(pid);
+    if (!HasEnded(stat.state)) named.push_back({pid, stat.start_time});
   }
   closedir(proc);
+  if (named.empty()) return named;
+  const std::vector<pid_t> own_chain = OwnChain();
+  std::vector<SignalledProcess> signalled;
+  for (const SignalledProcess& process : named) {
+    if (std::find(own_chain.begin(), own_chain.end(), process.pid) != own_chain.end()) continue;
+    if (kill(process.pid, signal_number) == 0) signalled.push_back(process);
+  }
   return signalled;
 }
 

@@ -12,6 +12,8 @@ packages=(
   # The Windows build: the cross compiler, GoogleTest's sources for it, Wine to run the tests
   # (wine gives the wine, wineboot and wineserver commands; wine64 is the 64-bit Wine itself).
   g++-mingw-w64-x86-64 googletest wine wine64
+  # The 32-bit Windows build (built and checked, never run: see scripts/windows_x86_build.sh).
+  g++-mingw-w64-i686-posix
 )
 
 missing=()

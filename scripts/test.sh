@@ -2,7 +2,8 @@
 # Builds Orvanta and runs every functional test on both platforms: formatting; on Linux the core
 # and its host services, the menu, orvanta-cli, the window's widgets and the window end to end on
 # a virtual display; then the Windows build's tests under Wine, orvanta.exe end to end and the
-# differential test of the two builds.
+# differential test of the two builds; then the 32-bit Windows build, built and checked (warnings
+# as errors, PE32, its DLLs and functions), since nothing here can run it.
 #
 #   bash scripts/test.sh          the above, a few minutes
 #   bash scripts/test.sh --full   also the crash test, bounded fuzzing and the whole suite under
@@ -41,6 +42,8 @@ QT_QPA_PLATFORM=offscreen bash scripts/own_pid_namespace.sh \
 step "Windows build and tests under Wine"
 # After the Linux tests, never beside them: both kinds stop programs named Meteor.exe.
 bash scripts/wine_tests.sh
+step "32-bit Windows build and its checks"
+bash scripts/windows_x86_build.sh
 
 if [ "$full" = yes ]; then
   # Crash consistency (orvanta-cli killed mid-swap), bounded fuzz runs and the whole suite under

@@ -17,21 +17,9 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_options[@]}"
 cmake --build "$build" -j"$(nproc)"
 
-# Each program is one file that needs nothing beside it: only Windows' own DLLs are imported.
-for exe in app/orvanta-cli.exe app/orvanta.exe; do
-  imports=$(x86_64-w64-mingw32-objdump -p "$build/$exe" | sed -n 's/^\s*DLL Name: //p')
-  echo "$exe imports:" $imports
-  for dll in $imports; do
-    case "${dll,,}" in
-      kernel32.dll | msvcrt.dll | user32.dll | advapi32.dll | shell32.dll | ntdll.dll) ;;
-      gdi32.dll | comctl32.dll | ole32.dll | oleaut32.dll | windowscodecs.dll | uxtheme.dll) ;;
-      *)
-        echo "$exe imports $dll, which is not one of Windows' own DLLs" >&2
-        exit 1
-        ;;
-    esac
-  done
-done
+# Each program is one file that needs nothing beside it: only Windows' own DLLs are imported,
+# and only functions that Windows 7 SP1 has.
+bash scripts/check_windows_programs.sh "$build" x86_64
 
 # A fresh prefix in a temporary folder; Wine needs a UTF-8 locale to open paths that are not
 # ASCII. Mono and Gecko are never asked for.

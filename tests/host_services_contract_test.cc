@@ -16,8 +16,10 @@ namespace {
 
 using testing::ListFolder;
 using testing::MakeReadOnly;
+using testing::RandomTable;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RewrittenPlainly;
 using testing::ScopedWorkingDirectory;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -101,6 +103,76 @@ TEST_F(HostContractTest, RewrittenEntryIsCodePage936AndEveryOtherLineKeepsItsByt
   EXPECT_EQ(ListFolder(folder_.path()), (std::vector<std::string>{"locked.ini", "table.ini"}));
   EXPECT_EQ(ReadFile(folder_ / "table.ini"), kAfter);
   EXPECT_EQ(ReadFile(folder_ / "locked.ini"), "a\r\n");
+}
+
+// Entry 17 rewritten in tables of every kind of line end: byte for byte what splitting the whole
+// file into lines gives; a table without entry 17 is refused and stays as it was.
+TEST_F(HostContractTest, RewriteOfEntry17GivesWhatSplittingTheWholeTableGives) {
+  constexpr std::size_t kEntry17 = 16;
+  const std::string kNew = "16 \xb0\xa2\xbf\xa8\xc0\xf6";
+  auto lines = [](int count, const char* end) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + end;
+    return text;
+  };
+  // After entry 17 ("entry\r\n"), as many bytes as end the hosts' read buffers of 64 KiB; what
+  // follows them straddles the buffer's edge.
+  const std::string kFiller(65536 - 1 - 7 - lines(16, "\r\n").size(), 'x');
+  const struct {
+    const char* label;
+    std::string table;
+  } kCases[] = {
+      {"CR LF", lines(40, "\r\n")},
+      {"LF", lines(40, "\n")},
+      {"CR", lines(40, "\r")},
+      {"mixed", lines(10, "\n") + lines(10, "\r") + lines(10, "\r\n") + "\r\r\n\n\n\r"},
+      {"no line end at the end", lines(30, "\r\n") + "last"},
+      {"a lone CR at the end", lines(30, "\r\n") + "last\r"},
+      {"entry 17 the last line", lines(16, "\r\n") + "entry 17\r\n"},
+      {"entry 17 the last line, without an end", lines(16, "\n") + "entry 17"},
+      {"entry 17 the last line, ending with CR", lines(16, "\r\n") + "entry 17\r"},
+      {"entry 17 empty and last", lines(16, "\r\n") + "\r\n"},
+      {"CR LF across the buffer's edge", lines(16, "\r\n") + "entry\r\n" + kFiller + "\r\nz\n"},
+      {"a lone CR at the buffer's edge", lines(16, "\r\n") + "entry\r\n" + kFiller + "\rz\r\n"},
+      {"an LF at the buffer's edge", lines(16, "\r\n") + "entry\r\n" + kFiller + "xy\nz"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    WriteFile(folder_ / "table.ini", c.table);
+    host_.RewriteTextEntry("table.ini", kEntry17, TextEntry{"", kNew});
+    EXPECT_EQ(ReadFile(folder_ / "table.ini"), RewrittenPlainly(c.table, kEntry17, kNew));
+  }
+  // Tables made at random, entry 17 and others.
+  std::mt19937 random(2026);  // Fixed: the same tables on every run and platform.
+  for (int round = 0; round < 60; ++round) {
+    const std::string table = RandomTable(random, round % 5 == 0 ? 3000 : 40);
+    const std::size_t index = round % 4 == 0 ? random() % 20 : kEntry17;
+    SCOPED_TRACE(::testing::Message() << "round " << round << ", entry " << index);
+    WriteFile(folder_ / "table.ini", table);
+    const std::optional<std::string> expected = RewrittenPlainly(table, index, kNew);
+    try {
+      host_.RewriteTextEntry("table.ini", index, TextEntry{"", kNew});
+      EXPECT_TRUE(expected.has_value()) << "a table without the entry was rewritten";
+    } catch (const OperationError& failure) {
+      EXPECT_FALSE(expected.has_value()) << failure.what();
+    }
+    EXPECT_EQ(ReadFile(folder_ / "table.ini"), expected.value_or(table));
+  }
+  // Fewer than 17 lines, the last with an end or without.
+  for (const std::string& table : {std::string(), lines(16, "\r\n"), lines(15, "\n") + "last",
+                                   lines(15, "\r\n") + "\r", std::string(16, '\n')}) {
+    SCOPED_TRACE(table);
+    WriteFile(folder_ / "table.ini", table);
+    try {
+      host_.RewriteTextEntry("table.ini", kEntry17, TextEntry{"", kNew});
+      ADD_FAILURE() << "rewritten without entry 17";
+    } catch (const OperationError& failure) {
+      EXPECT_EQ(failure.what_failed(), kFailTooFewLines);
+      EXPECT_EQ(failure.path(), "table.ini");
+    }
+    EXPECT_EQ(ReadFile(folder_ / "table.ini"), table);
+  }
+  EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
 }
 
 TEST_F(HostContractTest, TablesAreComparedLineByLineButForOneEntry) {

@@ -27,6 +27,7 @@ using testing::ListFolder;
 using testing::MakeReadOnly;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RewrittenPlainly;
 using testing::ScopedWorkingDirectory;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -121,22 +122,6 @@ TEST_F(PosixFilesTest, DeleteRemovesAFileAndRefusesWhatItCannot) {
   EXPECT_TRUE(std::filesystem::exists(folder_ / "locked.jpg"));
 }
 
-// What the rewrite gives, worked out the plain way: the whole file split into lines.
-std::string RewrittenPlainly(const std::string& content, size_t index, const std::string& entry) {
-  std::string out;
-  size_t line = 0;
-  size_t start = 0;
-  for (size_t i = 0; i <= content.size(); ++i) {
-    const bool at_end = i == content.size();
-    if (!at_end && content[i] != '\r' && content[i] != '\n') continue;
-    if (at_end && start == content.size()) break;
-    out += (line++ == index ? entry : content.substr(start, i - start)) + "\r\n";
-    if (!at_end && content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  return out;
-}
-
 TEST_F(PosixFilesTest, RewriteStreamsLinesAcrossItsReadBuffer) {
   constexpr size_t kBuffer = 1 << 16;  // The host's read buffer.
   const std::string filler(kBuffer - 1, 'x');
@@ -152,7 +137,7 @@ TEST_F(PosixFilesTest, RewriteStreamsLinesAcrossItsReadBuffer) {
       SCOPED_TRACE(::testing::Message() << content.size() << " bytes, entry " << index);
       WriteFile(folder_ / "table.ini", content);
       chmod((folder_ / "table.ini").c_str(), 0640);
-      const std::string expected = RewrittenPlainly(content, index, "16 new");
+      const std::string expected = *RewrittenPlainly(content, index, "16 new");
       host_.RewriteTextEntry("table.ini", index, TextEntry{"", "16 new"});
       EXPECT_EQ(ReadFile(folder_ / "table.ini"), expected);
       EXPECT_EQ(std::filesystem::status(folder_ / "table.ini").permissions(),

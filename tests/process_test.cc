@@ -132,8 +132,13 @@ bool HasBeenKilled(pid_t pid) {
 TEST_F(ProcessTest, StopGameEndsThisUsersProcessesOfThatNameAndWaitsForThem) {
   std::filesystem::copy_file("/bin/sleep", tools_ / "Meteor.exe");
   const pid_t by_file_name = StartSleeper("x", (tools_ / "Meteor.exe").string());
-  const pid_t under_wine = StartSleeper("C:\\Games\\Meteor\\METEOR.exe");
-  const pid_t other = StartSleeper("/usr/bin/other");
+  // As Wine runs a game: the process named after the .exe, whatever its letter case, and its
+  // first argument the Windows path.
+  std::filesystem::copy_file("/bin/sleep", tools_ / "METEOR.EXE");
+  const pid_t under_wine =
+      StartSleeper("C:\\Games\\Meteor\\METEOR.exe", (tools_ / "METEOR.EXE").string());
+  // A first argument alone names no process: the kernel's name is "sleep".
+  const pid_t other = StartSleeper("/usr/bin/Meteor.exe");
 
   host_.StopGame();
 
@@ -167,8 +172,8 @@ TEST_F(ProcessTest, StopGameSparesTheGameOfAnotherUser) {
 
 TEST_F(ProcessTest, ASwapEndsTheRunningGameBeforeItCopies) {
   install_.AddRole("p30");
-  const pid_t game = StartSleeper("Meteor.exe", "/bin/sleep");
   std::filesystem::copy_file("/bin/sleep", tools_ / "Meteor.exe");
+  const pid_t game = StartSleeper("Meteor.exe", (tools_ / "Meteor.exe").string());
   const pid_t game_by_name = StartSleeper("x", (tools_ / "Meteor.exe").string());
 
   DispatchPlayerCommand(host_, state_, "p30", "2");

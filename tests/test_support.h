@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -127,6 +128,59 @@ inline std::vector<std::string> Differences(const std::map<std::string, std::str
     if (!a.count(path)) paths.push_back(path);
   }
   return paths;
+}
+
+/// What rewriting line `index` of a text file gives, worked out the plain way: the whole file
+/// split into lines (CR LF, LF and a lone CR each end one; bytes after the last end make one
+/// more), line `index` replaced, each written back with CR LF. Nothing when there is no such line.
+inline std::optional<std::string> RewrittenPlainly(const std::string& content, std::size_t index,
+                                                   const std::string& entry) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] != '\r' && content[i] != '\n') continue;
+    lines.push_back(content.substr(start, i - start));
+    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < content.size()) lines.push_back(content.substr(start));
+  if (index >= lines.size()) return std::nullopt;
+  lines[index] = entry;
+  std::string rewritten;
+  for (const std::string& line : lines) rewritten += line + "\r\n";
+  return rewritten;
+}
+
+/// A string table made at random: up to `most_lines` lines of GBK-like bytes, now and then one
+/// longer than the hosts' read buffers of 64 KiB, all ending with CR LF, or all with LF, or all
+/// with CR, or with any of the three, or with CR LF but for a rare other end; the last line
+/// without an end now and then.
+inline std::string RandomTable(std::mt19937& random, int most_lines) {
+  auto pick = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+  const char* const kEnds[] = {"\r\n", "\n", "\r"};
+  static constexpr char kBytes[] = "16 \xb0\xa2\xbf\xa8\xc0\xf6 ab";
+  const int style = pick(5);
+  const int lines = pick(most_lines + 1);
+  std::string table;
+  for (int i = 0; i < lines; ++i) {
+    const int length = pick(200) == 0 ? 65530 + pick(12) : pick(40);
+    for (int k = 0; k < length; ++k) table += kBytes[pick(sizeof kBytes - 1)];
+    if (i + 1 == lines && length > 0 && pick(4) == 0) break;  // A last line without an end.
+    switch (style) {
+      case 0:
+      case 1:
+      case 2:
+        table += kEnds[style];
+        break;
+      case 3:
+        table += kEnds[pick(3)];
+        break;
+      default:
+        table += pick(300) == 0 ? kEnds[1 + pick(2)] : kEnds[0];
+        break;
+    }
+  }
+  return table;
 }
 
 /// A program folder with a data root and a game folder, both on temporary folders.

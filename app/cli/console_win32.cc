@@ -20,8 +20,9 @@ int wmain(int argc, wchar_t** argv) {
   // Libraries load from the system's folder only, never from the game folder or the program's
   // (a DLL planted there). Looked up, since Windows 7 has it only with an update.
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  if (const auto set_default_dll_directories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-          GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories"))) {
+  if (const auto set_default_dll_directories =
+          reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
+              GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")))) {
     set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   }
   std::vector<std::string> arguments;

@@ -22,8 +22,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   // Libraries load from the system's folder only, never from the game folder or the program's
   // (a DLL planted there). Looked up, since Windows 7 has it only with an update.
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  if (const auto set_default_dll_directories = reinterpret_cast<SetDefaultDllDirectoriesFunction>(
-          GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories"))) {
+  if (const auto set_default_dll_directories =
+          reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
+              GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")))) {
     set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   }
   using namespace orvanta::win32ui;

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Cross-builds orvanta.exe and orvanta-cli.exe for 32-bit Windows (7 SP1 and later) into
+# build-win32/ (Release, as the zip ships them), with every warning an error and conversions that
+# may lose a value checked, then checks the programs (scripts/check_windows_programs.sh): PE32,
+# Windows' own DLLs only, only functions Windows 7 SP1 has. Nothing runs them: this machine's
+# kernel starts no 32-bit programs, so Wine cannot either.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-win32}
+. scripts/cmake_options.sh
+
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF -DORVANTA_STRICT_WARNINGS=ON \
+  "${cmake_options[@]}"
+cmake --build "$build" -j"$(nproc)" --target orvanta orvanta-cli
+bash scripts/check_windows_programs.sh "$build" i686
