@@ -15,6 +15,45 @@ bool MenuCommand::ChangesSlots() const {
   return command != kOpenRolesFileCommand && command != kStartGameCommand;
 }
 
+std::optional<MenuKey> MenuKeyOf(const KeyChord& chord) {
+  if (chord.alt) {
+    if (chord.control || chord.shift) return std::nullopt;
+    switch (chord.key) {
+      case KeyCap::kR:
+        return MenuKey::kRestore;
+      case KeyCap::kL:
+        return MenuKey::kRolesFile;
+      case KeyCap::kG:
+        return MenuKey::kStartGame;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (chord.control && !chord.shift) {
+    return chord.key == KeyCap::kEnter ? std::optional(MenuKey::kCtrlEnter) : std::nullopt;
+  }
+  if (chord.shift && !chord.control) {
+    return chord.key == KeyCap::kTab ? std::optional(MenuKey::kShiftTab) : std::nullopt;
+  }
+  if (chord.control || chord.shift) return std::nullopt;
+  switch (chord.key) {
+    case KeyCap::kEnter:
+      return MenuKey::kEnter;
+    case KeyCap::kEscape:
+      return MenuKey::kEscape;
+    case KeyCap::kDown:
+      return MenuKey::kDown;
+    case KeyCap::kPageDown:
+      return MenuKey::kPageDown;
+    case KeyCap::kHome:
+      return MenuKey::kHome;
+    case KeyCap::kTab:
+      return MenuKey::kTab;
+    default:
+      return std::nullopt;
+  }
+}
+
 MenuState::MenuState(std::vector<MenuRole> roles, std::vector<std::string> slot_numbers)
     : roles_(std::move(roles)),
       slot_numbers_(std::move(slot_numbers)),
@@ -285,7 +324,8 @@ std::string MenuState::SlotContentText(std::size_t slot) const {
     case SlotContent::kUnknown:
       break;
   }
-  return kUnknownContent;
+  // Without a library no role can be told from another tool's files.
+  return standing_ && !standing_->library_present ? kNoLibrarySlotContent : kUnknownContent;
 }
 
 std::string MenuState::SlotChipText(std::size_t slot) const {
@@ -303,6 +343,7 @@ std::string MenuState::ChosenSlotText() const {
   if (!ShowsSlotContents()) return FillText(kSlotHolds, {number, kNoGameSlotContent});
   if (state == nullptr) return FillText(kSlotHoldsPending, {number});
   std::string content = SlotContentText(*chosen_slot_);
+  if (content == kNoLibrarySlotContent) content = kNoLibrarySlotDetail;
   if (state->content == SlotContent::kOriginal && !state->same_roles.empty()) {
     const std::string& key = state->same_roles.front();
     content = FillText(kOriginalSameAsRole, {key, RoleName(key)});
