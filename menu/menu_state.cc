@@ -1,6 +1,8 @@
 #include "menu/menu_state.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
@@ -16,42 +18,27 @@ bool MenuCommand::ChangesSlots() const {
 }
 
 std::optional<MenuKey> MenuKeyOf(const KeyChord& chord) {
-  if (chord.alt) {
-    if (chord.control || chord.shift) return std::nullopt;
-    switch (chord.key) {
-      case KeyCap::kR:
-        return MenuKey::kRestore;
-      case KeyCap::kL:
-        return MenuKey::kRolesFile;
-      case KeyCap::kG:
-        return MenuKey::kStartGame;
-      default:
-        return std::nullopt;
-    }
+  // The key alone; with Alt alone; with Control alone; with Shift alone.
+  constexpr std::pair<KeyCap, MenuKey> kPlain[] = {
+      {KeyCap::kEnter, MenuKey::kEnter}, {KeyCap::kEscape, MenuKey::kEscape},
+      {KeyCap::kDown, MenuKey::kDown},   {KeyCap::kPageDown, MenuKey::kPageDown},
+      {KeyCap::kHome, MenuKey::kHome},   {KeyCap::kTab, MenuKey::kTab}};
+  constexpr std::pair<KeyCap, MenuKey> kWithAlt[] = {{KeyCap::kR, MenuKey::kRestore},
+                                                     {KeyCap::kL, MenuKey::kRolesFile},
+                                                     {KeyCap::kG, MenuKey::kStartGame}};
+  constexpr std::pair<KeyCap, MenuKey> kWithControl[] = {{KeyCap::kEnter, MenuKey::kCtrlEnter}};
+  constexpr std::pair<KeyCap, MenuKey> kWithShift[] = {{KeyCap::kTab, MenuKey::kShiftTab}};
+  const int modifiers = int{chord.alt} + int{chord.control} + int{chord.shift};
+  if (modifiers > 1) return std::nullopt;
+  using Table = std::span<const std::pair<KeyCap, MenuKey>>;
+  const Table table = chord.alt       ? Table(kWithAlt)
+                      : chord.control ? Table(kWithControl)
+                      : chord.shift   ? Table(kWithShift)
+                                      : Table(kPlain);
+  for (const auto& [cap, key] : table) {
+    if (cap == chord.key) return key;
   }
-  if (chord.control && !chord.shift) {
-    return chord.key == KeyCap::kEnter ? std::optional(MenuKey::kCtrlEnter) : std::nullopt;
-  }
-  if (chord.shift && !chord.control) {
-    return chord.key == KeyCap::kTab ? std::optional(MenuKey::kShiftTab) : std::nullopt;
-  }
-  if (chord.control || chord.shift) return std::nullopt;
-  switch (chord.key) {
-    case KeyCap::kEnter:
-      return MenuKey::kEnter;
-    case KeyCap::kEscape:
-      return MenuKey::kEscape;
-    case KeyCap::kDown:
-      return MenuKey::kDown;
-    case KeyCap::kPageDown:
-      return MenuKey::kPageDown;
-    case KeyCap::kHome:
-      return MenuKey::kHome;
-    case KeyCap::kTab:
-      return MenuKey::kTab;
-    default:
-      return std::nullopt;
-  }
+  return std::nullopt;
 }
 
 MenuState::MenuState(std::vector<MenuRole> roles, std::vector<std::string> slot_numbers)

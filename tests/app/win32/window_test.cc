@@ -500,6 +500,7 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   EXPECT_TRUE(IsWindowVisible(reason));
   EXPECT_FALSE(IsWindowVisible(control(kSubtitleControl)));
 
+  testing::WriteFile(install_.program() / "QuillterraData" / "DATAS" / "roles.ini", "p0=x\n");
   EXPECT_TRUE(PressWithAlt('L'));  // Opens the roles file: the next command ends well.
   EXPECT_FALSE(IsWindowVisible(reason));
   EXPECT_TRUE(IsWindowVisible(control(kSubtitleControl)));
@@ -713,6 +714,20 @@ TEST_F(Win32StandingTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
   EXPECT_EQ(lines[0].text, "没有使用 --game 指定的文件夹：这个文件夹里没有 Meteor.exe：" + folder);
   EXPECT_EQ(lines[1].text, "这里不是游戏文件夹（没有 Meteor.exe）：" + host_.GameFolder());
   EXPECT_EQ(lines[1].button_text, "选择游戏文件夹…");
+  // Each line drawn in its own room, its button beside it and never over it.
+  for (int row = 0; row < 2; ++row) {
+    HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
+    const std::vector<std::uint32_t> pixels = ClientPixels(text);
+    EXPECT_GT(
+        std::count_if(pixels.begin(), pixels.end(),
+                      [](std::uint32_t pixel) { return pixel != SystemColor(COLOR_BTNFACE); }),
+        0)
+        << row;
+  }
+  RECT text{}, button{};
+  GetWindowRect(control(static_cast<MenuControl>(kStatusLineControl + 1)), &text);
+  GetWindowRect(lines[1].button, &button);
+  EXPECT_LE(text.right, button.left);
 }
 
 TEST_F(Win32StandingTest, TheChipsAreThoseOfTheFolderChosen) {
