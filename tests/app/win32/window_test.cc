@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/win32/form1.h"
+#include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "data/game_layout.h"
 #include "host/command_line.h"
@@ -749,6 +750,40 @@ TEST_F(Win32StandingTest, TheChipsAreThoseOfTheFolderChosen) {
   EXPECT_EQ(menu().state().SlotNumberText(19), "20");
   ListView_SetItemState(slots, 19, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 20 号位");
+}
+
+// What the notice box looked like while it was up: found by its title from a timer of the box's
+// own message loop, measured, then closed.
+struct SeenNotice {
+  bool found = false;
+  RECT frame{};
+  int title_width = 0;
+};
+SeenNotice seen_notice;
+
+void CALLBACK MeasureNoticeAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowW(L"#32770", Widen("Quillterra提示您").c_str());
+  if (box == nullptr) return;
+  KillTimer(nullptr, timer);
+  seen_notice.found = true;
+  GetWindowRect(box, &seen_notice.frame);
+  seen_notice.title_width = TitleWidth(box);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(Win32NoticeBoxTest, WideEnoughForItsTitleAndWithinTheScreen) {
+  const std::string long_path = "C:\\" + std::string(300, 'a') + "\\pmodel\\p0.POS";
+  for (const std::string& text :
+       {std::string("更新成功"), "程序已中断\r\n目标文件为只读：" + long_path}) {
+    seen_notice = {};
+    SetTimer(nullptr, 0, 50, MeasureNoticeAndClose);
+    NoticeBoxSink sink;
+    sink.ShowMessageBox(text, "Quillterra提示您");
+    ASSERT_TRUE(seen_notice.found) << text;
+    const int width = seen_notice.frame.right - seen_notice.frame.left;
+    EXPECT_GE(width, seen_notice.title_width) << text;
+    EXPECT_LE(width, GetSystemMetrics(SM_CXSCREEN) * 3 / 4) << text;
+  }
 }
 
 struct LibraryCase {
