@@ -19,15 +19,8 @@ int TitleWidth(HWND box) {
   metrics.cbSize = sizeof metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   GdiObject font(CreateFontIndirectW(&metrics.lfCaptionFont));
-  const std::wstring title = Widen(WindowText(box));
-  HDC dc = GetDC(box);
-  HGDIOBJ old_font = SelectObject(dc, font.get());
-  SIZE size{};
-  GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &size);
-  SelectObject(dc, old_font);
-  ReleaseDC(box, dc);
-  return size.cx + 3 * GetSystemMetrics(SM_CXSIZE) + GetSystemMetrics(SM_CXSMICON) +
-         4 * GetSystemMetrics(SM_CXFRAME) + Scale(16, DpiOf(box));
+  return TextWidth(box, font.font(), Widen(WindowText(box))) + 3 * GetSystemMetrics(SM_CXSIZE) +
+         GetSystemMetrics(SM_CXSMICON) + 4 * GetSystemMetrics(SM_CXFRAME) + Scale(16, DpiOf(box));
 }
 
 namespace {

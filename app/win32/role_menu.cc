@@ -603,16 +603,9 @@ void RoleMenu::ShowStatusLines() {
 }
 
 int RoleMenu::ButtonWidthFor(const std::string& text) const {
-  const std::wstring wide = Widen(text);
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old_font = SelectObject(dc, text_font_.get());
-  SIZE size{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  SelectObject(dc, old_font);
-  ReleaseDC(hwnd_, dc);
   const int padding = Scale(kStatusButtonPadding, dpi_);
-  return std::clamp(static_cast<int>(size.cx) + 2 * padding, Scale(kStatusButtonMinWidth, dpi_),
-                    Scale(kStatusWidth / 2, dpi_));
+  return std::clamp(TextWidth(hwnd_, text_font_.font(), Widen(text)) + 2 * padding,
+                    Scale(kStatusButtonMinWidth, dpi_), Scale(kStatusWidth / 2, dpi_));
 }
 
 std::optional<std::string> RoleMenu::PickGameFolder() {

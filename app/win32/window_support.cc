@@ -236,6 +236,16 @@ void DrawTextWithFallback(HDC dc, const std::wstring& text, RECT rect, UINT form
   SelectObject(dc, main);
 }
 
+int TextWidth(HWND window, HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old_font);
+  ReleaseDC(window, dc);
+  return static_cast<int>(size.cx);
+}
+
 std::wstring ElideMiddle(HDC dc, const std::wstring& text, int width) {
   auto fits = [&](const std::wstring& candidate) {
     SIZE size{};
