@@ -9,7 +9,19 @@ namespace orvanta {
 
 MenuPresenter::MenuPresenter(HostServices& host, MenuView& view)
     : host_(host), view_(view), state_(MenuRoles(), ListGameSlots(host)), look_(host) {
-  state_.SetStanding(FindStanding(host));
+  state_.SetStanding(LookAround());
+}
+
+Standing MenuPresenter::LookAround() {
+  Standing standing = FindStanding(host_);
+  standing.refused_game_folder = refused_game_folder_;
+  return standing;
+}
+
+void MenuPresenter::GameFolderRefused(std::string reason) {
+  refused_game_folder_ = std::move(reason);
+  state_.SetStanding(LookAround());
+  view_.ShowState();
 }
 
 void MenuPresenter::FilterEdited(std::string text) {
@@ -50,7 +62,7 @@ void MenuPresenter::Drawn() {
 
 void MenuPresenter::CommandEnded(const CommandResult& result) {
   state_.SetLastResult(result);
-  state_.SetStanding(FindStanding(host_));
+  state_.SetStanding(LookAround());
   view_.ShowState();
 }
 
@@ -106,6 +118,7 @@ void MenuPresenter::ChangeGameFolder(const std::string& folder) {
     CommandEnded({CommandOutcome::kStopped, choice.reason});
     return;
   }
+  refused_game_folder_.clear();
   state_.SetSlotNumbers(ListGameSlots(host_));
   CommandEnded({});
   // The first look, unless the menu had one already in the folder before.
@@ -127,6 +140,13 @@ void MenuPresenter::Apply(const KeyOutcome& outcome) {
 
 void MenuPresenter::Send(const std::optional<MenuCommand>& command) {
   if (!command) return;
+  // Without the roles file its viewer would only offer to make one: the reason line says so.
+  if (command->command == kOpenRolesFileCommand) {
+    if (std::string missing = RolesFileMissingReason(host_); !missing.empty()) {
+      CommandEnded({CommandOutcome::kStopped, std::move(missing)});
+      return;
+    }
+  }
   look_.CommandStarting(state_, *command);
   view_.ShowState();
   view_.SendCommand(*command);

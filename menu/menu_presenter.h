@@ -68,6 +68,9 @@ class MenuPresenter {
   void StandingActionPressed(StandingAction action);
   /// How the command last sent ended.
   void CommandEnded(const CommandResult& result);
+  /// The folder the program was told on start (StartInGameFolder) was refused, for this reason:
+  /// said in the lines about where the tool stands until another game folder is chosen.
+  void GameFolderRefused(std::string reason);
   /// A look's work; any thread may run it.
   SlotLook::Result RunLook(const SlotLook::Job& job) const { return look_.Run(job); }
   /// A look's result, on the window's thread.
@@ -81,11 +84,14 @@ class MenuPresenter {
   void Look(const std::optional<SlotLook::Job>& job);
   /// Makes the folder the game folder when it holds the game, then looks at it anew.
   void ChangeGameFolder(const std::string& folder);
+  /// FindStanding, with what the presenter keeps of it.
+  Standing LookAround();
 
   HostServices& host_;
   MenuView& view_;
   MenuState state_;
   SlotLook look_;
+  std::string refused_game_folder_;
 };
 
 }  // namespace orvanta

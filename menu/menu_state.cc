@@ -1,6 +1,8 @@
 #include "menu/menu_state.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
@@ -13,6 +15,30 @@ namespace orvanta {
 
 bool MenuCommand::ChangesSlots() const {
   return command != kOpenRolesFileCommand && command != kStartGameCommand;
+}
+
+std::optional<MenuKey> MenuKeyOf(const KeyChord& chord) {
+  // The key alone; with Alt alone; with Control alone; with Shift alone.
+  constexpr std::pair<KeyCap, MenuKey> kPlain[] = {
+      {KeyCap::kEnter, MenuKey::kEnter}, {KeyCap::kEscape, MenuKey::kEscape},
+      {KeyCap::kDown, MenuKey::kDown},   {KeyCap::kPageDown, MenuKey::kPageDown},
+      {KeyCap::kHome, MenuKey::kHome},   {KeyCap::kTab, MenuKey::kTab}};
+  constexpr std::pair<KeyCap, MenuKey> kWithAlt[] = {{KeyCap::kR, MenuKey::kRestore},
+                                                     {KeyCap::kL, MenuKey::kRolesFile},
+                                                     {KeyCap::kG, MenuKey::kStartGame}};
+  constexpr std::pair<KeyCap, MenuKey> kWithControl[] = {{KeyCap::kEnter, MenuKey::kCtrlEnter}};
+  constexpr std::pair<KeyCap, MenuKey> kWithShift[] = {{KeyCap::kTab, MenuKey::kShiftTab}};
+  const int modifiers = int{chord.alt} + int{chord.control} + int{chord.shift};
+  if (modifiers > 1) return std::nullopt;
+  using Table = std::span<const std::pair<KeyCap, MenuKey>>;
+  const Table table = chord.alt       ? Table(kWithAlt)
+                      : chord.control ? Table(kWithControl)
+                      : chord.shift   ? Table(kWithShift)
+                                      : Table(kPlain);
+  for (const auto& [cap, key] : table) {
+    if (cap == chord.key) return key;
+  }
+  return std::nullopt;
 }
 
 MenuState::MenuState(std::vector<MenuRole> roles, std::vector<std::string> slot_numbers)
@@ -285,7 +311,8 @@ std::string MenuState::SlotContentText(std::size_t slot) const {
     case SlotContent::kUnknown:
       break;
   }
-  return kUnknownContent;
+  // Without a library no role can be told from another tool's files.
+  return standing_ && !standing_->library_present ? kNoLibrarySlotContent : kUnknownContent;
 }
 
 std::string MenuState::SlotChipText(std::size_t slot) const {
@@ -303,6 +330,7 @@ std::string MenuState::ChosenSlotText() const {
   if (!ShowsSlotContents()) return FillText(kSlotHolds, {number, kNoGameSlotContent});
   if (state == nullptr) return FillText(kSlotHoldsPending, {number});
   std::string content = SlotContentText(*chosen_slot_);
+  if (content == kNoLibrarySlotContent) content = kNoLibrarySlotDetail;
   if (state->content == SlotContent::kOriginal && !state->same_roles.empty()) {
     const std::string& key = state->same_roles.front();
     content = FillText(kOriginalSameAsRole, {key, RoleName(key)});

@@ -69,6 +69,24 @@ enum class MenuKey {
   kStartGame,
 };
 
+/// A key as a window saw it go down, with the modifiers held: the keys the menu may answer to,
+/// the others as kOther. Shift+Tab is kTab with Shift.
+enum class KeyCap { kEnter, kEscape, kDown, kPageDown, kHome, kTab, kR, kL, kG, kOther };
+struct KeyChord {
+  KeyCap key = KeyCap::kOther;
+  bool control = false;
+  bool shift = false;
+  bool alt = false;
+};
+
+/// The menu's key that a chord is, the same on every window: Alt with R, L or G and nothing
+/// else (Alt+Shift+R is none), Ctrl+Enter, Shift+Tab, and the other keys without a modifier.
+std::optional<MenuKey> MenuKeyOf(const KeyChord& chord);
+
+/// Whether a notice takes a key press: only a fresh one. A key held down (`repeated`) that swapped
+/// or restored never closes the notice, which would let it go on to the menu and act again.
+inline bool NoticeTakesKey(bool repeated) { return !repeated; }
+
 /// What a key did: whether the menu used it (the toolkit must then not), and the command it
 /// sends, if any.
 struct KeyOutcome {
@@ -174,7 +192,8 @@ class MenuState {
   std::string SlotChipText(std::size_t slot) const;
   /// The number part of a chip ("0★", "3").
   std::string SlotNumberText(std::size_t slot) const;
-  /// The content part of a chip: a role's name, "原版", "未知", or "…" while not known.
+  /// The content part of a chip: a role's name, "原版", "未知" (or "未识别" when there is no
+  /// library to name a role by), or "…" while not known.
   std::string SlotContentText(std::size_t slot) const;
   std::string SlotToolTip(std::size_t slot) const;
   /// What the chosen slot holds now: "3 号位现在是：萧安".

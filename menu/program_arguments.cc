@@ -1,6 +1,7 @@
 #include "menu/program_arguments.h"
 
 #include "commands/dispatcher.h"
+#include "menu/menu_texts.h"
 
 namespace orvanta {
 
@@ -33,6 +34,16 @@ ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments) {
   }
   parsed.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());
   return parsed;
+}
+
+std::optional<std::string> HelpOrVersion(const std::vector<std::string>& arguments,
+                                         std::string_view usage, std::string_view program) {
+  if (arguments.empty()) return std::nullopt;
+  if (arguments.front() == kHelpOption) return FillText(usage, {program});
+  if (arguments.front() == kVersionOption) {
+    return std::string(program) + " " + kToolVersion + "\n";
+  }
+  return std::nullopt;
 }
 
 std::string EnterGameFolder(HostServices& host, const ProgramArguments& arguments) {

@@ -122,6 +122,10 @@ Standing FindStanding(HostServices& host) {
 
 std::vector<StandingLine> StandingLines(const Standing& standing) {
   std::vector<StandingLine> lines;
+  if (!standing.refused_game_folder.empty()) {
+    lines.push_back(Line(StandingLevel::kProblem,
+                         FillText(kStandingGameOptionRefused, {standing.refused_game_folder})));
+  }
   if (standing.is_game_folder) {
     lines.push_back(
         Line(StandingLevel::kInfo, FillText(kStandingGameFolder, {standing.game_folder})));
@@ -229,6 +233,19 @@ GameFolderChoice ChooseGameFolder(HostServices& host, const std::string& folder)
     return {false, FailureNotice(failure)};
   }
   return {true, {}};
+}
+
+std::string RolesFileMissingReason(HostServices& host) {
+  const std::string program_folder = host.ProgramFolder();
+  const std::string roles_file = program_folder + kRolesFile;
+  if (host.FileExists(roles_file)) return {};
+  // Said in the platform's form: a program folder written with '/' takes '/' after it too.
+  std::string shown = roles_file;
+  if (program_folder.find('/') != std::string::npos &&
+      program_folder.find('\\') == std::string::npos) {
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+  }
+  return FillText(kRolesFileMissing, {shown});
 }
 
 std::string StartInGameFolder(HostServices& host, const std::vector<std::string>& arguments) {

@@ -44,6 +44,10 @@ struct Standing {
   std::vector<std::string> virtual_store_copies;
   /// Whether slot 0's portrait (image\P001.JPG) is there: a role without a portrait removes it.
   bool slot_portrait_present = false;
+  /// Why the folder the program was told on start ("--game DIR") was refused: the tool then
+  /// works where it was started. Empty when there was none or it was taken; FindStanding leaves
+  /// it empty, the presenter keeps it (MenuPresenter::GameFolderRefused).
+  std::string refused_game_folder;
 };
 
 /// Looks at everything a Standing holds.
@@ -118,7 +122,12 @@ struct GameFolderChoice {
 GameFolderChoice ChooseGameFolder(HostServices& host, const std::string& folder);
 
 /// A window's start: its arguments' "--game DIR" chosen as ChooseGameFolder does. Returns why the
-/// option or its folder was refused, for the window's reason line; empty when all is well.
+/// option or its folder was refused, for the line about the game folder
+/// (MenuPresenter::GameFolderRefused); empty when all is well.
 std::string StartInGameFolder(HostServices& host, const std::vector<std::string>& arguments);
+
+/// Why 查看角色列表 cannot open the roles file: it is not in the library ("找不到角色列表：…").
+/// Empty when it is there.
+std::string RolesFileMissingReason(HostServices& host);
 
 }  // namespace orvanta

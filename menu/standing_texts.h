@@ -16,6 +16,8 @@ inline constexpr char kChooseGameFolderAction[] = "选择游戏文件夹…";
 inline constexpr char kUseProgramFolderAction[] = "使用这个文件夹";
 /// A chosen folder without the game.
 inline constexpr char kChosenFolderHasNoGame[] = "这个文件夹里没有 Meteor.exe：%1";
+/// The folder named on start ("--game DIR") was refused: the tool works where it was started.
+inline constexpr char kStandingGameOptionRefused[] = "没有使用 --game 指定的文件夹：%1";
 
 /// Where the role library is; where it was looked for when it is nowhere.
 inline constexpr char kStandingLibrary[] = "角色库：%1";
@@ -24,6 +26,12 @@ inline constexpr char kStandingNoLibrary[] = "找不到角色库 QuillterraData�
 inline constexpr char kStandingLibraryIncomplete[] = "角色库缺少 %1 名角色的模型文件：%2";
 /// Roles whose portrait is missing: a swap of one into slot 0 stops at the portrait.
 inline constexpr char kStandingPortraitsMissing[] = "角色库缺少 %1 名角色的头像：%2";
+/// What a slot holds that is not the game's own when there is no library to name it by: on its
+/// chip, and with the reason on the chosen slot's line.
+inline constexpr char kNoLibrarySlotContent[] = "未识别";
+inline constexpr char kNoLibrarySlotDetail[] = "未识别（没有角色库）";
+/// 查看角色列表 without the roles file: nothing is started.
+inline constexpr char kRolesFileMissing[] = "找不到角色列表：%1";
 /// Between the names of a list in a line.
 inline constexpr char kListSeparator[] = "、";
 /// The end of a list shortened to its first names.

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ constexpr char kUsage[] =
     "usage: orvanta-cli [--game DIR] --slots\n"
     "  Lists what each slot of the game folder holds: number, state, role key and name.\n"
     "usage: orvanta-cli [--game DIR] --restore-all\n"
-    "  Puts every slot that holds anything but the game's own files back, in one step.\n";
+    "  Puts every slot that holds anything but the game's own files back, in one step.\n"
+    "usage: orvanta-cli --help | --version\n";
 
 // Prints each notice and log line.
 class StandardOutputSink : public orvanta::NoticeSink {
@@ -64,6 +66,11 @@ int PrintSlots(orvanta::HostServices& host) {
 namespace orvanta::cli {
 
 int Run(const std::vector<std::string>& all_arguments) {
+  if (const std::optional<std::string> shown =
+          HelpOrVersion(all_arguments, kUsage, "orvanta-cli")) {
+    WriteStandardOutput(*shown);
+    return 0;
+  }
   const ProgramArguments parsed = TakeGameFolderOption(all_arguments);
   const std::vector<std::string>& arguments = parsed.rest;
   const bool alone = arguments.size() == 1;

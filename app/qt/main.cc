@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,27 +17,74 @@
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/shockwave_flash.h"
+#include "menu/program_arguments.h"
 #include "menu/standing.h"
 
+namespace {
+
+// Room for the frame and title bar around the client area, in the screen's logical pixels.
+constexpr int kFrameRoom = 40;
+
+// What the window is scaled by so that it fits the primary screen's work area: 1 where it fits at
+// the screen's own scale, less where it does not (144 dpi on a 1024 × 768 screen).
+double ScaleToFit() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return 1;
+  const QSize room = screen->availableGeometry().size();
+  return std::min({1.0, room.width() / static_cast<double>(orvanta::kClientWidth),
+                   room.height() / static_cast<double>(orvanta::kClientHeight + kFrameRoom)});
+}
+
+// The arguments as the toolkit takes them, which it may change: a copy for each start.
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  for (std::string& word : words) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  // Answered before the toolkit starts, which needs a display.
+  if (const std::optional<std::string> shown =
+          orvanta::HelpOrVersion(std::vector<std::string>(argv + std::min(argc, 1), argv + argc),
+                                 orvanta::kWindowUsage, "orvanta")) {
+    std::cout << *shown << std::flush;
+    return 0;
+  }
+  // The toolkit scales the window by the screen's dpi. Where that leaves it larger than the
+  // screen's work area, the toolkit starts again scaled down to fit (QT_SCALE_FACTOR, read as it
+  // starts).
+  std::vector<std::string> words(argv, argv + argc);
+  std::vector<char*> first_words = Pointers(words);
+  int first_count = argc;
+  auto application = std::make_unique<QApplication>(first_count, first_words.data());
+  std::vector<char*> second_words;
+  int second_count = argc;
+  if (const double scale = ScaleToFit(); scale < 1) {
+    bool valid = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&valid);
+    application.reset();
+    qputenv("QT_SCALE_FACTOR", QByteArray::number((valid && factor > 0 ? factor : 1.0) * scale));
+    second_words = Pointers(words);
+    application = std::make_unique<QApplication>(second_count, second_words.data());
+  }
   QApplication::setApplicationName(QStringLiteral("orvanta"));
   QApplication::setDesktopFileName(QStringLiteral("orvanta"));
   try {
     orvanta::MessageBoxSink sink;
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
     // "--game DIR" makes that folder the game folder for this run (the tool started again as
-    // administrator is told its folder so); a folder it cannot take is said in the window.
+    // administrator is told its folder so); a folder it cannot take is said in the line about
+    // the game folder.
     std::vector<std::string> arguments;
     for (const QString& argument : QApplication::arguments().mid(1)) {
       arguments.push_back(argument.toStdString());
     }
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     orvanta::Form1 window(*host);
-    if (!refused.empty()) {
-      window.shockwave_flash1()->menu()->ShowCommandResult(
-          {orvanta::CommandOutcome::kFailed, refused});
-    }
+    window.shockwave_flash1()->menu()->GameFolderRefused(refused);
     sink.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
       // For scripts that drive the window: what the slot chips show, each time it is known.

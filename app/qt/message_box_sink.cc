@@ -1,6 +1,9 @@
 #include "app/qt/message_box_sink.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QString>
@@ -8,10 +11,14 @@
 #include <iostream>
 
 #include "app/qt/key_repeats.h"
+#include "menu/menu_state.h"
 #include "menu/menu_texts.h"
 
 namespace orvanta {
 namespace {
+
+// The width of a title bar's icon and buttons beside its text.
+constexpr int kTitleBarButtonsRoom = 120;
 
 // Keeps a key that is held down from closing the box: a repeated Enter that closed it would go on
 // to the window below and press its button again. Only a fresh press closes the box.
@@ -21,7 +28,7 @@ class HeldKeyFilter : public QObject {
     if (event->type() == QEvent::KeyRelease) {
       key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));
     } else if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
-               key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event))) {
+               !NoticeTakesKey(key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event)))) {
       event->accept();
       return true;
     }
@@ -39,11 +46,20 @@ void MessageBoxSink::ShowMessageBox(const std::string& text, const std::string& 
   if (qEnvironmentVariable("ORVANTA_ECHO_NOTICES") == QStringLiteral("1")) {
     std::cout << lines << std::endl;
   }
-  const QString shown = QString::fromStdString(lines);
+  const QString shown = QString::fromStdString(WrapNoticeLines(lines));
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), shown, QMessageBox::Ok,
                   dialog_parent_);
   box.setObjectName(QStringLiteral("noticeBox"));
   box.setTextFormat(Qt::PlainText);
+  // At least as wide as its title with room for the frame's buttons, which the box itself does
+  // not count.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int title_width = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                                .horizontalAdvance(box.windowTitle());
+    grid->addItem(new QSpacerItem(title_width + kTitleBarButtonsRoom, 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   HeldKeyFilter held_keys;
   box.installEventFilter(&held_keys);
   for (QAbstractButton* button : box.buttons()) button->installEventFilter(&held_keys);

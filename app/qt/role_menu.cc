@@ -223,44 +223,33 @@ class SlotChipDelegate : public QStyledItemDelegate {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// The menu's key that a key press is, if any.
+// The menu's key that a key press is, if any: the key and its modifiers as the menu's rule takes
+// them. The keypad's modifier does not count; Shift+Tab comes as Backtab.
 std::optional<MenuKey> MenuKeyOf(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-  const int key = event.key();
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  if (modifiers == Qt::AltModifier) {
-    switch (key) {
-      case Qt::Key_R:
-        return MenuKey::kRestore;
-      case Qt::Key_L:
-        return MenuKey::kRolesFile;
-      case Qt::Key_G:
-        return MenuKey::kStartGame;
-      default:
-        return std::nullopt;
-    }
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  KeyChord chord;
+  chord.control = modifiers & Qt::ControlModifier;
+  chord.shift = modifiers & Qt::ShiftModifier;
+  chord.alt = modifiers & Qt::AltModifier;
+  if (modifiers & Qt::MetaModifier) return std::nullopt;
+  constexpr std::pair<int, KeyCap> kKeyCaps[] = {
+      {Qt::Key_Return, KeyCap::kEnter},
+      {Qt::Key_Enter, KeyCap::kEnter},
+      {Qt::Key_Escape, KeyCap::kEscape},
+      {Qt::Key_Down, KeyCap::kDown},
+      {Qt::Key_PageDown, KeyCap::kPageDown},
+      {Qt::Key_Home, KeyCap::kHome},
+      {Qt::Key_Tab, KeyCap::kTab},
+      {Qt::Key_Backtab, KeyCap::kTab},
+      {Qt::Key_R, KeyCap::kR},
+      {Qt::Key_L, KeyCap::kL},
+      {Qt::Key_G, KeyCap::kG},
+  };
+  for (const auto& [key, cap] : kKeyCaps) {
+    if (event.key() == key) chord.key = cap;
   }
-  if (modifiers == Qt::ControlModifier && enter) return MenuKey::kCtrlEnter;
-  // Shift+Tab comes as Backtab.
-  if (key == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
-    return MenuKey::kShiftTab;
-  }
-  if (modifiers != Qt::NoModifier) return std::nullopt;
-  if (enter) return MenuKey::kEnter;
-  switch (key) {
-    case Qt::Key_Escape:
-      return MenuKey::kEscape;
-    case Qt::Key_Down:
-      return MenuKey::kDown;
-    case Qt::Key_PageDown:
-      return MenuKey::kPageDown;
-    case Qt::Key_Home:
-      return MenuKey::kHome;
-    case Qt::Key_Tab:
-      return MenuKey::kTab;
-    default:
-      return std::nullopt;
-  }
+  if (event.key() == Qt::Key_Backtab) chord.shift = true;
+  return orvanta::MenuKeyOf(chord);
 }
 
 // A line that keeps to its width: what does not fit is left out in the middle, so that a long path
@@ -295,7 +284,7 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
       slot_content_(new QLabel(this)),
       shown_count_(new QLabel(this)),
       subtitle_(new QLabel(Text(kMenuSubtitle), this)),
-      stop_reason_(new QLabel(this)),
+      stop_reason_(new ElidedLabel(this)),
       swap_button_(new QPushButton(this)),
       restore_button_(new QPushButton(Text(kRestoreButton), this)),
       roles_file_button_(new QPushButton(Text(kRolesFileButton), this)),
@@ -320,6 +309,8 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   subtitle_->setObjectName(QStringLiteral("menuSubtitle"));
   // Why the last command stopped, in the subtitle's place while there is a reason.
   stop_reason_->setObjectName(QStringLiteral("reasonLine"));
+  // A long reason is elided in the middle and never pushes the search box aside.
+  stop_reason_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   filter_->setObjectName(QStringLiteral("roleFilter"));
   filter_->setPlaceholderText(Text(kFilterPlaceholder));
   filter_->setClearButtonEnabled(true);
@@ -389,8 +380,8 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   titles->addWidget(title);
   titles->addWidget(subtitle_);
   titles->addWidget(stop_reason_);
-  header->addLayout(titles);
-  header->addStretch();
+  header->addLayout(titles, 1);
+  header->addSpacing(12);
   header->addWidget(filter_, 0, Qt::AlignVCenter);
 
   auto* panel = new QFrame(this);
@@ -515,6 +506,18 @@ void RoleMenu::AddSlotChips() {
   }
 }
 
+bool RoleMenu::SlotChipsMatch() const {
+  const std::vector<std::string>& numbers = state().slot_numbers();
+  if (slot_list_->count() != static_cast<int>(numbers.size())) return false;
+  for (int i = 0; i < slot_list_->count(); ++i) {
+    if (slot_list_->item(i)->data(kSlotRole).toString() !=
+        Text(numbers[static_cast<std::size_t>(i)])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void RoleMenu::ShowState() {
   const MenuState& state = presenter_.state();
   const std::optional<std::size_t> role = state.chosen_role();
@@ -535,8 +538,8 @@ void RoleMenu::ShowState() {
         tile->setToolTip(Text(state.RoleToolTip(static_cast<std::size_t>(i))));
       }
     }
-    // Another game folder may have other slots.
-    if (slot_list_->count() != static_cast<int>(state.slot_numbers().size())) AddSlotChips();
+    // Another game folder may have other slots, as many as before or not.
+    if (!SlotChipsMatch()) AddSlotChips();
     const int role_row = role ? static_cast<int>(*role) : -1;
     if (role_grid_->currentRow() != role_row) {
       role_grid_->setCurrentRow(role_row);

@@ -43,6 +43,8 @@ class RoleMenu : public QWidget, private MenuView {
   const MenuState& state() const { return presenter_.state(); }
   /// How the command last sent ended; why it stopped shows until the next one ends.
   void ShowCommandResult(const CommandResult& result) { presenter_.CommandEnded(result); }
+  /// Why the folder the program was told on start was refused; empty when it was not.
+  void GameFolderRefused(const std::string& reason) { presenter_.GameFolderRefused(reason); }
   /// What asks the user for a game folder; a folder dialog unless set (tests set their own).
   using FolderPicker = std::function<std::optional<std::string>()>;
   void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
@@ -62,6 +64,8 @@ class RoleMenu : public QWidget, private MenuView {
  private:
   void AddRoleTiles();
   void AddSlotChips();
+  /// Whether the chips are those of the slots the menu has now.
+  bool SlotChipsMatch() const;
   /// The widget of a place of the menu, or null.
   QWidget* WidgetOf(MenuStage stage) const;
   MenuStage StageOf(const QObject* widget) const;

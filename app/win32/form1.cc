@@ -11,6 +11,8 @@ constexpr wchar_t kPlayerClass[] = L"OrvantaShockwaveFlash";
 // A fixed single border with a caption and a close button; no minimize, maximize or sizing.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+// The window is never scaled down below half the design's size.
+constexpr UINT kSmallestDpi = 48;
 
 // Stores the object behind a window in its user data when the window is made.
 template <typename Owner>
@@ -49,6 +51,32 @@ SIZE FrameSize(UINT dpi) {
   RECT frame{0, 0, Scale(kClientWidth, dpi), Scale(kClientHeight, dpi)};
   AdjustWindowRectForDpi(frame, kFormStyle, kFormExStyle, dpi);
   return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// The dpi the design is laid out at on a monitor of `dpi` whose work area is `work`: the
+// monitor's own, or less where the window would not fit in the work area at it, so that the
+// whole window shows scaled down.
+UINT FittingDpi(UINT dpi, const RECT& work) {
+  const LONG width = work.right - work.left;
+  const LONG height = work.bottom - work.top;
+  UINT fitting = dpi;
+  for (; fitting > kSmallestDpi; --fitting) {
+    const SIZE frame = FrameSize(fitting);
+    if (frame.cx <= width && frame.cy <= height) break;
+  }
+  return fitting;
+}
+
+// The work area of the monitor nearest to the rectangle.
+RECT WorkAreaNear(const RECT& place) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+  }
+  return monitor.rcWork;
 }
 
 }  // namespace
@@ -98,24 +126,28 @@ LRESULT CALLBACK ShockwaveFlash::WindowProc(HWND window, UINT message, WPARAM wp
 
 Form1::Form1(HostServices& host) : host_(host) {
   RegisterWindowClass(kFormClass, WindowProc, true);
-  // Centred on the primary monitor's work area, sized for that monitor's dpi.
-  const UINT dpi = SystemDpi();
-  const SIZE frame = FrameSize(dpi);
+  // Centred on the primary monitor's work area, sized for that monitor's dpi (scaled down to fit
+  // its work area).
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const UINT dpi = FittingDpi(SystemDpi(), work);
+  const SIZE frame = FrameSize(dpi);
   const int x = work.left + (work.right - work.left - frame.cx) / 2;
   const int y = work.top + (work.bottom - work.top - frame.cy) / 2;
   hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, L"Form1", kFormStyle, x, y, frame.cx, frame.cy,
                           nullptr, nullptr, GetModuleHandleW(nullptr), this);
   // On a monitor of another dpi than the primary one the window takes that monitor's size.
-  const UINT window_dpi = DpiOf(hwnd_);
-  if (window_dpi != dpi) {
-    const SIZE own = FrameSize(window_dpi);
+  RECT placed{};
+  GetWindowRect(hwnd_, &placed);
+  layout_dpi_ = FittingDpi(DpiOf(hwnd_), WorkAreaNear(placed));
+  if (layout_dpi_ != dpi) {
+    const SIZE own = FrameSize(layout_dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, own.cx, own.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   shockwave_flash1_ = std::make_unique<ShockwaveFlash>(
       host_, hwnd_,
       [this](const std::string& command, const std::string& args) { OnFSCommand(command, args); });
+  if (layout_dpi_ != DpiOf(hwnd_)) shockwave_flash1_->menu().SetDpi(layout_dpi_);
   Load();
 }
 
@@ -171,13 +203,17 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DPICHANGED: {
       // The monitor's dpi changed (or the window moved to another monitor): the suggested frame
       // keeps the design's client size at the new dpi, and the player follows it.
+      // keeps the design's client size at the new dpi, scaled down where the monitor's work
+      // area is too small for it, and the player follows it.
       const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                   suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      layout_dpi_ = FittingDpi(HIWORD(wparam), WorkAreaNear(suggested));
+      const SIZE frame = FrameSize(layout_dpi_);
+      SetWindowPos(window, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
       if (shockwave_flash1_) {
-        shockwave_flash1_->menu().SetDpi(HIWORD(wparam));
-        SetWindowPos(shockwave_flash1_->hwnd(), nullptr, 0, 0, suggested.right - suggested.left,
-                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        shockwave_flash1_->menu().SetDpi(layout_dpi_);
+        SetWindowPos(shockwave_flash1_->hwnd(), nullptr, 0, 0, frame.cx, frame.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
       }
       return 0;
     }

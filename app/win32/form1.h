@@ -62,6 +62,7 @@ class Form1 {
   HWND hwnd() const { return hwnd_; }
   ShockwaveFlash& shockwave_flash1() { return *shockwave_flash1_; }
   const ToolState& state() const { return state_; }
+  UINT layout_dpi() const { return layout_dpi_; }
 
   /// The menu's keys, before a message of the window's thread is translated; true when used.
   bool PreTranslateMessage(const MSG& message);
@@ -79,6 +80,8 @@ class Form1 {
   HostServices& host_;
   ToolState state_;
   HWND hwnd_ = nullptr;
+  /// The dpi the menu is laid out at: the monitor's, or less where the window would not fit.
+  UINT layout_dpi_ = 96;
   std::unique_ptr<ShockwaveFlash> shockwave_flash1_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,30 @@
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
+#include "menu/program_arguments.h"
 #include "menu/standing.h"
+
+namespace {
+
+// A window program has no console of its own: what it prints goes to its redirected standard
+// output, else to the console it was started from, else into a message box.
+void WriteToConsoleOrBox(const std::string& text) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE) {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+      const HANDLE console =
+          CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+      if (console != INVALID_HANDLE_VALUE) SetStdHandle(STD_OUTPUT_HANDLE, console);
+    } else {
+      MessageBoxW(nullptr, orvanta::win32ui::Widen(text).c_str(), L"orvanta.exe", MB_OK);
+      return;
+    }
+  }
+  orvanta::utf16::WriteStandardOutput(text);
+}
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   // Libraries load from the system's folder only, never from the game folder or the program's
@@ -28,6 +52,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   }
   using namespace orvanta::win32ui;
+  std::vector<std::string> arguments;
+  int count = 0;
+  if (wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i]));
+    LocalFree(words);
+  }
+  if (const std::optional<std::string> shown =
+          orvanta::HelpOrVersion(arguments, orvanta::kWindowUsage, "orvanta.exe")) {
+    WriteToConsoleOrBox(*shown);
+    return 0;
+  }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   INITCOMMONCONTROLSEX controls{sizeof controls,
                                 ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
@@ -37,19 +72,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     NoticeBoxSink sink;
     std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
     // "--game DIR" makes that folder the game folder for this run (the tool started again as
-    // administrator is told its folder so); a folder it cannot take is said in the window.
-    std::vector<std::string> arguments;
-    int count = 0;
-    if (wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count)) {
-      for (int i = 1; i < count; ++i) arguments.push_back(Narrow(words[i]));
-      LocalFree(words);
-    }
+    // administrator is told its folder so); a folder it cannot take is said in the line about
+    // the game folder.
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     Form1 window(*host);
-    if (!refused.empty()) {
-      window.shockwave_flash1().menu().ShowCommandResult(
-          {orvanta::CommandOutcome::kFailed, refused});
-    }
+    window.shockwave_flash1().menu().GameFolderRefused(refused);
     sink.set_owner(window.hwnd());
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.

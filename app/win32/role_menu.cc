@@ -97,44 +97,25 @@ std::optional<MenuControl> ControlOf(MenuStage stage) {
   return std::nullopt;
 }
 
-// The menu's key that a key going down is, if any.
+// The menu's key that a key going down is, if any: the key and the modifiers held, as the menu's
+// rule takes them (Alt comes with WM_SYSKEYDOWN).
 std::optional<MenuKey> MenuKeyOf(const MSG& message) {
-  const WPARAM key = message.wParam;
-  if (message.message == WM_SYSKEYDOWN) {
-    // Alt and a button's letter.
-    switch (key) {
-      case 'R':
-        return MenuKey::kRestore;
-      case 'L':
-        return MenuKey::kRolesFile;
-      case 'G':
-        return MenuKey::kStartGame;
-      default:
-        return std::nullopt;
-    }
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return std::nullopt;
+  KeyChord chord;
+  chord.control = GetKeyState(VK_CONTROL) < 0;
+  chord.shift = GetKeyState(VK_SHIFT) < 0;
+  chord.alt = message.message == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
+  constexpr std::pair<WPARAM, KeyCap> kKeyCaps[] = {
+      {VK_RETURN, KeyCap::kEnter}, {VK_ESCAPE, KeyCap::kEscape},
+      {VK_DOWN, KeyCap::kDown},    {VK_NEXT, KeyCap::kPageDown},
+      {VK_HOME, KeyCap::kHome},    {VK_TAB, KeyCap::kTab},
+      {'R', KeyCap::kR},           {'L', KeyCap::kL},
+      {'G', KeyCap::kG},
+  };
+  for (const auto& [key, cap] : kKeyCaps) {
+    if (message.wParam == key) chord.key = cap;
   }
-  if (message.message != WM_KEYDOWN) return std::nullopt;
-  const bool control_down = GetKeyState(VK_CONTROL) < 0;
-  const bool shift_down = GetKeyState(VK_SHIFT) < 0;
-  if (key == VK_RETURN && control_down && !shift_down) return MenuKey::kCtrlEnter;
-  if (key == VK_TAB && shift_down && !control_down) return MenuKey::kShiftTab;
-  if (control_down || shift_down) return std::nullopt;
-  switch (key) {
-    case VK_RETURN:
-      return MenuKey::kEnter;
-    case VK_ESCAPE:
-      return MenuKey::kEscape;
-    case VK_DOWN:
-      return MenuKey::kDown;
-    case VK_NEXT:
-      return MenuKey::kPageDown;
-    case VK_HOME:
-      return MenuKey::kHome;
-    case VK_TAB:
-      return MenuKey::kTab;
-    default:
-      return std::nullopt;
-  }
+  return orvanta::MenuKeyOf(chord);
 }
 
 void SetTextIfChanged(HWND control, const std::string& text) {
@@ -200,7 +181,10 @@ void RoleMenu::CreateControls() {
   const DWORD label = SS_LEFT | SS_NOPREFIX;
   make(kTitleControl, WC_STATICW, kMenuTitle, label);
   make(kSubtitleControl, WC_STATICW, kMenuSubtitle, label);
-  ShowWindow(make(kStopReasonControl, WC_STATICW, "", label | SS_ENDELLIPSIS), SW_HIDE);
+  // The lines that may be longer than their room are drawn here, elided in the middle, with
+  // the whole line as their tool tip (SS_NOTIFY lets the tip see the mouse).
+  const DWORD elided_line = SS_OWNERDRAW | SS_NOTIFY;
+  ShowWindow(make(kStopReasonControl, WC_STATICW, "", elided_line), SW_HIDE);
   HWND filter = make(kFilterControl, WC_EDITW, "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   SendMessageW(filter, EM_SETCUEBANNER, TRUE,
                reinterpret_cast<LPARAM>(Widen(kFilterPlaceholder).c_str()));
@@ -233,9 +217,9 @@ void RoleMenu::CreateControls() {
   make(kRestoreAllButtonControl, WC_BUTTONW, kRestoreAllButton, WS_TABSTOP | BS_PUSHBUTTON);
   ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
   for (int row = 0; row < kStatusRows; ++row) {
-    ShowWindow(make(static_cast<MenuControl>(kStatusLineControl + row), WC_STATICW, "",
-                    label | SS_ENDELLIPSIS | SS_CENTERIMAGE),
-               SW_HIDE);
+    ShowWindow(
+        make(static_cast<MenuControl>(kStatusLineControl + row), WC_STATICW, "", elided_line),
+        SW_HIDE);
     ShowWindow(make(static_cast<MenuControl>(kStatusButtonControl + row), WC_BUTTONW, "",
                     WS_TABSTOP | BS_PUSHBUTTON),
                SW_HIDE);
@@ -254,6 +238,20 @@ void RoleMenu::CreateControls() {
     tool.hwnd = hwnd_;
     tool.uId = reinterpret_cast<UINT_PTR>(control(id));
     tool.lpszText = wide.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+  // The elided lines' tips are their whole texts, asked for when shown (TTN_GETDISPINFOW).
+  std::vector<MenuControl> elided_lines = {kStopReasonControl};
+  for (int row = 0; row < kStatusRows; ++row) {
+    elided_lines.push_back(static_cast<MenuControl>(kStatusLineControl + row));
+  }
+  for (MenuControl id : elided_lines) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(control(id));
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
@@ -566,7 +564,10 @@ void RoleMenu::ShowState() {
   ShowWindow(control(kChoiceSummaryControl), warning.empty() ? SW_SHOWNA : SW_HIDE);
   ShowStatusLines();
   const std::string reason = state().StopReasonText();
-  SetTextIfChanged(control(kStopReasonControl), reason);
+  if (WindowText(control(kStopReasonControl)) != reason) {
+    SetWindowTextUtf8(control(kStopReasonControl), reason);
+    InvalidateRect(control(kStopReasonControl), nullptr, FALSE);
+  }
   ShowWindow(control(kStopReasonControl), reason.empty() ? SW_HIDE : SW_SHOWNA);
   ShowWindow(control(kSubtitleControl), reason.empty() ? SW_SHOWNA : SW_HIDE);
   showing_ = false;
@@ -602,16 +603,9 @@ void RoleMenu::ShowStatusLines() {
 }
 
 int RoleMenu::ButtonWidthFor(const std::string& text) const {
-  const std::wstring wide = Widen(text);
-  HDC dc = GetDC(hwnd_);
-  HGDIOBJ old_font = SelectObject(dc, text_font_.get());
-  SIZE size{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-  SelectObject(dc, old_font);
-  ReleaseDC(hwnd_, dc);
   const int padding = Scale(kStatusButtonPadding, dpi_);
-  return std::clamp(static_cast<int>(size.cx) + 2 * padding, Scale(kStatusButtonMinWidth, dpi_),
-                    Scale(kStatusWidth / 2, dpi_));
+  return std::clamp(TextWidth(hwnd_, text_font_.font(), Widen(text)) + 2 * padding,
+                    Scale(kStatusButtonMinWidth, dpi_), Scale(kStatusWidth / 2, dpi_));
 }
 
 std::optional<std::string> RoleMenu::PickGameFolder() {
@@ -651,6 +645,34 @@ void RoleMenu::DrawSlotContent(const DRAWITEMSTRUCT& item) {
   HGDIOBJ old_font = SelectObject(item.hDC, text_font_.get());
   DrawTextWithFallback(item.hDC, Widen(WindowText(item.hwndItem)), item.rcItem,
                        DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX, text_fallback_font_.font());
+  SelectObject(item.hDC, old_font);
+  SetTextColor(item.hDC, old_color);
+  SetBkMode(item.hDC, old_mode);
+}
+
+COLORREF RoleMenu::LineColor(int id) const {
+  // Why the last command stopped, what a swap will remove and the problems of where the tool
+  // stands in red, its warnings in brown.
+  if (id == kStopReasonControl || id == kSwapWarningControl) return RGB(0xc0, 0x20, 0x20);
+  const int row = id - kStatusLineControl;
+  if (row >= 0 && row < kStatusRows && static_cast<std::size_t>(row) < shown_lines_.size()) {
+    const StandingLevel level = shown_lines_[static_cast<std::size_t>(row)].level;
+    if (level == StandingLevel::kProblem) return RGB(0xc0, 0x20, 0x20);
+    if (level == StandingLevel::kWarning) return RGB(0x9a, 0x5b, 0x00);
+  }
+  return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+void RoleMenu::DrawElidedLine(const DRAWITEMSTRUCT& item) {
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  const int old_mode = SetBkMode(item.hDC, TRANSPARENT);
+  const COLORREF old_color = SetTextColor(item.hDC, LineColor(static_cast<int>(item.CtlID)));
+  HGDIOBJ old_font = SelectObject(item.hDC, text_font_.get());
+  const std::wstring shown =
+      ElideMiddle(item.hDC, Widen(WindowText(item.hwndItem)), item.rcItem.right - item.rcItem.left);
+  DrawTextWithFallback(item.hDC, shown, item.rcItem,
+                       DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
+                       text_fallback_font_.font());
   SelectObject(item.hDC, old_font);
   SetTextColor(item.hDC, old_color);
   SetBkMode(item.hDC, old_mode);
@@ -725,6 +747,13 @@ void RoleMenu::OnCommand(int id, int code) {
 }
 
 LRESULT RoleMenu::OnNotify(NMHDR& header) {
+  if (header.code == TTN_GETDISPINFOW && header.hwndFrom == tooltip_) {
+    // A line's tip: its whole text, up to the tip's own room.
+    auto& tip = reinterpret_cast<NMTTDISPINFOW&>(header);
+    tool_tip_text_ = Widen(WindowText(reinterpret_cast<HWND>(header.idFrom)));
+    tip.lpszText = tool_tip_text_.data();
+    return 0;
+  }
   const int id = static_cast<int>(header.idFrom);
   if (id != kRoleGridControl && id != kSlotListControl) return 0;
   switch (header.code) {
@@ -818,23 +847,18 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       // Labels on the menu's own background; why the last command stopped, what a swap will
       // remove and the problems of where the tool stands in red, its warnings in brown.
       HDC dc = reinterpret_cast<HDC>(wparam);
-      const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lparam));
-      COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
-      if (id == kStopReasonControl || id == kSwapWarningControl) color = RGB(0xc0, 0x20, 0x20);
-      const int row = id - kStatusLineControl;
-      if (row >= 0 && row < kStatusRows && static_cast<std::size_t>(row) < shown_lines_.size()) {
-        const StandingLevel level = shown_lines_[static_cast<std::size_t>(row)].level;
-        if (level == StandingLevel::kProblem) color = RGB(0xc0, 0x20, 0x20);
-        if (level == StandingLevel::kWarning) color = RGB(0x9a, 0x5b, 0x00);
-      }
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      SetTextColor(dc, color);
+      SetTextColor(dc, LineColor(GetDlgCtrlID(reinterpret_cast<HWND>(lparam))));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DRAWITEM: {
       const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (item.CtlID == kPortraitControl) DrawPreview(item);
       if (item.CtlID == kSlotContentControl) DrawSlotContent(item);
+      if (item.CtlID == kStopReasonControl ||
+          (item.CtlID >= kStatusLineControl && item.CtlID < kStatusLineControl + kStatusRows)) {
+        DrawElidedLine(item);
+      }
       return TRUE;
     }
     case kLookDone:

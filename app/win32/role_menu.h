@@ -84,6 +84,8 @@ class RoleMenu : private MenuView {
   bool PreTranslateMessage(const MSG& message);
   /// How the command last sent ended; why it stopped shows until the next one ends.
   void ShowCommandResult(const CommandResult& result) { presenter_.CommandEnded(result); }
+  /// Why the folder the program was told on start was refused; empty when it was not.
+  void GameFolderRefused(const std::string& reason) { presenter_.GameFolderRefused(reason); }
   /// What asks the user for a game folder; the system's folder picker unless set (tests set
   /// their own).
   using FolderPicker = std::function<std::optional<std::string>()>;
@@ -129,6 +131,10 @@ class RoleMenu : private MenuView {
   /// What the chosen slot holds, drawn here so that a character the window's face draws
   /// nothing for still shows.
   void DrawSlotContent(const DRAWITEMSTRUCT& item);
+  /// A line that may be longer than its room, elided in the middle; its tip is the whole line.
+  void DrawElidedLine(const DRAWITEMSTRUCT& item);
+  /// The colour of a label's text by what it says.
+  COLORREF LineColor(int id) const;
   /// The picture of a role: its portrait, or a drawn figure when it shows none.
   GdiObject RolePicture(std::size_t role, int size);
   HBITMAP PreviewPicture(std::size_t role);
@@ -144,6 +150,8 @@ class RoleMenu : private MenuView {
   std::vector<StandingLine> shown_lines_;
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
+  /// The text of the tip shown, kept while the tip shows it.
+  std::wstring tool_tip_text_;
   HWND last_focus_ = nullptr;
   UINT dpi_ = 96;
   PortraitPainter painter_;

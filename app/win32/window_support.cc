@@ -236,6 +236,45 @@ void DrawTextWithFallback(HDC dc, const std::wstring& text, RECT rect, UINT form
   SelectObject(dc, main);
 }
 
+int TextWidth(HWND window, HFONT font, const std::wstring& text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old_font = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old_font);
+  ReleaseDC(window, dc);
+  return static_cast<int>(size.cx);
+}
+
+std::wstring ElideMiddle(HDC dc, const std::wstring& text, int width) {
+  auto fits = [&](const std::wstring& candidate) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, candidate.c_str(), static_cast<int>(candidate.size()), &size);
+    return size.cx <= width;
+  };
+  if (fits(text)) return text;
+  auto elided = [&](std::size_t kept) {
+    std::size_t head = (kept + 1) / 2;
+    std::size_t tail = kept / 2;
+    // Never half a surrogate pair on either side of the mark.
+    if (head > 0 && IS_HIGH_SURROGATE(text[head - 1])) --head;
+    if (tail > 0 && IS_LOW_SURROGATE(text[text.size() - tail])) --tail;
+    return text.substr(0, head) + L"\u2026" + text.substr(text.size() - tail);
+  };
+  // The most characters kept that fit, found by halving.
+  std::size_t low = 0;
+  std::size_t high = text.size();
+  while (low < high) {
+    const std::size_t middle = (low + high + 1) / 2;
+    if (fits(elided(middle))) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return elided(low);
+}
+
 std::optional<std::string> PickFolder(HWND owner, const std::string& title) {
   IFileOpenDialog* dialog = nullptr;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,

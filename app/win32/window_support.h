@@ -54,6 +54,13 @@ HBITMAP CreatePixelBitmap(int width, int height, std::uint32_t** pixels);
 /// fit is clipped where DT_END_ELLIPSIS would end it with "…".
 void DrawTextWithFallback(HDC dc, const std::wstring& text, RECT rect, UINT format, HFONT fallback);
 
+/// How wide the text is in the font, drawn in the window.
+int TextWidth(HWND window, HFONT font, const std::wstring& text);
+
+/// The text as it fits `width` pixels in the font selected into the DC: whole when it fits, else
+/// with its middle left out for "…", so that a long path keeps its start and where it ends.
+std::wstring ElideMiddle(HDC dc, const std::wstring& text, int width);
+
 /// Asks the user for a folder with the system's folder picker, titled `title`; none when the
 /// user cancelled or the picker could not be shown. COM must be initialised on this thread.
 std::optional<std::string> PickFolder(HWND owner, const std::string& title);

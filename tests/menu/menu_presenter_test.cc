@@ -98,6 +98,7 @@ TEST_F(MenuPresenterTest, ASwapFromTheKeyboardRunsOnceAndTheSlotsAreLookedAtAgai
 }
 
 TEST_F(MenuPresenterTest, ButtonsListsAndTheToolkitsKeys) {
+  testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
   presenter_.ButtonPressed(MenuStage::kRolesFile);
   presenter_.ButtonPressed(MenuStage::kTiles);  // Not a button: nothing.
   EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"bzwj", ""}}));
@@ -111,6 +112,45 @@ TEST_F(MenuPresenterTest, ButtonsListsAndTheToolkitsKeys) {
   EXPECT_FALSE(presenter_.KeyPressed(MenuKey::kDown, false));  // The toolkit's own.
   presenter_.ButtonPressed(MenuStage::kSwap);
   EXPECT_EQ(view_.sent.back(), (MenuCommand{"p7", "4"}));
+}
+
+TEST_F(MenuPresenterTest, WithoutTheRolesFileNothingIsStartedAndTheReasonLineSaysWhy) {
+  const std::string missing =
+      "找不到角色列表：" + (install_.program() / "QuillterraData" / "DATAS" / "roles.ini").string();
+  presenter_.ButtonPressed(MenuStage::kRolesFile);
+  EXPECT_TRUE(presenter_.KeyPressed(MenuKey::kRolesFile, false));
+  EXPECT_TRUE(view_.sent.empty());
+  EXPECT_TRUE(host_.started.empty());
+  EXPECT_EQ(presenter_.state().StopReasonText(), "中断原因：" + missing);
+  // Once it is there, the button opens it and the reason goes.
+  testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
+  presenter_.ButtonPressed(MenuStage::kRolesFile);
+  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"bzwj", ""}}));
+}
+
+TEST(MenuPresenterStandingTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChosen) {
+  FakeInstall install;
+  RecordingHost host(install.program().string());
+  const std::filesystem::path elsewhere = install.game().parent_path();
+  ScopedWorkingDirectory cwd(elsewhere);
+  const std::string reason = StartInGameFolder(host, {"--game", elsewhere.string()});
+  EXPECT_EQ(reason, "这个文件夹里没有 Meteor.exe：" + elsewhere.string());
+  EXPECT_EQ(StartInGameFolder(host, {}), "");
+  RecordingView view;
+  MenuPresenter presenter(host, view);
+  view.presenter = &presenter;
+  presenter.GameFolderRefused(reason);
+  std::vector<StandingLine> lines = presenter.state().StatusLines(3);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0],
+            (StandingLine{StandingLevel::kProblem, "没有使用 --game 指定的文件夹：" + reason}));
+  EXPECT_EQ(lines[1].action, StandingAction::kChooseGameFolder);
+  // Still said after a command has ended; gone once the game's folder is chosen.
+  presenter.CommandEnded({});
+  EXPECT_EQ(presenter.state().StatusLines(3)[0].text, lines[0].text);
+  view.folders = {install.game().string()};
+  presenter.StandingActionPressed(StandingAction::kChooseGameFolder);
+  EXPECT_EQ(presenter.state().StatusLines(3)[0].text, "游戏文件夹：" + host.GameFolder());
 }
 
 TEST(MenuPresenterStandingTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen) {

@@ -291,6 +291,65 @@ TEST(MenuStateTest, TextsOfTheSlots) {
   EXPECT_FALSE(menu.CanRestore());
 }
 
+TEST(MenuStateTest, WithoutALibraryASlotThatIsNotTheGamesOwnIsNotCalledUnknown) {
+  MenuState menu(MenuRoles(), Slots(20));
+  Standing standing;
+  standing.is_game_folder = true;
+  standing.library_present = false;
+  menu.SetStanding(standing);
+  menu.SetSlotStates(SampleStates());
+  const struct {
+    size_t slot;
+    const char* chip;
+    const char* holds;
+  } kCases[] = {
+      {1, "1 · 原版", "1 号位现在是：原版"},  // Known from the kept originals.
+      {4, "4 · 未识别", "4 号位现在是：未识别（没有角色库）"},
+  };
+  for (const auto& c : kCases) {
+    menu.ChooseSlot(c.slot);
+    EXPECT_EQ(menu.SlotChipText(c.slot), c.chip);
+    EXPECT_EQ(menu.ChosenSlotText(), c.holds);
+  }
+  EXPECT_TRUE(menu.CanRestore());  // What it holds is not the game's own all the same.
+}
+
+TEST(MenuKeyOfTest, TheSameChordsOnEveryWindow) {
+  const struct {
+    KeyChord chord;
+    std::optional<MenuKey> key;
+  } kCases[] = {
+      {{KeyCap::kEnter}, MenuKey::kEnter},
+      {{KeyCap::kEnter, true}, MenuKey::kCtrlEnter},
+      {{KeyCap::kEnter, true, true}, std::nullopt},
+      {{KeyCap::kEnter, false, true}, std::nullopt},
+      {{KeyCap::kEnter, false, false, true}, std::nullopt},
+      {{KeyCap::kTab}, MenuKey::kTab},
+      {{KeyCap::kTab, false, true}, MenuKey::kShiftTab},
+      {{KeyCap::kTab, true, true}, std::nullopt},
+      {{KeyCap::kEscape}, MenuKey::kEscape},
+      {{KeyCap::kDown}, MenuKey::kDown},
+      {{KeyCap::kPageDown}, MenuKey::kPageDown},
+      {{KeyCap::kHome}, MenuKey::kHome},
+      {{KeyCap::kHome, true}, std::nullopt},
+      {{KeyCap::kR, false, false, true}, MenuKey::kRestore},
+      {{KeyCap::kL, false, false, true}, MenuKey::kRolesFile},
+      {{KeyCap::kG, false, false, true}, MenuKey::kStartGame},
+      // Alt with the letter and nothing else.
+      {{KeyCap::kR, false, true, true}, std::nullopt},
+      {{KeyCap::kR, true, false, true}, std::nullopt},
+      {{KeyCap::kR}, std::nullopt},  // Typed into the search box.
+      {{KeyCap::kOther, false, false, true}, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(MenuKeyOf(c.chord), c.key)
+        << static_cast<int>(c.chord.key) << " control " << c.chord.control << " shift "
+        << c.chord.shift << " alt " << c.chord.alt;
+  }
+  EXPECT_TRUE(NoticeTakesKey(false));
+  EXPECT_FALSE(NoticeTakesKey(true));
+}
+
 TEST(MenuStateTest, UtilityCommands) {
   EXPECT_EQ(MenuState::OpenRolesFileCommand(), (MenuCommand{"bzwj", ""}));
   EXPECT_EQ(MenuState::StartGameCommand(), (MenuCommand{"qdyx", ""}));
@@ -419,6 +478,45 @@ TEST(NoticeLinesTest, LinesEndWithLineFeedsAlone) {
             "没有检测到流星安装目录\n请检查安装路径是否正确！");
   EXPECT_EQ(NoticeLines("a\r\n\r\nb\r\n"), "a\n\nb\n");
   EXPECT_EQ(NoticeLines("a\rb\nc\r"), "a\rb\nc\r");  // Only CR LF pairs change.
+}
+
+TEST(WrapNoticeLinesTest, LongLinesBreakAfterASeparatorOrAtTheWidth) {
+  const std::string long_path = "C:\\" + std::string(300, 'a') + "\\pmodel\\p0.POS";
+  const struct {
+    std::string lines;
+    std::size_t columns;
+    std::string wrapped;
+  } kCases[] = {
+      {"更新成功", 8, "更新成功"},
+      {"程序已中断\n没有写入权限：pmodel", 64, "程序已中断\n没有写入权限：pmodel"},
+      // Two columns for each Chinese character, never cut inside one.
+      {"更新成功了", 8, "更新成功\n了"},
+      {"更新成功了", 9, "更新成功\n了"},
+      // After the last separator that keeps at least half the width.
+      {"abc\\defgh\\ijk", 10, "abc\\defgh\\\nijk"},
+      {"a\\bcdefghijklm", 10, "a\\bcdefghi\njklm"},
+      {"a/bcdef/ghijkl", 10, "a/bcdef/\nghijkl"},
+      {"", 10, ""},
+      {"\n\n", 10, "\n\n"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(WrapNoticeLines(c.lines, c.columns), c.wrapped) << c.lines;
+
+  // A notice naming a 300-character path: every line within the width, nothing lost.
+  const std::string notice = "程序已中断\n目标文件为只读：" + long_path;
+  const std::string wrapped = WrapNoticeLines(notice);
+  std::string joined;
+  std::size_t start = 0;
+  while (start <= wrapped.size()) {
+    const std::size_t end = std::min(wrapped.find('\n', start), wrapped.size());
+    const std::string line = wrapped.substr(start, end - start);
+    std::size_t columns = 0;
+    for (unsigned char byte : line)
+      columns += byte < 0x80 ? 1 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    EXPECT_LE(columns, kNoticeColumns) << line;
+    joined += line;
+    start = end + 1;
+  }
+  EXPECT_EQ(joined, "程序已中断目标文件为只读：" + long_path);
 }
 
 TEST(SlotListingLineTest, NumberStateKeyAndName) {

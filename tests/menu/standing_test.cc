@@ -220,6 +220,17 @@ TEST(StandingLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
        {game,
         library,
         {StandingLevel::kProblem, "没有写入权限：QuillterraBackup（替换和恢复都无法进行）"}}},
+      {"--game named a folder that was refused",
+       [](Standing& s) {
+         s.is_game_folder = false;
+         s.game_folder = "C:\\Orvanta";
+         s.refused_game_folder = "这个文件夹里没有 Meteor.exe：D:\\Games";
+       },
+       {{StandingLevel::kProblem,
+         "没有使用 --game 指定的文件夹：这个文件夹里没有 Meteor.exe：D:\\Games"},
+        {StandingLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\Orvanta",
+         StandingAction::kChooseGameFolder, "选择游戏文件夹…"},
+        library}},
       {"old copies in the VirtualStore",
        [](Standing& s) {
          s.virtual_store_copies = {"mgstringtable.ini", "pmodel\\p0.POS"};
@@ -277,6 +288,35 @@ TEST(SlotNoteTest, MarksTheSlotsWhoseFilesTheVirtualStoreHolds) {
   EXPECT_EQ(SlotNote(standing, "0"), "（VirtualStore 有副本）");  // Its portrait.
   EXPECT_EQ(SlotNote(standing, "30"), "");
   EXPECT_EQ(SlotNote(Fine(), "3"), "");
+}
+
+TEST(HelpOrVersionTest, PrintedOnlyForTheFirstArgument) {
+  const std::string version = std::string("orvanta ") + kToolVersion + "\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<std::string> printed;
+  } kCases[] = {
+      {{}, std::nullopt},
+      {{"--help"}, "usage: orvanta [x]\n"},
+      {{"--version"}, version},
+      {{"--version", "--help"}, version},
+      {{"--game", "--help"}, std::nullopt},
+      {{"p25", "--version"}, std::nullopt},
+      {{"-h"}, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HelpOrVersion(c.arguments, "usage: %1 [x]\n", "orvanta"), c.printed)
+        << (c.arguments.empty() ? "none" : c.arguments.front());
+  }
+  EXPECT_NE(std::string(kToolVersion), "");
+}
+
+TEST_F(StandingTest, TheRolesFileIsLookedForInTheLibrary) {
+  const std::string roles_file =
+      (install_.program() / "QuillterraData" / "DATAS" / "roles.ini").string();
+  EXPECT_EQ(RolesFileMissingReason(host_), "找不到角色列表：" + roles_file);
+  WriteFile(roles_file, "p0=x\n");
+  EXPECT_EQ(RolesFileMissingReason(host_), "");
 }
 
 }  // namespace

@@ -193,6 +193,16 @@ TEST_F(CliTest, UsageErrors) {
   }
 }
 
+TEST_F(CliTest, HelpAndVersionPrintAndExit) {
+  const CliRun help = RunCli("--help", install_.game());
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_NE(help.out.find("usage: orvanta-cli [--game DIR] COMMAND ARGUMENT"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+  const CliRun version = RunCli("--version", install_.game());
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, std::string("orvanta-cli ") + ORVANTA_VERSION + "\n");
+}
+
 TEST_F(CliTest, GameNamesTheGameFolderFromAnotherFolder) {
   install_.AddRole("p3", /*with_portrait=*/true);
   install_.AddRole("p25");

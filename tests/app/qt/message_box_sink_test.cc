@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -36,6 +37,27 @@ TEST(MessageBoxSinkTest, AKeyHeldDownDoesNotCloseTheNoticeAndAFreshPressDoes) {
 
   EXPECT_TRUE(open_after_held_keys);
   EXPECT_TRUE(closed_by_fresh_press);
+}
+
+TEST(MessageBoxSinkTest, ANoticeIsWideEnoughForItsTitleAndWrapsALongPathWithinTheScreen) {
+  const std::string long_path = "/games/" + std::string(300, 'a') + "/pmodel/p0.POS";
+  const QString title = QStringLiteral("Quillterra提示您");
+  for (const std::string& text :
+       {std::string("更新成功"), "程序已中断\r\n目标文件为只读：" + long_path}) {
+    MessageBoxSink sink;
+    int width = 0;
+    int title_width = 0;
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      width = box->width();
+      title_width = box->fontMetrics().horizontalAdvance(title);
+      box->close();
+    });
+    sink.ShowMessageBox(text, title.toStdString());
+    EXPECT_GT(width, title_width) << text;
+    EXPECT_LE(width, QApplication::primaryScreen()->availableGeometry().width() * 3 / 4) << text;
+  }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/qt/form1.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/shockwave_flash.h"
+#include "menu/standing.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -35,8 +36,14 @@ using testing::SnapshotFolder;
 // The window over a program folder and a working directory, as main makes it.
 class StandingWindow {
  public:
-  StandingWindow(const fs::path& program, const fs::path& working_directory)
-      : working_directory_(working_directory), host_(program.string()), form_(host_) {
+  // `arguments` as the program's, "--game DIR" taken as main takes it.
+  StandingWindow(const fs::path& program, const fs::path& working_directory,
+                 const std::vector<std::string>& arguments = {})
+      : working_directory_(working_directory),
+        host_(program.string()),
+        refused_(StartInGameFolder(host_, arguments)),
+        form_(host_) {
+    menu().GameFolderRefused(refused_);
     form_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form_));
   }
@@ -93,6 +100,7 @@ class StandingWindow {
  private:
   testing::ScopedWorkingDirectory working_directory_;
   testing::RecordingHost host_;
+  std::string refused_;
   Form1 form_;
 };
 
@@ -162,6 +170,81 @@ TEST_F(StandingTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing)
   EXPECT_FALSE(window.SwapEnabled());
   EXPECT_EQ(window.Find<QListWidget>("roleGrid")->currentItem()->toolTip(),
             QStringLiteral("萧安（p7）：角色库缺少它的模型文件，不能替换"));
+}
+
+TEST_F(StandingTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
+  const fs::path not_a_folder = elsewhere() / "no-such-folder";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string reason;
+  } kCases[] = {
+      {{"--game", program().string()}, "这个文件夹里没有 Meteor.exe：" + program().string()},
+      {{"--game=" + not_a_folder.string()},
+       "这个文件夹里没有 Meteor.exe：" + not_a_folder.string()},
+  };
+  for (const auto& c : kCases) {
+    StandingWindow window(program(), elsewhere(), c.arguments);
+    const QStringList lines = window.Lines();
+    ASSERT_GE(lines.size(), 2) << c.reason;
+    EXPECT_EQ(lines[0], QString::fromStdString("没有使用 --game 指定的文件夹：" + c.reason));
+    EXPECT_EQ(lines[1], QString::fromStdString("这里不是游戏文件夹（没有 Meteor.exe）：" +
+                                               elsewhere().string()));
+    EXPECT_EQ(window.Chip(3), QStringLiteral("3 · —"));
+  }
+  // Taken: the game folder's line, and nothing about the option.
+  StandingWindow window(program(), elsewhere(), {"--game", game().string()});
+  EXPECT_EQ(window.Lines().first(), QString::fromStdString("游戏文件夹：" + game().string()));
+}
+
+TEST_F(StandingTest, TheChipsAreThoseOfTheFolderChosen) {
+  // Slots p0 to p18 and p20: as many as the demo's twenty, one of them another.
+  for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {
+    fs::rename(game() / "pmodel" / (std::string("p19") + ending),
+               game() / "pmodel" / (std::string("p20") + ending));
+  }
+  StandingWindow window(program(), elsewhere());
+  window.menu().set_folder_picker([&] { return std::optional<std::string>(game().string()); });
+  EXPECT_EQ(window.Chip(19), QStringLiteral("19 · —"));
+  window.Press(QStringLiteral("选择游戏文件夹…"));
+  ASSERT_TRUE(window.ChipBecomes(19, QStringLiteral("20 · 原版"))) << window.Chip(19).toStdString();
+  // Nothing the chip is drawn from still says 19.
+  const QListWidgetItem* chip = window.Find<QListWidget>("slotList")->item(19);
+  for (int role = Qt::UserRole; role < Qt::UserRole + 8; ++role) {
+    EXPECT_NE(chip->data(role).toString(), QStringLiteral("19")) << role;
+  }
+  window.Find<QListWidget>("slotList")->setCurrentRow(19);
+  EXPECT_EQ(window.Find<QPushButton>("swapButton")->text(), QStringLiteral("替换到 20 号位"));
+  window.Swap("p7", 19);
+  EXPECT_EQ(ReadFile(game() / "pmodel/p20.POS"),
+            ReadFile(program() / "QuillterraData/ROLES/pmodels/p7.POS"));
+}
+
+TEST_F(StandingTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts) {
+  const fs::path roles_file = program() / "QuillterraData" / "DATAS" / "roles.ini";
+  fs::remove(roles_file);
+  StandingWindow window(program(), game());
+  QTest::mouseClick(window.Find<QPushButton>("rolesFileButton"), Qt::LeftButton);
+  EXPECT_TRUE(window.host().started.empty());
+  EXPECT_TRUE(window.host().notices.empty());
+  EXPECT_EQ(window.Find<QLabel>("reasonLine")->text(),
+            QString::fromStdString("中断原因：找不到角色列表：" + roles_file.string()));
+  EXPECT_FALSE(fs::exists(roles_file));
+}
+
+TEST_F(StandingTest, WithoutALibrarySwappedSlotsSayTheyCannotBeNamed) {
+  {
+    StandingWindow window(program(), game());
+    window.Swap("p7", 3);
+    ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 萧安")));
+  }
+  // The library gone: slot 3 is no longer 未知, the others still the game's own.
+  QTemporaryDir bare_program;
+  StandingWindow window(bare_program.path().toStdString(), game());
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 未识别")));
+  EXPECT_EQ(window.Chip(4), QStringLiteral("4 · 原版"));
+  window.Find<QListWidget>("slotList")->setCurrentRow(3);
+  EXPECT_EQ(window.Find<QLabel>("slotContent")->text(),
+            QStringLiteral("3 号位现在是：未识别（没有角色库）"));
 }
 
 TEST_F(StandingTest, WhatTheLibraryLacksIsSaidBeforeASwap) {

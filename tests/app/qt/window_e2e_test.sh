@@ -127,6 +127,13 @@ game="$work/game"
 "$make_demo" "$program" "$game" || fail "the demo data could not be made"
 cp "$orvanta" "$program/orvanta"
 
+# 0. --help and --version print and end, before any window (and with no display).
+version=$(DISPLAY= "$program/orvanta" --version 2>"$work/version.log") ||
+  fail "orvanta --version did not end with 0"
+[ "$version" = "orvanta 1.0" ] || fail "orvanta --version printed: $version"
+DISPLAY= "$program/orvanta" --help 2>"$work/help.log" | grep -q "usage: orvanta \[--game DIR\]" ||
+  fail "orvanta --help printed no usage"
+
 # 1. A swap into slot 0 through the menu, then its restore.
 cp -R "$game" "$work/game-as-made"
 start_tool "$game" "$work/notices-swap.txt"

@@ -77,6 +77,16 @@ game="$work/game"
 cp "$orvanta" "$program/orvanta.exe"
 cp -R "$game" "$work/game-as-made"
 
+# --help and --version print to the standard output they are given and end, with no window.
+wine "$program/orvanta.exe" --version >"$work/version.txt" 2>"$work/version.log" </dev/null ||
+  fail "orvanta.exe --version did not end with 0"
+[ "$(tr -d '\r' <"$work/version.txt")" = "orvanta.exe 1.0" ] ||
+  fail "orvanta.exe --version printed: $(cat "$work/version.txt")"
+wine "$program/orvanta.exe" --help >"$work/help.txt" 2>"$work/help.log" </dev/null ||
+  fail "orvanta.exe --help did not end with 0"
+grep -q "usage: orvanta.exe \[--game DIR\]" "$work/help.txt" ||
+  fail "orvanta.exe --help printed: $(cat "$work/help.txt")"
+
 (cd "$game" && ORVANTA_ECHO_NOTICES=1 ORVANTA_ECHO_SLOTS=1 exec wine "$program/orvanta.exe") \
   >"$work/notices.txt" 2>"$work/orvanta.log" </dev/null &
 app_pid=$!

@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "app/win32/form1.h"
+#include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "data/game_layout.h"
 #include "host/command_line.h"
 #include "host/game_folder_win32.h"
+#include "menu/standing.h"
 #include "tests/test_support.h"
 
 namespace orvanta::win32ui {
@@ -275,7 +277,30 @@ TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p0.POS"), "old p0.POS");
 }
 
+TEST_F(Win32WindowTest, AltWithShiftIsNoMnemonic) {
+  Type(L"p25");
+  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(control(kRestoreButtonControl)) != 0; }));
+  HoldModifier(VK_SHIFT, true);
+  const bool used = PressWithAlt('R');
+  HoldModifier(VK_SHIFT, false);
+  EXPECT_FALSE(used);
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+}
+
+TEST_F(Win32WindowTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts) {
+  SetFocus(control(kRolesFileButtonControl));
+  EXPECT_TRUE(Press(VK_RETURN));
+  EXPECT_TRUE(PressWithAlt('L'));
+  EXPECT_TRUE(Started().empty());
+  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_EQ(WindowText(control(kStopReasonControl)),
+            "中断原因：找不到角色列表：" + host_.ProgramFolder() + kRolesFile);
+  EXPECT_TRUE(IsWindowVisible(control(kStopReasonControl)));
+}
+
 TEST_F(Win32WindowTest, EnterAndTheMnemonicsPressTheUtilityButtons) {
+  testing::WriteFile(install_.program() / "QuillterraData" / "DATAS" / "roles.ini", "p0=x\n");
   SetFocus(control(kRolesFileButtonControl));
   EXPECT_TRUE(Press(VK_RETURN));
   EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
@@ -476,6 +501,7 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   EXPECT_TRUE(IsWindowVisible(reason));
   EXPECT_FALSE(IsWindowVisible(control(kSubtitleControl)));
 
+  testing::WriteFile(install_.program() / "QuillterraData" / "DATAS" / "roles.ini", "p0=x\n");
   EXPECT_TRUE(PressWithAlt('L'));  // Opens the roles file: the next command ends well.
   EXPECT_FALSE(IsWindowVisible(reason));
   EXPECT_TRUE(IsWindowVisible(control(kSubtitleControl)));
@@ -674,6 +700,90 @@ TEST_F(Win32StandingTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFolde
   EXPECT_EQ(LineStartingWith("游戏文件夹：").text, "游戏文件夹：" + host_.GameFolder());
   EXPECT_EQ(LineStartingWith("这里不是游戏文件夹").text, "");
   EXPECT_FALSE(IsWindowVisible(reason));
+}
+
+TEST_F(Win32StandingTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
+  const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  Enter(elsewhere);
+  const std::string folder = install_.program().string();
+  const std::string refused = StartInGameFolder(host_, {"--game", folder});
+  ASSERT_NO_FATAL_FAILURE(Open());
+  menu().GameFolderRefused(refused);
+  const std::vector<ShownLine> lines = ShownLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text, "没有使用 --game 指定的文件夹：这个文件夹里没有 Meteor.exe：" + folder);
+  EXPECT_EQ(lines[1].text, "这里不是游戏文件夹（没有 Meteor.exe）：" + host_.GameFolder());
+  EXPECT_EQ(lines[1].button_text, "选择游戏文件夹…");
+  // Each line drawn in its own room, its button beside it and never over it.
+  for (int row = 0; row < 2; ++row) {
+    HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
+    const std::vector<std::uint32_t> pixels = ClientPixels(text);
+    EXPECT_GT(
+        std::count_if(pixels.begin(), pixels.end(),
+                      [](std::uint32_t pixel) { return pixel != SystemColor(COLOR_BTNFACE); }),
+        0)
+        << row;
+  }
+  RECT text{}, button{};
+  GetWindowRect(control(static_cast<MenuControl>(kStatusLineControl + 1)), &text);
+  GetWindowRect(lines[1].button, &button);
+  EXPECT_LE(text.right, button.left);
+}
+
+TEST_F(Win32StandingTest, TheChipsAreThoseOfTheFolderChosen) {
+  // Slots p0 to p18 and p20 where the window starts with twenty slots: as many, one another.
+  for (int slot = 1; slot <= 20; ++slot) {
+    if (slot != 3 && slot != 19) install_.AddSlot("p" + std::to_string(slot));
+  }
+  const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  Enter(elsewhere);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  HWND slots = control(kSlotListControl);
+  ASSERT_EQ(ListView_GetItemCount(slots), 20);
+  EXPECT_EQ(ListText(slots, 19, 0), "19 · —");
+  menu().set_folder_picker([&] { return std::optional<std::string>(install_.game().string()); });
+  SendMessageW(LineStartingWith("这里不是游戏文件夹").button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 19, 0) == "20 · 原版"; }))
+      << ListText(slots, 19, 0);
+  EXPECT_EQ(menu().state().SlotNumberText(19), "20");
+  ListView_SetItemState(slots, 19, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 20 号位");
+}
+
+// What the notice box looked like while it was up: found by its title from a timer of the box's
+// own message loop, measured, then closed.
+struct SeenNotice {
+  bool found = false;
+  RECT frame{};
+  int title_width = 0;
+};
+SeenNotice seen_notice;
+
+void CALLBACK MeasureNoticeAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowW(L"#32770", Widen("Quillterra提示您").c_str());
+  if (box == nullptr) return;
+  KillTimer(nullptr, timer);
+  seen_notice.found = true;
+  GetWindowRect(box, &seen_notice.frame);
+  seen_notice.title_width = TitleWidth(box);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(Win32NoticeBoxTest, WideEnoughForItsTitleAndWithinTheScreen) {
+  const std::string long_path = "C:\\" + std::string(300, 'a') + "\\pmodel\\p0.POS";
+  for (const std::string& text :
+       {std::string("更新成功"), "程序已中断\r\n目标文件为只读：" + long_path}) {
+    seen_notice = {};
+    SetTimer(nullptr, 0, 50, MeasureNoticeAndClose);
+    NoticeBoxSink sink;
+    sink.ShowMessageBox(text, "Quillterra提示您");
+    ASSERT_TRUE(seen_notice.found) << text;
+    const int width = seen_notice.frame.right - seen_notice.frame.left;
+    EXPECT_GE(width, seen_notice.title_width) << text;
+    EXPECT_LE(width, GetSystemMetrics(SM_CXSCREEN) * 3 / 4) << text;
+  }
 }
 
 struct LibraryCase {
