@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <exception>
 #include <string_view>
+#include <system_error>
 
 #include "data/game_layout.h"
 #include "host/failure_texts.h"
@@ -101,14 +101,18 @@ std::vector<Originals::Record>& Originals::KeptList() {
     const size_t first_tab = line.find('\t');
     const size_t second_tab = line.find('\t', first_tab + 1);
     Record record;
-    unsigned long long size = 0;
-    unsigned long long digest = 0;
-    if (first_tab == std::string::npos || second_tab == std::string::npos ||
-        std::sscanf(line.c_str() + first_tab + 1, "%llu\t%llx", &size, &digest) != 2) {
-      throw Damaged(kKeptList);
+    bool read = first_tab != std::string::npos && second_tab != std::string::npos;
+    if (read) {
+      const char* size_end = line.data() + second_tab;
+      const char* digest_end = line.data() + line.size();
+      const auto size = std::from_chars(line.data() + first_tab + 1, size_end, record.digest.size);
+      const auto digest =
+          std::from_chars(line.data() + second_tab + 1, digest_end, record.digest.digest, 16);
+      read = size.ec == std::errc() && size.ptr == size_end && digest.ec == std::errc() &&
+             digest.ptr == digest_end;
     }
+    if (!read) throw Damaged(kKeptList);
     record.path = line.substr(0, first_tab);
-    record.digest = {size, digest};
     kept_list_->push_back(std::move(record));
   }
   return *kept_list_;
@@ -131,11 +135,13 @@ void Originals::WriteAbsentList() {
 void Originals::WriteKeptList() {
   std::string list;
   for (const Record& record : KeptList()) {
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "\t%llu\t%016llx\r\n",
-                  static_cast<unsigned long long>(record.digest.size),
-                  static_cast<unsigned long long>(record.digest.digest));
-    list += record.path + numbers;
+    char size[24];
+    char digest[24];
+    const char* size_end = std::to_chars(size, size + sizeof size, record.digest.size).ptr;
+    const char* digest_end =
+        std::to_chars(digest, digest + sizeof digest, record.digest.digest, 16).ptr;
+    list += record.path + "\t" + std::string(size, static_cast<size_t>(size_end - size)) + "\t" +
+            std::string(digest, static_cast<size_t>(digest_end - digest)) + "\r\n";
   }
   MakeFolder(kBackupFolder);
   host_.WriteFile(kKeptList, list);
