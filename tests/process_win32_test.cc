@@ -77,6 +77,10 @@ class Win32ProcessTest : public ::testing::Test {
   }
 
   std::filesystem::path started() const { return install_.game() / "started.txt"; }
+  // Whether the stand-in has said where it started, and that can be read by now: Wine's move
+  // of the file to its name still holds it for deletion for a moment after the name appears, and
+  // a read that does not share deletion (as ReadFile's stream) is refused until then.
+  bool HasStarted() const { return !ReadFile(started()).empty(); }
   // Whether the game's held file can be replaced, as it can once the game has ended.
   bool CanWriteLock() {
     try {
@@ -100,7 +104,7 @@ TEST_F(Win32ProcessTest, TheFirstSwapStopsTheRunningGameAndSucceeds) {
   for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
   testing::WriteFile(install_.game() / "mgstringtable.ini", table);
   DispatchPlayerCommand(host_, state_, "qdyx", "");
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started()); }));
+  ASSERT_TRUE(WaitFor([&] { return HasStarted(); }));
   EXPECT_EQ(ReadFile(started()), std::filesystem::current_path().string() + "\n");
   EXPECT_EQ(CountProcesses("meteor.EXE"), 1);
 
@@ -154,7 +158,7 @@ TEST_F(Win32ProcessTest, AProgramGetsItsArgumentsWhole) {
   const std::string argument = "C:\\my tools 'quoted'\\QuillterraData\\DATAS\\roles.ini";
   host_.RunCommandLine(".\\Meteor.exe " + QuoteCommandLineArgument(argument) + " \"a \\\"b\\\"\"",
                        WindowState::kNormal);
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(started()); }));
+  ASSERT_TRUE(WaitFor([&] { return HasStarted(); }));
   EXPECT_EQ(ReadFile(started()),
             std::filesystem::current_path().string() + "\n[" + argument + "]\n[a \"b\"]\n");
 }
