@@ -12,6 +12,8 @@ inline constexpr char kFailCannotWrite[] = "无法写入文件";
 inline constexpr char kFailHeldOpen[] = "文件正被其他程序使用";
 inline constexpr char kFailNotSynced[] = "无法确认文件已写入磁盘";
 inline constexpr char kFailCannotRead[] = "无法读取文件";
+/// A file to be read whole that is larger than the memory this process can hold.
+inline constexpr char kFailTooLargeForMemory[] = "文件太大，无法读入内存";
 inline constexpr char kFailCannotReadSource[] = "无法读取源文件";
 inline constexpr char kFailNotPlainFile[] = "：不是普通文件";
 inline constexpr char kFailDeleteMissing[] = "文件不存在，无法删除";
@@ -24,6 +26,8 @@ inline constexpr char kFailCannotEncode[] = "文字无法以GBK编码写入";
 inline constexpr char kFailNoConverter[] = "没有可用的字符编码转换";
 inline constexpr char kFailNoProgramFolder[] = "找不到程序所在的文件夹";
 inline constexpr char kFailCannotStart[] = "无法启动程序";
+/// A Windows program on a system without Wine to run it.
+inline constexpr char kFailWineNeeded[] = "需要先安装 Wine 才能启动游戏";
 inline constexpr char kFailCannotListProcesses[] = "无法列出进程";
 inline constexpr char kFailNotAFileName[] = "不是有效的文件名";
 inline constexpr char kFailNotUtf8[] = "路径不是有效的UTF-8";

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "host/failure_texts.h"
@@ -205,9 +209,25 @@ std::uint64_t InputFile::Size() {
 std::string ReadWholeFile(const std::string& tool_path, const char* what_failed) {
   InputFile input(tool_path, what_failed);
   std::string content;
-  content.reserve(static_cast<std::size_t>(input.Size()));
-  char buffer[kBufferSize];
-  while (const std::size_t got = input.Read(buffer, sizeof buffer)) content.append(buffer, got);
+  // A file larger than this process can hold (a 32-bit one) is refused whole, never cut short:
+  // its size is compared before it is read, and a file that grows meanwhile, or memory that runs
+  // out, refuses it too.
+  const std::uint64_t size = input.Size();
+  if (size > content.max_size()) throw OperationError(kFailTooLargeForMemory, tool_path);
+  try {
+    content.reserve(static_cast<std::size_t>(size));
+    char buffer[kBufferSize];
+    while (const std::size_t got = input.Read(buffer, sizeof buffer)) {
+      if (got > content.max_size() - content.size()) {
+        throw OperationError(kFailTooLargeForMemory, tool_path);
+      }
+      content.append(buffer, got);
+    }
+  } catch (const std::bad_alloc&) {
+    throw OperationError(kFailTooLargeForMemory, tool_path);
+  } catch (const std::length_error&) {
+    throw OperationError(kFailTooLargeForMemory, tool_path);
+  }
   return content;
 }
 

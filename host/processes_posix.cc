@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "host/command_line.h"
@@ -29,22 +30,69 @@ using posix::BaseNameOf;
 using posix::EqualsIgnoringCase;
 using posix::FileDescriptor;
 
-// Starts the program without waiting; a thread of its own reaps it when it ends. Its standard
-// input and output are closed off, so the tool's own output stays its own.
-void Spawn(const std::vector<std::string>& argv, bool search_path, const std::string& shown) {
+// This process's environment, with WINEPREFIX set to `wine_prefix` when one is given.
+std::vector<std::string> EnvironmentFor(const std::optional<std::string>& wine_prefix) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (wine_prefix && std::strncmp(*variable, "WINEPREFIX=", 11) == 0) continue;
+    environment.emplace_back(*variable);
+  }
+  if (wine_prefix) environment.push_back("WINEPREFIX=" + *wine_prefix);
+  return environment;
+}
+
+std::vector<char*> NullTerminated(const std::vector<std::string>& parts) {
   std::vector<char*> raw;
-  for (const std::string& part : argv) raw.push_back(const_cast<char*>(part.c_str()));
+  for (const std::string& part : parts) raw.push_back(const_cast<char*>(part.c_str()));
   raw.push_back(nullptr);
+  return raw;
+}
+
+// Starts the program without waiting; a thread of its own reaps it when it ends. Its standard
+// input and output are closed off, so the tool's own output stays its own. Returns the error
+// of posix_spawn, 0 when it started.
+int TrySpawn(const std::vector<std::string>& argv, bool search_path,
+             const std::optional<std::string>& wine_prefix = std::nullopt) {
+  std::vector<char*> raw = NullTerminated(argv);
+  const std::vector<std::string> environment = EnvironmentFor(wine_prefix);
+  std::vector<char*> raw_environment = NullTerminated(environment);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  int error = search_path ? posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ)
-                          : posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  const int error =
+      search_path
+          ? posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), raw_environment.data())
+          : posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), raw_environment.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw OperationError(kFailCannotStart, shown);
-  std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  if (error == 0) std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+  return error;
+}
+
+void Spawn(const std::vector<std::string>& argv, bool search_path, const std::string& shown) {
+  if (TrySpawn(argv, search_path) != 0) throw OperationError(kFailCannotStart, shown);
+}
+
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// The Wine prefix that holds the program: the nearest folder above a `drive_c` on its way that
+// holds the prefix's registry (system.reg), the path taken as given and then with its links
+// resolved (a game reached through dosdevices\c:).
+std::optional<std::string> WinePrefixHolding(const std::filesystem::path& program) {
+  std::error_code error;
+  for (const std::filesystem::path& path :
+       {program, std::filesystem::weakly_canonical(program, error)}) {
+    for (std::filesystem::path folder = path.parent_path(); folder.has_relative_path();
+         folder = folder.parent_path()) {
+      if (folder.filename() == "drive_c" && IsFile(folder.parent_path() / "system.reg"))
+        return folder.parent_path().string();
+    }
+  }
+  return std::nullopt;
 }
 
 // A program given by a path: run directly when it is native to this system (a script or an
@@ -71,8 +119,12 @@ void RunProgramFile(std::vector<std::string> parts, const std::string& command_l
     Spawn(parts, false, command_line);
     return;
   }
+  // A Windows program starts in the Wine prefix it lies in, whatever prefix this process names.
+  const std::optional<std::string> prefix = WinePrefixHolding(parts[0]);
   parts.insert(parts.begin(), "wine");
-  Spawn(parts, true, command_line);
+  const int error = TrySpawn(parts, true, prefix);
+  if (error == ENOENT) throw OperationError(kFailWineNeeded, command_line);
+  if (error != 0) throw OperationError(kFailCannotStart, command_line);
 }
 
 // What /proc/PID/stat says of a process: "PID (NAME) STATE PPID ... STARTTIME ...".

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "commands/dispatcher.h"
+#include "host/failure_texts.h"
 #include "tests/posix_test_support.h"
 #include "tests/test_support.h"
 
@@ -98,6 +99,43 @@ TEST_F(ProcessTest, StartsAGameThatIsNoNativeProgramThroughWine) {
             install_.game().string() + "\n[" + install_.game().string() + "/Meteor.exe]\n");
 }
 
+// A game inside a Wine prefix (the folder above drive_c that holds system.reg) starts in that
+// prefix, reached directly or through a link; elsewhere Wine gets the prefix this process names.
+TEST_F(ProcessTest, StartsAGameInAWinePrefixInThatPrefix) {
+  TempFolder home;
+  const std::filesystem::path prefix = home / "pfx";
+  const std::filesystem::path in_prefix = prefix / "drive_c/Games/Meteor";
+  WriteFile(prefix / "system.reg", "WINE REGISTRY Version 2\n");
+  WriteFile(in_prefix / "Meteor.exe", "MZ");
+  std::filesystem::create_directories(prefix / "dosdevices");
+  std::filesystem::create_directory_symlink("../drive_c", prefix / "dosdevices/c:");
+  // drive_c without a registry beside it is no prefix.
+  const std::filesystem::path no_registry = home / "copy/drive_c/Meteor";
+  WriteFile(no_registry / "Meteor.exe", "MZ");
+  WriteFile(tools_ / "wine", "#!/bin/sh\necho \"${WINEPREFIX-unset}\" > '" + record().string() +
+                                 ".part'\nmv '" + record().string() + ".part' '" +
+                                 record().string() + "'\n");
+  std::filesystem::permissions(tools_ / "wine", std::filesystem::perms::owner_all);
+  ScopedEnvironment own_prefix("WINEPREFIX", (home / "own").string());
+  const struct {
+    std::filesystem::path game;
+    std::filesystem::path wine_prefix;
+  } kCases[] = {
+      {in_prefix, prefix},
+      {prefix / "dosdevices/c:/Games/Meteor", prefix},
+      {no_registry, home / "own"},
+      {install_.game(), home / "own"},
+  };
+  for (const auto& c : kCases) {
+    WriteFile(c.game / "Meteor.exe", "MZ");
+    std::filesystem::remove(record());
+    ScopedWorkingDirectory in_game(c.game);
+    host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record()); })) << c.game;
+    EXPECT_EQ(ReadFile(record()), c.wine_prefix.string() + "\n") << c.game;
+  }
+}
+
 TEST_F(ProcessTest, OpensTheRolesFileAsOneArgument) {
   TempFolder spaced;
   const std::filesystem::path program = spaced / "my tools 'quoted'";
@@ -119,7 +157,12 @@ TEST_F(ProcessTest, AProgramThatCannotBeStartedRaises) {
   EXPECT_THROW(host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized), OperationError);
   EXPECT_THROW(host_.RunCommandLine("notepad.exe \"x\"", WindowState::kNormal), OperationError);
   WriteFile(install_.game() / "Meteor.exe", "MZ");  // Not native, and no wine on the PATH.
-  EXPECT_THROW(host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized), OperationError);
+  try {
+    host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized);
+    ADD_FAILURE() << "started without Wine";
+  } catch (const OperationError& failure) {
+    EXPECT_STREQ(failure.what_failed().c_str(), kFailWineNeeded);
+  }
 }
 
 // Whether the child has ended by SIGKILL by now, without waiting for it.
