@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/game_layout.h"
+#include "data/tool_path.h"
 #include "host/command_line.h"
 #include "host/failure_texts.h"
 #include "swap/model_copy.h"
@@ -22,12 +23,6 @@ namespace {
 constexpr char kGameCommandLine[] = ".\\Meteor.exe";
 // How long a command waits for another tool that is changing the game folder.
 constexpr std::chrono::seconds kGameFolderLockWait{5};
-
-// The folder part of a path in the tool's form; empty for a name alone.
-std::string FolderOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator);
-}
 
 // What a sequence does to the game folder: swap a role in (keeping originals first) or restore.
 enum class SequenceKind { kSwap, kRestore };

@@ -1,31 +1,20 @@
 #include "swap/originals.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <exception>
 #include <string_view>
 #include <system_error>
 
 #include "data/game_layout.h"
+#include "data/tool_path.h"
 #include "host/failure_texts.h"
 
 namespace orvanta {
 namespace {
 
-// The game path as the file system would match it: letter case and separators folded.
-std::string Folded(const std::string& path) {
-  std::string folded = path;
-  for (char& c : folded) c = c == '/' ? '\\' : static_cast<char>(std::tolower(c));
-  return folded;
-}
-
-bool SameGamePath(const std::string& a, const std::string& b) { return Folded(a) == Folded(b); }
-
-// The folder part of a path in the tool's form; empty for a name alone.
-std::string FolderOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? std::string() : path.substr(0, separator);
+bool SameGamePath(const std::string& a, const std::string& b) {
+  return FoldedToolPath(a) == FoldedToolPath(b);
 }
 
 OperationError Damaged(const std::string& backup_path) {
@@ -66,10 +55,10 @@ void Originals::RequireTrustedFolders(const std::string& backup_path) {
   for (size_t end = backup_path.find_first_of("\\/"); end != std::string::npos;
        end = backup_path.find_first_of("\\/", end + 1)) {
     const std::string folder = backup_path.substr(0, end);
-    if (trusted_folders_.count(Folded(folder))) continue;
+    if (trusted_folders_.count(FoldedToolPath(folder))) continue;
     const PathKind kind = host_.Inspect(folder).kind;
     if (kind != PathKind::kNothing && kind != PathKind::kFolder) throw Damaged(folder);
-    trusted_folders_.insert(Folded(folder));
+    trusted_folders_.insert(FoldedToolPath(folder));
   }
 }
 
@@ -148,14 +137,14 @@ void Originals::WriteKeptList() {
 }
 
 void Originals::MakeFolder(const std::string& folder) {
-  if (made_folders_.count(Folded(folder))) return;
+  if (made_folders_.count(FoldedToolPath(folder))) return;
   RequireTrustedFolders(folder + "\\");
   host_.CreateFolder(folder);
-  made_folders_.insert(Folded(folder));
+  made_folders_.insert(FoldedToolPath(folder));
 }
 
 KeptOriginal Originals::Find(const std::string& game_path) {
-  const std::string key = Folded(game_path);
+  const std::string key = FoldedToolPath(game_path);
   if (auto found = found_.find(key); found != found_.end()) return found->second;
   const std::string kept_path = KeptOriginalPath(game_path);
   RequireTrustedFolders(kept_path);
@@ -189,7 +178,7 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
   // unrecorded, as copies kept before they were recorded do.
   auto take_back = [&] {
     for (size_t i = absent_before; i < AbsentList().size(); ++i)
-      found_.erase(Folded(AbsentList()[i]));
+      found_.erase(FoldedToolPath(AbsentList()[i]));
     AbsentList().resize(absent_before);
     KeptList().resize(kept_before);
   };
@@ -199,7 +188,7 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
       const PathStatus game = host_.Inspect(game_path);
       if (game.kind == PathKind::kNothing) {
         AbsentList().push_back(game_path);
-        found_[Folded(game_path)] = KeptOriginal::kAbsent;
+        found_[FoldedToolPath(game_path)] = KeptOriginal::kAbsent;
         continue;
       }
       if (game.kind != PathKind::kFile && game.kind != PathKind::kLink) {
@@ -209,7 +198,7 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
       MakeFolder(FolderOf(kept));
       host_.CopyFileIfAbsent(game_path, kept);
       KeptList().push_back({game_path, host_.DigestFile(kept)});
-      found_[Folded(game_path)] = KeptOriginal::kFile;
+      found_[FoldedToolPath(game_path)] = KeptOriginal::kFile;
     }
     // Each list written once, after the copies it records are on the disk.
     if (KeptList().size() > kept_before) WriteKeptList();
@@ -230,7 +219,7 @@ void Originals::ForgetUnwrittenAbsentRecords() {
       if (host_.Inspect(game_path).kind != PathKind::kNothing) continue;
       std::erase_if(AbsentList(),
                     [&](const std::string& path) { return SameGamePath(path, game_path); });
-      found_.erase(Folded(game_path));
+      found_.erase(FoldedToolPath(game_path));
       changed = true;
     }
     new_absent_.clear();
@@ -297,8 +286,9 @@ std::vector<std::string> Originals::KeptGamePaths() {
     RequireTrustedFolders(KeptOriginalPath(path));
     if (host_.Inspect(KeptOriginalPath(path)).kind != PathKind::kNothing) add(path);
   }
-  std::sort(paths.begin(), paths.end(),
-            [](const std::string& a, const std::string& b) { return Folded(a) < Folded(b); });
+  std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+    return FoldedToolPath(a) < FoldedToolPath(b);
+  });
   return paths;
 }
 
