@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "host/command_line.h"
 #include "host/host_services.h"
-#include "host/host_services_posix.h"
+#include "host/posix/posix_host.h"
 
 namespace {
 

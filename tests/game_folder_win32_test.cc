@@ -10,7 +10,7 @@
 #undef DeleteFile
 
 #include "commands/dispatcher.h"
-#include "host/game_folder_win32.h"
+#include "host/win32/game_folder.h"
 #include "menu/standing.h"
 #include "tests/test_support.h"
 

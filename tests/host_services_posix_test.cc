@@ -1,5 +1,3 @@
-#include "host/host_services_posix.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +13,8 @@
 
 #include "commands/dispatcher.h"
 #include "host/failure_texts.h"
-#include "host/posix_internal.h"
+#include "host/posix/internal.h"
+#include "host/posix/posix_host.h"
 #include "tests/posix_test_support.h"
 #include "tests/test_support.h"
 

@@ -1,8 +1,8 @@
 // The Win32 host services on real files, under Wine in CI.
 
-#include "host/host_services_win32.h"
-
 #include <gtest/gtest.h>
+
+#include "host/win32/win32_host.h"
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

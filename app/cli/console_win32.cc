@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cli/console.h"
-#include "host/utf16_win32.h"
+#include "host/win32/utf16.h"
 
 namespace orvanta::cli {
 

@@ -11,7 +11,7 @@
 
 #include "data/game_layout.h"
 #include "data/role_names.h"
-#include "host/host_services_posix.h"
+#include "host/posix/posix_host.h"
 
 namespace orvanta {
 namespace {

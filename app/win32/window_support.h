@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/utf16_win32.h"
+#include "host/win32/utf16.h"
 
 namespace orvanta::win32ui {
 

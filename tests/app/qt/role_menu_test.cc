@@ -20,7 +20,7 @@
 #include "app/demo/demo_data.h"
 #include "app/qt/form1.h"
 #include "app/qt/shockwave_flash.h"
-#include "host/host_services_posix.h"
+#include "host/posix/posix_host.h"
 #include "menu/menu_state.h"
 #include "tests/test_support.h"
 

@@ -20,7 +20,7 @@
 #include "app/win32/window_support.h"
 #include "data/game_layout.h"
 #include "host/command_line.h"
-#include "host/game_folder_win32.h"
+#include "host/win32/game_folder.h"
 #include "menu/standing.h"
 #include "tests/test_support.h"
 

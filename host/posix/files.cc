@@ -14,8 +14,8 @@
 
 #include "host/failure_texts.h"
 #include "host/host_services.h"
-#include "host/host_services_posix.h"
-#include "host/posix_internal.h"
+#include "host/posix/internal.h"
+#include "host/posix/posix_host.h"
 #include "host/temporary_names.h"
 
 namespace orvanta {

@@ -12,7 +12,7 @@
 
 #include "host/failure_texts.h"
 #include "host/host_services.h"
-#include "host/win32_internal.h"
+#include "host/win32/internal.h"
 
 namespace orvanta::win32 {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/host_services.h"
-#include "host/posix_internal.h"
+#include "host/posix/internal.h"
 
 namespace orvanta {
 

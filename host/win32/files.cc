@@ -14,7 +14,7 @@
 #include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/temporary_names.h"
-#include "host/win32_internal.h"
+#include "host/win32/internal.h"
 
 namespace orvanta::win32 {
 namespace {

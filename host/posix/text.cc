@@ -4,7 +4,7 @@
 
 #include "host/failure_texts.h"
 #include "host/host_services.h"
-#include "host/host_services_posix.h"
+#include "host/posix/posix_host.h"
 
 namespace orvanta {
 namespace {

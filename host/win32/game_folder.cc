@@ -1,4 +1,4 @@
-#include "host/game_folder_win32.h"
+#include "host/win32/game_folder.h"
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -9,7 +9,7 @@
 #include "host/command_line.h"
 #include "host/failure_texts.h"
 #include "host/host_services.h"
-#include "host/win32_internal.h"
+#include "host/win32/internal.h"
 
 namespace orvanta::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/host_services_win32.h"
+#include "host/win32/win32_host.h"
 
 #include <windows.h>
 #undef CopyFile
@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "host/failure_texts.h"
-#include "host/game_folder_win32.h"
 #include "host/text_lines.h"
-#include "host/win32_internal.h"
+#include "host/win32/game_folder.h"
+#include "host/win32/internal.h"
 
 namespace orvanta {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "host/failure_texts.h"
 #include "host/host_services.h"
-#include "host/utf16_win32.h"
-#include "host/win32_internal.h"
+#include "host/win32/internal.h"
+#include "host/win32/utf16.h"
 
 namespace orvanta::win32 {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/host_services_posix.h"
+#include "host/posix/posix_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "host/failure_texts.h"
-#include "host/posix_internal.h"
+#include "host/posix/internal.h"
 #include "host/text_lines.h"
 
 namespace orvanta {
