@@ -74,9 +74,16 @@ class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
   }
   void ShowMessageBox(const std::string&, const std::string&) override {}
   void Log(const std::string&) override {}
-  std::vector<orvanta::TextEntry> ReadTextEntries(const std::string& path) override {
+  std::optional<orvanta::TextEntry> ReadTextEntry(const std::string& path,
+                                                  std::size_t index) override {
     RequireReadable(path);
-    return inner_->ReadTextEntries(path);
+    return inner_->ReadTextEntry(path, index);
+  }
+  bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
+                             std::size_t index) override {
+    RequireReadable(path);
+    RequireReadable(other_path);
+    return inner_->SameTextEntriesExcept(path, other_path, index);
   }
   void RewriteTextEntry(const std::string& path, std::size_t index,
                         const orvanta::TextEntry& entry) override {
@@ -106,7 +113,6 @@ class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
   // Looks at the folder's rights only.
   bool CanWriteFolder(const std::string& path) override { return inner_->CanWriteFolder(path); }
   std::vector<std::string> DataRootsLookedAt() override { return inner_->DataRootsLookedAt(); }
-  std::vector<std::string> FindVirtualStoreCopies() override { return {}; }
   void MoveVirtualStoreCopiesAside() override { Violation("moved VirtualStore copies"); }
   bool CanRestartElevated() override { return false; }
   void RestartElevated(const std::string& folder) override { Violation("restarted: " + folder); }

@@ -1,63 +1,58 @@
 #include "host/host_services.h"
 
+#include "host/failure_texts.h"
+
 namespace orvanta {
 namespace {
 
-// Copies at Publish(), through the host's CopyFile.
+// Copies at Publish(), through the file system's CopyFile.
 class CopiesAtPublish final : public StagedFiles {
  public:
-  CopiesAtPublish(HostServices& host, std::vector<FileCopy> copies)
-      : host_(host), copies_(std::move(copies)) {}
+  CopiesAtPublish(FileSystem& files, std::vector<FileCopy> copies)
+      : files_(files), copies_(std::move(copies)) {}
   void Publish() override {
-    for (const FileCopy& copy : copies_) host_.CopyFile(copy.source, copy.destination);
+    for (const FileCopy& copy : copies_) files_.CopyFile(copy.source, copy.destination);
   }
 
  private:
-  HostServices& host_;
+  FileSystem& files_;
   std::vector<FileCopy> copies_;
 };
 
 }  // namespace
 
-FileDigest HostServices::DigestFile(const std::string& path) {
+FileDigest FileSystem::DigestFile(const std::string& path) {
   const std::string bytes = ReadFile(path);
   Fnv1a64 digest;
   digest.Add(bytes.data(), bytes.size());
   return digest.Result();
 }
 
-std::unique_ptr<StagedFiles> HostServices::StageCopies(const std::vector<FileCopy>& copies) {
+std::unique_ptr<StagedFiles> FileSystem::StageCopies(const std::vector<FileCopy>& copies) {
   return std::make_unique<CopiesAtPublish>(*this, copies);
 }
 
-std::unique_ptr<GameFolderLock> HostServices::LockGameFolder(const std::string&,
-                                                             std::chrono::milliseconds) {
-  return std::make_unique<GameFolderLock>();
-}
+void FileSystem::RemoveLeftoverTemporaryFiles(const std::string&) {}
 
-void HostServices::RemoveLeftoverTemporaryFiles(const std::string&) {}
-
-bool HostServices::CopyFileIfAbsent(const std::string& source, const std::string& destination) {
+bool FileSystem::CopyFileIfAbsent(const std::string& source, const std::string& destination) {
   if (FileExists(destination)) return false;
   CopyFile(source, destination);
   return true;
 }
 
-std::optional<TextEntry> HostServices::ReadTextEntry(const std::string& path, std::size_t index) {
-  std::vector<TextEntry> entries = ReadTextEntries(path);
-  if (index >= entries.size()) return std::nullopt;
-  return std::move(entries[index]);
+std::unique_ptr<GameFolderLock> Installation::LockGameFolder(const std::string&,
+                                                             std::chrono::milliseconds) {
+  return std::make_unique<GameFolderLock>();
 }
 
-bool HostServices::SameTextEntriesExcept(const std::string& path, const std::string& other_path,
-                                         std::size_t index) {
-  const std::vector<TextEntry> entries = ReadTextEntries(path);
-  const std::vector<TextEntry> other_entries = ReadTextEntries(other_path);
-  if (entries.size() != other_entries.size()) return false;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i != index && entries[i].original_bytes != other_entries[i].original_bytes) return false;
-  }
-  return true;
+std::vector<std::string> WindowsOnly::FindVirtualStoreCopies() { return {}; }
+
+void WindowsOnly::MoveVirtualStoreCopiesAside() {}
+
+bool WindowsOnly::CanRestartElevated() { return false; }
+
+void WindowsOnly::RestartElevated(const std::string&) {
+  throw OperationError(kFailNotSupported, "以管理员身份运行");
 }
 
 }  // namespace orvanta

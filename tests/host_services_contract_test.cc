@@ -56,27 +56,25 @@ TEST_F(HostContractTest, TextEntriesSplitAtEveryLineEndAndDecodeCodePage936) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.content);
     WriteFile(folder_ / "table.ini", c.content);
-    const std::vector<TextEntry> entries = host_.ReadTextEntries("TABLE.INI");
+    // Each entry read alone, in a pass that stops after it, until the first one the file lacks.
     std::vector<std::string> texts;
     std::string bytes_back;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      texts.push_back(entries[i].text);
-      bytes_back += *entries[i].original_bytes;
-      // One entry alone, read in a pass that stops after it, is the same entry.
-      const std::optional<TextEntry> entry = host_.ReadTextEntry("table.ini", i);
-      ASSERT_TRUE(entry.has_value()) << i;
-      EXPECT_EQ(entry->text, entries[i].text) << i;
-      EXPECT_EQ(entry->original_bytes, entries[i].original_bytes) << i;
+    for (std::size_t i = 0; i <= c.texts.size(); ++i) {
+      const std::optional<TextEntry> entry =
+          host_.ReadTextEntry(i == 0 ? "TABLE.INI" : "table.ini", i);
+      if (!entry) break;
+      texts.push_back(entry->text);
+      ASSERT_TRUE(entry->original_bytes.has_value()) << i;
+      bytes_back += *entry->original_bytes;
     }
     EXPECT_EQ(texts, c.texts);
     std::string without_ends = c.content;
     std::erase_if(without_ends, [](char ch) { return ch == '\r' || ch == '\n'; });
     EXPECT_EQ(bytes_back, without_ends);
-    EXPECT_FALSE(host_.ReadTextEntry("table.ini", entries.size()).has_value());
   }
   for (const char* path : {"missing.ini", "."}) {
-    EXPECT_THROW(host_.ReadTextEntries(path), OperationError) << path;
     EXPECT_THROW(host_.ReadTextEntry(path, 0), OperationError) << path;
+    EXPECT_THROW(host_.SameTextEntriesExcept(path, "table.ini", 0), OperationError) << path;
   }
 }
 
@@ -208,8 +206,26 @@ TEST_F(HostContractTest, TablesAreComparedLineByLineButForOneEntry) {
   EXPECT_THROW(host_.SameTextEntriesExcept("missing.ini", "table.ini", 1), OperationError);
 }
 
-// The streamed reads agree with the plain forms, which read whole tables, on tables made at
-// random: lines of every end, long lines across the read buffers, and small differences.
+// The lines of a table read whole, as a model of the streamed reads: CR LF, LF and CR each end a
+// line, and bytes after the last end make one more line.
+std::vector<std::string> LinesOf(const std::string& table) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (table[i] != '\r' && table[i] != '\n') {
+      line += table[i];
+      continue;
+    }
+    lines.push_back(std::move(line));
+    line.clear();
+    if (table[i] == '\r' && i + 1 < table.size() && table[i + 1] == '\n') ++i;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+// The streamed reads agree with reading whole tables on tables made at random: lines of every
+// end, long lines across the read buffers, and small differences.
 TEST_F(HostContractTest, StreamedReadsAgreeWithReadingTablesWhole) {
   std::mt19937 random(20181802);  // Fixed: the same tables on every run and platform.
   auto pick = [&](int below) { return static_cast<int>(random() % below); };
@@ -245,15 +261,20 @@ TEST_F(HostContractTest, StreamedReadsAgreeWithReadingTablesWhole) {
       }
       return text;
     };
-    WriteFile(folder_ / "table.ini", join(lines));
-    WriteFile(folder_ / "other.ini", join(other_lines));
+    const std::string table = join(lines);
+    const std::string other = join(other_lines);
+    WriteFile(folder_ / "table.ini", table);
+    WriteFile(folder_ / "other.ini", other);
     SCOPED_TRACE(::testing::Message() << "round " << round << ", entry " << index);
-    EXPECT_EQ(host_.SameTextEntriesExcept("table.ini", "other.ini", index),
-              host_.HostServices::SameTextEntriesExcept("table.ini", "other.ini", index));
+    const std::vector<std::string> whole = LinesOf(table);
+    const std::vector<std::string> other_whole = LinesOf(other);
+    bool same = whole.size() == other_whole.size();
+    for (std::size_t i = 0; same && i < whole.size(); ++i)
+      same = i == index || whole[i] == other_whole[i];
+    EXPECT_EQ(host_.SameTextEntriesExcept("table.ini", "other.ini", index), same);
     const std::optional<TextEntry> entry = host_.ReadTextEntry("other.ini", index);
-    const std::optional<TextEntry> plain = host_.HostServices::ReadTextEntry("other.ini", index);
-    ASSERT_EQ(entry.has_value(), plain.has_value());
-    if (entry) EXPECT_EQ(entry->original_bytes, plain->original_bytes);
+    ASSERT_EQ(entry.has_value(), index < other_whole.size());
+    if (entry) EXPECT_EQ(entry->original_bytes, other_whole[index]);
   }
 }
 

@@ -280,7 +280,8 @@ TEST_F(PosixFilesTest, AFifoOrDeviceWhereAFileBelongsIsRefusedWithoutWaiting) {
   WriteFile(folder_ / "source.bin", "new");
   const std::function<void()> kCalls[] = {
       [&] { host_.ReadFile("table.ini"); },
-      [&] { host_.ReadTextEntries("table.ini"); },
+      [&] { host_.ReadTextEntry("table.ini", 0); },
+      [&] { host_.SameTextEntriesExcept("table.ini", "source.bin", 0); },
       [&] { host_.RewriteTextEntry("table.ini", 0, TextEntry::FromText("x")); },
       [&] { host_.CopyFile("table.ini", "copy.bin"); },
       [&] { host_.CopyFile("/dev/zero", "copy.bin"); },

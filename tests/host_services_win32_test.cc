@@ -149,7 +149,8 @@ TEST_F(Win32FilesTest, LongTablesAreRewrittenAcrossTheReadBuffer) {
     expected += (i == 16 ? std::string("16 \xc1\xf7\xd0\xc7") : line) + "\r\n";
   }
   WriteFile(folder_ / "table.ini", table);
-  EXPECT_EQ(host_.ReadTextEntries("table.ini").size(), 30000u);
+  EXPECT_TRUE(host_.ReadTextEntry("table.ini", 29999).has_value());
+  EXPECT_FALSE(host_.ReadTextEntry("table.ini", 30000).has_value());
   host_.RewriteTextEntry("table.ini", 16, TextEntry::FromText("16 流星"));
   EXPECT_EQ(ReadFile(folder_ / "table.ini"), expected);
 }

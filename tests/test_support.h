@@ -246,9 +246,6 @@ class RecordingHost : public HostServices, public NoticeSink {
     titles.push_back(title);
   }
   void Log(const std::string& line) override { log.push_back(line); }
-  std::vector<TextEntry> ReadTextEntries(const std::string& path) override {
-    return inner_->ReadTextEntries(path);
-  }
   void RewriteTextEntry(const std::string& path, std::size_t index,
                         const TextEntry& entry) override {
     inner_->RewriteTextEntry(path, index, entry);

@@ -268,17 +268,6 @@ void PosixHostServices::ShowMessageBox(const std::string& text, const std::strin
 
 void PosixHostServices::Log(const std::string& line) { sink_.Log(line); }
 
-std::vector<TextEntry> PosixHostServices::ReadTextEntries(const std::string& path) {
-  std::vector<TextEntry> entries;
-  CodePage936Decoder decoder;
-  FileDescriptor fd(OpenFileForReading(Resolve(path), path, kFailCannotRead));
-  text_lines::ForEachLine(ReaderOf(fd.get(), path), [&](const std::string& line) {
-    entries.push_back(TextEntry{decoder.Decode(line), line});
-    return true;
-  });
-  return entries;
-}
-
 void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t index,
                                          const TextEntry& entry) {
   // The one text encoded, before the file is opened: text the code page cannot hold is refused
@@ -474,14 +463,4 @@ bool PosixHostServices::CanWriteFolder(const std::string& path) {
 std::vector<std::string> PosixHostServices::DataRootsLookedAt() { return data_roots_looked_at_; }
 
 // Linux keeps no virtualized copies of a program's files.
-std::vector<std::string> PosixHostServices::FindVirtualStoreCopies() { return {}; }
-
-void PosixHostServices::MoveVirtualStoreCopiesAside() {}
-
-bool PosixHostServices::CanRestartElevated() { return false; }
-
-void PosixHostServices::RestartElevated(const std::string&) {
-  throw OperationError(kFailNotSupported, "以管理员身份运行");
-}
-
 }  // namespace orvanta

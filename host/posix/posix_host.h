@@ -36,7 +36,6 @@ class PosixHostServices final : public HostServices {
   void RunCommandLine(const std::string& command_line, WindowState window_state) override;
   void ShowMessageBox(const std::string& text, const std::string& title) override;
   void Log(const std::string& line) override;
-  std::vector<TextEntry> ReadTextEntries(const std::string& path) override;
   void RewriteTextEntry(const std::string& path, std::size_t index,
                         const TextEntry& entry) override;
   std::vector<FolderEntry> ListFolder(const std::string& path) override;
@@ -55,10 +54,6 @@ class PosixHostServices final : public HostServices {
   void ChangeGameFolder(const std::string& path) override;
   bool CanWriteFolder(const std::string& path) override;
   std::vector<std::string> DataRootsLookedAt() override;
-  std::vector<std::string> FindVirtualStoreCopies() override;
-  void MoveVirtualStoreCopiesAside() override;
-  bool CanRestartElevated() override;
-  void RestartElevated(const std::string& game_folder) override;
 
  private:
   std::string Resolve(const std::string& path) { return posix::ResolveToolPath(path, cache_); }

@@ -276,19 +276,6 @@ void Win32HostServices::ShowMessageBox(const std::string& text, const std::strin
 
 void Win32HostServices::Log(const std::string& line) { sink_.Log(line); }
 
-std::vector<TextEntry> Win32HostServices::ReadTextEntries(const std::string& tool_path) {
-  const std::string path = FilePath(tool_path);
-  return ForToolPaths({{path, tool_path}}, [&] {
-    InputFile input(path, kFailCannotRead);
-    std::vector<TextEntry> entries;
-    text_lines::ForEachLine(ReaderOf(input), [&](const std::string& line) {
-      entries.push_back(TextEntry{win32::DecodeCodePage936(line), line});
-      return true;
-    });
-    return entries;
-  });
-}
-
 void Win32HostServices::RewriteTextEntry(const std::string& tool_path, std::size_t index,
                                          const TextEntry& entry) {
   const std::string replacement =

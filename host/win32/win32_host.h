@@ -27,7 +27,6 @@ class Win32HostServices final : public HostServices {
   void RunCommandLine(const std::string& command_line, WindowState window_state) override;
   void ShowMessageBox(const std::string& text, const std::string& title) override;
   void Log(const std::string& line) override;
-  std::vector<TextEntry> ReadTextEntries(const std::string& path) override;
   void RewriteTextEntry(const std::string& path, std::size_t index,
                         const TextEntry& entry) override;
   std::vector<FolderEntry> ListFolder(const std::string& path) override;

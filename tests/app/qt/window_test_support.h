@@ -40,7 +40,10 @@ class RecordOnlyHost : public HostServices {
     notices.push_back(text);
     notice_titles.push_back(title);
   }
-  std::vector<TextEntry> ReadTextEntries(const std::string& path) override {
+  std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t) override {
+    throw OperationError("read", path);
+  }
+  bool SameTextEntriesExcept(const std::string& path, const std::string&, std::size_t) override {
     throw OperationError("read", path);
   }
   void Log(const std::string& line) override { log.push_back(line); }
@@ -62,9 +65,6 @@ class RecordOnlyHost : public HostServices {
   std::vector<std::string> DataRootsLookedAt() override {
     return {program_folder_ + "/QuillterraData"};
   }
-  std::vector<std::string> FindVirtualStoreCopies() override { return {}; }
-  void MoveVirtualStoreCopiesAside() override {}
-  bool CanRestartElevated() override { return false; }
   void RestartElevated(const std::string& folder) override {
     throw OperationError("runas", folder);
   }

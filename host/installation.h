@@ -1,0 +1,51 @@
+#pragma once
+
+// Where the tool and the game are, and what this user may do there.
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/operation_error.h"
+
+namespace orvanta {
+
+/// The game folder locked by one process for one command that changes it. Destroying it releases
+/// the lock; so does the system when the process ends, however it ends. It must not outlive the
+/// host that gave it.
+class GameFolderLock {
+ public:
+  virtual ~GameFolderLock() = default;
+};
+
+class Installation {
+ public:
+  virtual ~Installation() = default;
+
+  /// The folder that holds the tool's executable, without a trailing separator except at a root.
+  virtual std::string ProgramFolder() = 0;
+  /// Where the tool looked for its data root, in the order it looked: full paths of folders named
+  /// QuillterraData. ProgramFolder() is the parent of the first that exists, else of the first.
+  virtual std::vector<std::string> DataRootsLookedAt() = 0;
+  /// The game folder (the working directory) as a full path in the platform's form, for showing.
+  virtual std::string GameFolder() = 0;
+  /// Makes the folder, absolute or relative to the game folder, the game folder for the rest of
+  /// this run. Throws OperationError when it is not a folder or cannot be entered.
+  virtual void ChangeGameFolder(const std::string& path) = 0;
+  /// Locks the game folder for this process: the lock file (made, with its folder, when missing)
+  /// is locked, waiting up to `wait` while another process holds it. Throws OperationError, with
+  /// kFailGameFolderBusy when it stays held, with another reason when the file or its folder
+  /// cannot be made or locked. While it is held, the host may remember what it found in folders,
+  /// and removes the temporary files that interrupted runs left beside the files it writes. The
+  /// plain form locks nothing.
+  virtual std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
+                                                         std::chrono::milliseconds wait);
+  /// Whether this user's rights let it create, replace and delete files in the folder; for a
+  /// folder that does not exist yet (or where a file stands instead), in the nearest existing
+  /// folder above it, where it would be made. On Linux root may write anywhere but on a
+  /// read-only file system, as the kernel lets it.
+  virtual bool CanWriteFolder(const std::string& path) = 0;
+};
+
+}  // namespace orvanta
