@@ -20,8 +20,8 @@ void RequirePlainFileName(const std::string& text) {
   if (!plain) throw OperationError(kFailNotAFileName, text);
 }
 
-void RequireReplaceable(HostServices& host, const std::string& game_path, bool deleting) {
-  const PathStatus status = host.Inspect(game_path);
+void RequireReplaceable(FileSystem& files, const std::string& game_path, bool deleting) {
+  const PathStatus status = files.Inspect(game_path);
   switch (status.kind) {
     case PathKind::kNothing:
     case PathKind::kLink:
@@ -37,14 +37,14 @@ void RequireReplaceable(HostServices& host, const std::string& game_path, bool d
   }
 }
 
-std::unique_ptr<StagedFiles> StageFromLibrary(HostServices& host,
+std::unique_ptr<StagedFiles> StageFromLibrary(FileSystem& files,
                                               const std::vector<FileCopy>& copies) {
   try {
-    return host.StageCopies(copies);
+    return files.StageCopies(copies);
   } catch (const OperationError& failure) {
     // Said as what it is when the library lacks the file, rather than as a file not read.
     for (const FileCopy& copy : copies) {
-      if (failure.path() == copy.source && !host.FileExists(copy.source)) {
+      if (failure.path() == copy.source && !files.FileExists(copy.source)) {
         throw OperationError(kFailLibraryFileMissing, copy.source);
       }
     }

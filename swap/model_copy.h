@@ -28,15 +28,15 @@ PreparedModel PrepareRoleModel(HostServices& host, Originals& originals,
 /// fixed order. Throws OperationError at the first that fails; files moved before it stay.
 void CopyRoleModel(Originals& originals, PreparedModel& model);
 
-/// Writes copies of data-root files beside their game files (HostServices::StageCopies). A
+/// Writes copies of data-root files beside their game files (FileSystem::StageCopies). A
 /// library file that is not there is reported as OperationError(kFailLibraryFileMissing, its
 /// library path).
-std::unique_ptr<StagedFiles> StageFromLibrary(HostServices& host,
+std::unique_ptr<StagedFiles> StageFromLibrary(FileSystem& files,
                                               const std::vector<FileCopy>& copies);
 
 /// Throws OperationError unless the game file can be replaced (or deleted, with `deleting`): it
 /// is missing, or a file (or link) without the read-only mark.
-void RequireReplaceable(HostServices& host, const std::string& game_path, bool deleting = false);
+void RequireReplaceable(FileSystem& files, const std::string& game_path, bool deleting = false);
 
 /// Throws OperationError unless the text can stand as (the start of) one file name in a folder:
 /// no separator, drive colon, NUL or other character that file names cannot hold, and no "." or

@@ -43,10 +43,10 @@ std::string KeptOriginalPath(const std::string& game_path) {
   return std::string(kBackupFolder) + "\\" + game_path;
 }
 
-void RequireTrustedBackupFolder(HostServices& host) {
-  const PathKind kind = host.Inspect(kBackupFolder).kind;
+void RequireTrustedBackupFolder(FileSystem& files) {
+  const PathKind kind = files.Inspect(kBackupFolder).kind;
   if (kind != PathKind::kNothing && kind != PathKind::kFolder) throw Damaged(kBackupFolder);
-  const PathKind lock = host.Inspect(kGameFolderLock).kind;
+  const PathKind lock = files.Inspect(kGameFolderLock).kind;
   if (lock != PathKind::kNothing && lock != PathKind::kFile) throw Damaged(kGameFolderLock);
 }
 
@@ -56,7 +56,7 @@ void Originals::RequireTrustedFolders(const std::string& backup_path) {
        end = backup_path.find_first_of("\\/", end + 1)) {
     const std::string folder = backup_path.substr(0, end);
     if (trusted_folders_.count(FoldedToolPath(folder))) continue;
-    const PathKind kind = host_.Inspect(folder).kind;
+    const PathKind kind = files_.Inspect(folder).kind;
     if (kind != PathKind::kNothing && kind != PathKind::kFolder) throw Damaged(folder);
     trusted_folders_.insert(FoldedToolPath(folder));
   }
@@ -64,7 +64,7 @@ void Originals::RequireTrustedFolders(const std::string& backup_path) {
 
 PathStatus Originals::InspectListFile(const char* list_path) {
   RequireTrustedFolders(list_path);
-  const PathStatus status = host_.Inspect(list_path);
+  const PathStatus status = files_.Inspect(list_path);
   if (status.kind != PathKind::kNothing && status.kind != PathKind::kFile) {
     throw Damaged(list_path);
   }
@@ -77,7 +77,7 @@ std::vector<std::string>& Originals::AbsentList() {
   if (absent_) return *absent_;
   absent_.emplace();
   if (InspectListFile(kAbsentOriginalsList).kind == PathKind::kFile) {
-    *absent_ = LinesOf(host_.ReadFile(kAbsentOriginalsList));
+    *absent_ = LinesOf(files_.ReadFile(kAbsentOriginalsList));
   }
   return *absent_;
 }
@@ -86,7 +86,7 @@ std::vector<Originals::Record>& Originals::KeptList() {
   if (kept_list_) return *kept_list_;
   kept_list_.emplace();
   if (InspectListFile(kKeptList).kind != PathKind::kFile) return *kept_list_;
-  for (const std::string& line : LinesOf(host_.ReadFile(kKeptList))) {
+  for (const std::string& line : LinesOf(files_.ReadFile(kKeptList))) {
     const size_t first_tab = line.find('\t');
     const size_t second_tab = line.find('\t', first_tab + 1);
     Record record;
@@ -118,7 +118,7 @@ void Originals::WriteAbsentList() {
   std::string list;
   for (const std::string& path : AbsentList()) list += path + "\r\n";
   MakeFolder(kBackupFolder);
-  host_.WriteFile(kAbsentOriginalsList, list);
+  files_.WriteFile(kAbsentOriginalsList, list);
 }
 
 void Originals::WriteKeptList() {
@@ -133,13 +133,13 @@ void Originals::WriteKeptList() {
             std::string(digest, static_cast<size_t>(digest_end - digest)) + "\r\n";
   }
   MakeFolder(kBackupFolder);
-  host_.WriteFile(kKeptList, list);
+  files_.WriteFile(kKeptList, list);
 }
 
 void Originals::MakeFolder(const std::string& folder) {
   if (made_folders_.count(FoldedToolPath(folder))) return;
   RequireTrustedFolders(folder + "\\");
-  host_.CreateFolder(folder);
+  files_.CreateFolder(folder);
   made_folders_.insert(FoldedToolPath(folder));
 }
 
@@ -148,7 +148,7 @@ KeptOriginal Originals::Find(const std::string& game_path) {
   if (auto found = found_.find(key); found != found_.end()) return found->second;
   const std::string kept_path = KeptOriginalPath(game_path);
   RequireTrustedFolders(kept_path);
-  const PathStatus kept = host_.Inspect(kept_path);
+  const PathStatus kept = files_.Inspect(kept_path);
   const Record* record = FindRecord(game_path);
   KeptOriginal found = KeptOriginal::kNone;
   switch (kept.kind) {
@@ -185,7 +185,7 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
   try {
     for (const std::string& game_path : game_paths) {
       if (Find(game_path) != KeptOriginal::kNone) continue;
-      const PathStatus game = host_.Inspect(game_path);
+      const PathStatus game = files_.Inspect(game_path);
       if (game.kind == PathKind::kNothing) {
         AbsentList().push_back(game_path);
         found_[FoldedToolPath(game_path)] = KeptOriginal::kAbsent;
@@ -196,8 +196,8 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
       }
       const std::string kept = KeptOriginalPath(game_path);
       MakeFolder(FolderOf(kept));
-      host_.CopyFileIfAbsent(game_path, kept);
-      KeptList().push_back({game_path, host_.DigestFile(kept)});
+      files_.CopyFileIfAbsent(game_path, kept);
+      KeptList().push_back({game_path, files_.DigestFile(kept)});
       found_[FoldedToolPath(game_path)] = KeptOriginal::kFile;
     }
     // Each list written once, after the copies it records are on the disk.
@@ -216,7 +216,7 @@ void Originals::ForgetUnwrittenAbsentRecords() {
   try {
     bool changed = false;
     for (const std::string& game_path : new_absent_) {
-      if (host_.Inspect(game_path).kind != PathKind::kNothing) continue;
+      if (files_.Inspect(game_path).kind != PathKind::kNothing) continue;
       std::erase_if(AbsentList(),
                     [&](const std::string& path) { return SameGamePath(path, game_path); });
       found_.erase(FoldedToolPath(game_path));
@@ -233,7 +233,7 @@ FileDigest Originals::KeptDigest(const std::string& game_path) {
   const std::string kept_path = KeptOriginalPath(game_path);
   FileDigest digest;
   try {
-    digest = host_.DigestFile(kept_path);
+    digest = files_.DigestFile(kept_path);
   } catch (const OperationError&) {
     throw Damaged(kept_path);  // Not readable: it cannot be put back.
   }
@@ -247,16 +247,16 @@ bool Originals::IsOriginal(const std::string& game_path) {
     case KeptOriginal::kNone:
       return true;
     case KeptOriginal::kAbsent:
-      return host_.Inspect(game_path).kind == PathKind::kNothing;
+      return files_.Inspect(game_path).kind == PathKind::kNothing;
     case KeptOriginal::kFile:
       break;
   }
-  const PathStatus game = host_.Inspect(game_path);
+  const PathStatus game = files_.Inspect(game_path);
   if (game.kind != PathKind::kFile && game.kind != PathKind::kLink) return false;
   const FileDigest kept = KeptDigest(game_path);
   if (game.kind == PathKind::kFile && game.size != kept.size) return false;
   try {
-    return host_.DigestFile(game_path) == kept;
+    return files_.DigestFile(game_path) == kept;
   } catch (const OperationError&) {
     return false;  // Not readable as the game's own either.
   }
@@ -275,8 +275,8 @@ std::vector<std::string> Originals::KeptGamePaths() {
   // Copies kept before they were recorded: the slot files' folder and the portrait.
   const std::string kept_models = KeptOriginalPath(kGameModelFolder);
   RequireTrustedFolders(kept_models + "\\");
-  if (host_.Inspect(kept_models).kind == PathKind::kFolder) {
-    for (const FolderEntry& entry : host_.ListFolder(kept_models)) {
+  if (files_.Inspect(kept_models).kind == PathKind::kFolder) {
+    for (const FolderEntry& entry : files_.ListFolder(kept_models)) {
       // Slot files are named "p" and a number; a name with a leading dot is a temporary file.
       if (entry.is_folder || entry.name.empty() || entry.name[0] == '.') continue;
       add(std::string(kGameModelFolder) + "\\" + entry.name);
@@ -284,7 +284,7 @@ std::vector<std::string> Originals::KeptGamePaths() {
   }
   for (const char* path : {kSlotPortrait, kStringTable}) {
     RequireTrustedFolders(KeptOriginalPath(path));
-    if (host_.Inspect(KeptOriginalPath(path)).kind != PathKind::kNothing) add(path);
+    if (files_.Inspect(KeptOriginalPath(path)).kind != PathKind::kNothing) add(path);
   }
   std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
     return FoldedToolPath(a) < FoldedToolPath(b);
@@ -292,8 +292,8 @@ std::vector<std::string> Originals::KeptGamePaths() {
   return paths;
 }
 
-KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path) {
-  return Originals(host).Find(game_path);
+KeptOriginal FindKeptOriginal(FileSystem& files, const std::string& game_path) {
+  return Originals(files).Find(game_path);
 }
 
 }  // namespace orvanta

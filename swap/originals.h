@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
+#include "host/file_system.h"
 
 namespace orvanta {
 
@@ -27,7 +27,7 @@ std::string KeptOriginalPath(const std::string& game_path);
 /// Throws OperationError(kFailBackupDamaged, its path) unless the backup folder is missing or a
 /// real folder, and the lock file in it missing or a file: never a link, a junction or a file
 /// where the folder belongs.
-void RequireTrustedBackupFolder(HostServices& host);
+void RequireTrustedBackupFolder(FileSystem& files);
 
 /// The game's originals kept in the backup folder, as one command sees them. The backup folder
 /// is trusted only as the tool makes it: real folders, regular files, each kept copy as big as
@@ -40,7 +40,7 @@ void RequireTrustedBackupFolder(HostServices& host);
 /// Every member throws OperationError.
 class Originals {
  public:
-  explicit Originals(HostServices& host) : host_(host) {}
+  explicit Originals(FileSystem& files) : files_(files) {}
 
   /// What is kept of the game file's original.
   KeptOriginal Find(const std::string& game_path);
@@ -80,7 +80,7 @@ class Originals {
   void WriteKeptList();
   void MakeFolder(const std::string& folder);
 
-  HostServices& host_;
+  FileSystem& files_;
   std::optional<std::vector<std::string>> absent_;
   std::optional<std::vector<Record>> kept_list_;
   std::vector<std::string> new_absent_;
@@ -91,6 +91,6 @@ class Originals {
 };
 
 /// What is kept of one game file's original, reading the backup folder afresh.
-KeptOriginal FindKeptOriginal(HostServices& host, const std::string& game_path);
+KeptOriginal FindKeptOriginal(FileSystem& files, const std::string& game_path);
 
 }  // namespace orvanta
