@@ -350,6 +350,15 @@ class Gate {
   bool opened_ = false;
 };
 
+/// The folder of the running test program, beside which the tests' helper programs are built.
+inline std::filesystem::path TestProgramFolder() {
+  class Sink : public NoticeSink {
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void Log(const std::string&) override {}
+  } sink;
+  return CreatePlatformHost(sink)->ProgramFolder();
+}
+
 /// Waits until the condition holds, for at most `seconds`; returns whether it held.
 template <typename Condition>
 bool WaitFor(Condition condition, int seconds = 20) {
