@@ -24,6 +24,7 @@
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
 #include "menu/slot_states.h"
+#include "menu/standing.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ constexpr char kUsage[] =
     "  refused whole, with its line, before anything changes.\n"
     "usage: orvanta-cli --find-game\n"
     "  Prints the installed game folders, one a line: those used last, then those found.\n"
+    "  Without --game, outside a game folder, the commands work in the folder used last that\n"
+    "  still holds the game, else in the only one found.\n"
     "usage: orvanta-cli --help | --version\n";
 
 // Prints each notice and log line.
@@ -167,12 +170,18 @@ int Run(const std::vector<std::string>& all_arguments) {
       return 1;
     }
     if (!parsed.game_folder && !host->FileExists(kGameExecutable)) {
-      // Outside a game folder: the commands below refuse as ever; the player learns where the
-      // game is, for --game.
-      const std::vector<std::string> offered = GameFoldersToOffer(
-          *host, ReadRememberedGames(*host, settings), FindInstalledGames({host->ProgramFolder()}));
-      for (const std::string& folder : offered) {
-        WriteStandardError(std::string(kFoundGamesTitle) + "：" + folder + "\n");
+      // Started outside a game folder: the folder used last that still holds the game, else the
+      // only one installed. With several and none used, the commands refuse as ever, and the
+      // player learns where the games are, for --game.
+      const std::vector<std::string> remembered = ReadRememberedGames(*host, settings);
+      const std::vector<std::string> found = FindInstalledGames({host->ProgramFolder()});
+      if (const std::string folder = GameFolderToOpen(*host, remembered, found);
+          !folder.empty() && ChooseGameFolder(*host, folder).switched) {
+        WriteStandardError(FillText(kOpenedFoundGame, {folder}) + "\n");
+      } else {
+        for (const std::string& offered : GameFoldersToOffer(*host, remembered, found)) {
+          WriteStandardError(std::string(kFoundGamesTitle) + "：" + offered + "\n");
+        }
       }
     }
     if (host->FileExists(kGameExecutable)) {

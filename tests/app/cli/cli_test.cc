@@ -327,17 +327,31 @@ TEST_F(CliTest, FindGameListsTheFoldersUsedLastThenThoseInWinePrefixes) {
             install_.game().string() + "\n" + in_wine.string() + "\n" + in_launcher.string() + "\n")
       << run.err;
   EXPECT_EQ(run.status, 0);
-  // Outside a game folder the commands refuse as ever, and say where the games are.
-  const CliRun outside = RunCli("qdyx -", elsewhere);
-  EXPECT_EQ(outside.status, 1);
-  EXPECT_NE(outside.err.find("找到的游戏：" + in_launcher.string()), std::string::npos)
-      << outside.err;
+  // Outside a game folder the commands work in the folder used last.
+  const CliRun outside = RunCli("--slots", elsewhere);
+  EXPECT_EQ(outside.status, 0) << outside.out;
+  EXPECT_EQ(outside.err, "已打开找到的游戏：" + install_.game().string() + "\n");
+  // Without one, and with two games found, they refuse as ever and say where the games are.
+  std::filesystem::remove_all(home() / ".config");
+  const CliRun two_found = RunCli("--slots", elsewhere);
+  EXPECT_EQ(two_found.status, 1);
+  EXPECT_EQ(two_found.err,
+            "找到的游戏：" + in_wine.string() + "\n找到的游戏：" + in_launcher.string() + "\n");
+  // With one found, they work in it.
+  std::filesystem::remove(in_launcher / "meteor.EXE");
+  const CliRun one_found = RunCli("--slots", elsewhere);
+  EXPECT_EQ(one_found.status, 0);
+  EXPECT_EQ(one_found.err, "已打开找到的游戏：" + in_wine.string() + "\n");
   // WINEPREFIX names one more prefix.
   const std::filesystem::path own_prefix = elsewhere / "prefix";
   WriteFile(own_prefix / "drive_c/Meteor/Meteor.exe", "");
   setenv("WINEPREFIX", own_prefix.c_str(), 1);
   EXPECT_NE(RunCli("--find-game", elsewhere).out.find(own_prefix.string() + "/drive_c/Meteor\n"),
             std::string::npos);
+  // Looking never writes: no settings appear for it.
+  std::filesystem::remove_all(home() / ".config");
+  RunCli("--find-game", elsewhere);
+  EXPECT_FALSE(std::filesystem::exists(home() / ".config"));
 }
 
 TEST_F(CliTest, FindsItsLibraryInTheUsersDataFolderWhenNoneIsBesideIt) {
