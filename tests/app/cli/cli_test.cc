@@ -186,7 +186,7 @@ TEST_F(CliTest, SlotsListsWhatEachSlotHolds) {
   const CliRun run = RunCli("--slots", install_.game());
   EXPECT_EQ(run.out, "0\t原版\t-\t-\n1\t角色\tp3\t夜猫子\n2\t未知\t-\t-\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(RunCli("--slots", install_.program()).status, 1);  // Not a game folder.
+  EXPECT_EQ(RunCli("--game . --slots", install_.program()).status, 1);  // Not a game folder.
 }
 
 TEST_F(CliTest, UsageErrors) {
@@ -255,7 +255,7 @@ TEST_F(CliTest, RestoreAllPutsEverySlotBackInOneStep) {
             std::vector<std::string>{"pmodel/p1.amb"});
   EXPECT_EQ(RunCli("--slots", install_.game()).out,
             "0\t原版\t-\t-\n1\t原版\t-\t-\n2\t原版\t-\t-\n3\t原版\t-\t-\n");
-  EXPECT_EQ(RunCli("--restore-all", install_.program()).status, 1);  // Not a game folder.
+  EXPECT_EQ(RunCli("--game . --restore-all", install_.program()).status, 1);  // Not a game folder.
 }
 
 TEST_F(CliTest, ALineupIsSavedToAFileAndPutBackOnInOneStep) {
