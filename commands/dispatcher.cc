@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "commands/sequence.h"
 #include "data/game_layout.h"
 #include "data/tool_path.h"
 #include "host/command_line.h"
@@ -24,11 +25,18 @@ constexpr char kGameCommandLine[] = ".\\Meteor.exe";
 // How long a command waits for another tool that is changing the game folder.
 constexpr std::chrono::seconds kGameFolderLockWait{5};
 
-// What a sequence does to the game folder: swap a role in (keeping originals first) or restore.
-enum class SequenceKind { kSwap, kRestore };
+// Refuses the sequence before the game is stopped when this user may not write one of its
+// folders, such as a game under a folder only an administrator may change.
+void RequireWritableFolders(HostServices& host, const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    if (!host.CanWriteFolder(folder)) {
+      throw OperationError(kFailNoWritePermission, folder.empty() ? host.GameFolder() : folder);
+    }
+  }
+}
 
-// The folders in which a swap or restore of the slot creates, replaces or deletes files, in the
-// tool's form ("" is the game folder itself, where the string table lies).
+}  // namespace
+
 std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& slot_number) {
   std::vector<std::string> folders{kGameModelFolder};
   const bool named = slot_number == kNamedSlot;
@@ -43,19 +51,6 @@ std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& sl
   }
   return folders;
 }
-
-// Refuses the sequence before the game is stopped when this user may not write one of its
-// folders, such as a game under a folder only an administrator may change.
-void RequireWritableFolders(HostServices& host, const std::vector<std::string>& folders) {
-  for (const std::string& folder : folders) {
-    if (!host.CanWriteFolder(folder)) {
-      throw OperationError(kFailNoWritePermission, folder.empty() ? host.GameFolder() : folder);
-    }
-  }
-}
-
-// What a sequence does once the game is stopped; empty when there is nothing to do.
-using CarryOut = std::function<void()>;
 
 // Checks the folders it writes and locks the game folder; `prepare` then checks everything the
 // sequence needs and writes what it can beside the game's files, and says what is left to do.
@@ -93,6 +88,8 @@ CommandResult RunSequence(HostServices& host, const std::vector<std::string>& fo
   return {};
 }
 
+namespace {
+
 // A restore under the lock: what differs from the kept originals, as `add` finds it, is put
 // back; with nothing to put back, the game is left running.
 CommandResult RunRestore(HostServices& host, const std::vector<std::string>& folders,
@@ -107,13 +104,13 @@ CommandResult RunRestore(HostServices& host, const std::vector<std::string>& fol
   });
 }
 
+}  // namespace
+
 bool IsGameFolder(HostServices& host) {
   if (host.FileExists(kGameExecutable)) return true;
   ShowNotice(host, kNoGameNotice);
   return false;
 }
-
-}  // namespace
 
 CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
                                     std::string argument) {
@@ -132,27 +129,40 @@ CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::s
   return SwapRole(host, state, std::move(command), std::move(argument));
 }
 
+PreparedSwap::PreparedSwap(HostServices& host, Originals& originals, std::string role_key,
+                           std::string slot_number)
+    : role_key_(std::move(role_key)),
+      slot_number_(std::move(slot_number)),
+      model_(PrepareRoleModel(host, originals, role_key_, kSlotPrefix + slot_number_)) {
+  CheckSlotName(host, originals, slot_number_);
+  portrait_ = PreparePortrait(host, originals, role_key_, slot_number_);
+}
+
+std::vector<std::string> PreparedSwap::Replaced() const {
+  std::vector<std::string> replaced = model_.slot_files;
+  if (slot_number_ == kNamedSlot) replaced.push_back(kStringTable);
+  if (portrait_.acts) replaced.push_back(kSlotPortrait);
+  return replaced;
+}
+
+void PreparedSwap::CarryOut(HostServices& host, Originals& originals, std::string& last_role_name) {
+  CopyRoleModel(originals, model_);
+  UpdateSlotName(host, originals, last_role_name, role_key_, slot_number_);
+  ReplacePortrait(host, originals, portrait_);
+}
+
 CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
                        std::string slot_number) {
   return RunSequence(host, FoldersWritten(SequenceKind::kSwap, slot_number), [&]() -> CarryOut {
     // Everything checked and the new files written beside the game's before the game is
     // stopped; then the originals are kept and the files moved into place.
     auto originals = std::make_shared<Originals>(host);
-    auto model = std::make_shared<PreparedModel>(
-        PrepareRoleModel(host, *originals, role_key, kSlotPrefix + slot_number));
-    CheckSlotName(host, *originals, slot_number);
-    auto portrait = std::make_shared<PreparedPortrait>(
-        PreparePortrait(host, *originals, role_key, slot_number));
-    return [&, originals, model, portrait] {
-      // Every original this swap replaces is kept first, each list written once.
-      std::vector<std::string> replaced = model->slot_files;
-      if (slot_number == kNamedSlot) replaced.push_back(kStringTable);
-      if (portrait->acts) replaced.push_back(kSlotPortrait);
+    auto swap = std::make_shared<PreparedSwap>(host, *originals, role_key, slot_number);
+    return [&, originals, swap] {
       try {
-        originals->Keep(replaced);
-        CopyRoleModel(*originals, *model);
-        UpdateSlotName(host, *originals, state.last_role_name, role_key, slot_number);
-        ReplacePortrait(host, *originals, *portrait);
+        // Every original this swap replaces is kept first, each list written once.
+        originals->Keep(swap->Replaced());
+        swap->CarryOut(host, *originals, state.last_role_name);
       } catch (...) {
         originals->ForgetUnwrittenAbsentRecords();
         throw;

@@ -22,9 +22,10 @@ cmake --build "$build" -j"$(nproc)"
 bash scripts/check_windows_programs.sh "$build" x86_64
 
 # A fresh prefix in a temporary folder; Wine needs a UTF-8 locale to open paths that are not
-# ASCII. Mono and Gecko are never asked for.
+# ASCII. Mono and Gecko are never asked for, and no shortcut a test makes reaches the menus of
+# the desktop this runs on.
 wine_home=$(mktemp -d)
-export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY LC_ALL
 stop_wine() {
   wineserver -k >/dev/null 2>&1 || true

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -19,6 +17,8 @@ namespace {
 
 using testing::Differences;
 using testing::FakeInstall;
+using testing::Gate;
+using testing::kGuard;
 using testing::ReadFile;
 using testing::RecordingHost;
 using testing::ScopedWorkingDirectory;
@@ -28,37 +28,6 @@ using testing::WriteFile;
 constexpr char kDone[] = "更新成功";
 constexpr char kStopped[] = "程序已中断";
 constexpr char kKeptPos[] = "QuillterraBackup\\pmodel\\p0.POS";
-// Only a guard against a run that never gets there: the tests never wait this long when the
-// code works, whatever the speed of the machine.
-constexpr std::chrono::seconds kGuard{120};
-
-// A point that one thread reaches and another opens.
-class Gate {
- public:
-  // Says it is there, then waits until opened.
-  void Reach() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    reached_ = true;
-    changed_.notify_all();
-    changed_.wait_for(lock, kGuard, [&] { return opened_; });
-  }
-  bool WaitUntilReached() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return changed_.wait_for(lock, kGuard, [&] { return reached_; });
-  }
-  void Open() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    opened_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool reached_ = false;
-  bool opened_ = false;
-};
-
 // The real host, held at chosen points: before the copy that keeps the original of slot file
 // p0.POS (after the check that found none kept), and before it takes the game folder's lock.
 // Without `honours_lock` it takes none, as a tool that knows of no lock; `lock_wait` stands in

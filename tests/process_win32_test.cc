@@ -25,13 +25,7 @@ using testing::ScopedWorkingDirectory;
 using testing::WaitFor;
 
 // The stand-in is built beside the tests.
-std::filesystem::path StandIn() {
-  class Sink : public NoticeSink {
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void Log(const std::string&) override {}
-  } sink;
-  return std::filesystem::path(CreatePlatformHost(sink)->ProgramFolder()) / "meteor_stand_in.exe";
-}
+std::filesystem::path StandIn() { return testing::TestProgramFolder() / "meteor_stand_in.exe"; }
 
 // Runs the command line to its end in the working directory; its exit status.
 DWORD RunAndWait(const std::wstring& command_line) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <set>
@@ -313,6 +315,46 @@ class RecordingHost : public HostServices, public NoticeSink {
  private:
   std::unique_ptr<HostServices> inner_;
 };
+
+/// Only a guard against a run that never gets there: the tests never wait this long when the
+// code works, whatever the speed of the machine.
+inline constexpr std::chrono::seconds kGuard{120};
+
+/// A point that one thread reaches and another opens.
+class Gate {
+ public:
+  // Says it is there, then waits until opened.
+  void Reach() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    reached_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, kGuard, [&] { return opened_; });
+  }
+  bool WaitUntilReached() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, kGuard, [&] { return reached_; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    opened_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reached_ = false;
+  bool opened_ = false;
+};
+
+/// The folder of the running test program, beside which the tests' helper programs are built.
+inline std::filesystem::path TestProgramFolder() {
+  class Sink : public NoticeSink {
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void Log(const std::string&) override {}
+  } sink;
+  return CreatePlatformHost(sink)->ProgramFolder();
+}
 
 /// Waits until the condition holds, for at most `seconds`; returns whether it held.
 template <typename Condition>

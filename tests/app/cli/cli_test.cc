@@ -28,7 +28,14 @@ class CliTest : public ::testing::Test {
   CliTest() {
     std::filesystem::create_directories(install_.program() / "QuillterraData/DATAS");
     std::filesystem::copy_file(ORVANTA_CLI, install_.program() / "orvanta-cli");
+    // A home of its own, where the tool remembers game folders and looks for Wine prefixes.
+    std::filesystem::create_directories(home());
+    setenv("HOME", home().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("WINEPREFIX");
   }
+
+  std::filesystem::path home() const { return install_.program().parent_path() / "home"; }
 
   // Runs the copied tool in `folder` with the arguments, which hold no shell specials.
   CliRun RunCli(const std::string& arguments, const std::filesystem::path& folder) {
@@ -179,12 +186,13 @@ TEST_F(CliTest, SlotsListsWhatEachSlotHolds) {
   const CliRun run = RunCli("--slots", install_.game());
   EXPECT_EQ(run.out, "0\t原版\t-\t-\n1\t角色\tp3\t夜猫子\n2\t未知\t-\t-\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(RunCli("--slots", install_.program()).status, 1);  // Not a game folder.
+  EXPECT_EQ(RunCli("--game . --slots", install_.program()).status, 1);  // Not a game folder.
 }
 
 TEST_F(CliTest, UsageErrors) {
   for (const char* arguments : {"", "p25", "p25 0 qdyx", "--slots 0", "--restore-all 0", "--game",
-                                "--game x", "--game= p25 0", "--game x --game y p25 0"}) {
+                                "--game x", "--game= p25 0", "--game x --game y p25 0",
+                                "--save-lineup", "--apply-lineup a b", "--find-game x"}) {
     const CliRun run = RunCli(arguments, install_.game());
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(run.out, "") << arguments;
@@ -247,7 +255,103 @@ TEST_F(CliTest, RestoreAllPutsEverySlotBackInOneStep) {
             std::vector<std::string>{"pmodel/p1.amb"});
   EXPECT_EQ(RunCli("--slots", install_.game()).out,
             "0\t原版\t-\t-\n1\t原版\t-\t-\n2\t原版\t-\t-\n3\t原版\t-\t-\n");
-  EXPECT_EQ(RunCli("--restore-all", install_.program()).status, 1);  // Not a game folder.
+  EXPECT_EQ(RunCli("--game . --restore-all", install_.program()).status, 1);  // Not a game folder.
+}
+
+TEST_F(CliTest, ALineupIsSavedToAFileAndPutBackOnInOneStep) {
+  install_.AddRole("p3", /*with_portrait=*/true);
+  install_.AddRole("p25");
+  for (const char* slot : {"p0", "p1", "p2", "p3"}) install_.AddSlot(slot);
+  WriteFile(install_.game() / "mgstringtable.ini", Table());
+  WriteFile(install_.game() / "image/P001.JPG", "old");
+  const std::filesystem::path elsewhere = install_.program().parent_path();
+  const std::string game = "--game '" + install_.game().string() + "' ";
+  ASSERT_EQ(RunCli("p3 0 p25 2", install_.game()).status, 0);
+  const auto swapped = SnapshotFolder(install_.game());
+
+  // Saved relative to the folder the tool started in, not the game folder.
+  const CliRun save = RunCli(game + "--save-lineup mine.txt", elsewhere);
+  ASSERT_EQ(save.status, 0) << save.out << save.err;
+  EXPECT_EQ(ReadFile(elsewhere / "mine.txt"),
+            "# Orvanta 阵容：每行“号位 角色”，原版 为游戏自带的文件\r\nname mine\r\n"
+            "0 p3\r\n1 原版\r\n2 p25\r\n3 原版\r\n");
+  ASSERT_EQ(RunCli("--restore-all", install_.game()).status, 0);
+
+  const CliRun apply = RunCli(game + "--apply-lineup mine.txt", elsewhere);
+  EXPECT_EQ(apply.out, "更新成功\n");
+  EXPECT_EQ(apply.status, 0) << apply.err;
+  EXPECT_EQ(Differences(swapped, SnapshotFolder(install_.game())), std::vector<std::string>{});
+
+  // A lineup file that is wrong, or cannot be read, is refused whole before anything changes.
+  WriteFile(elsewhere / "bad.txt", "0 原版\n1 原版\n2 p99\n");
+  const struct {
+    const char* arguments;
+    const char* out;
+  } kRefused[] = {
+      {"--apply-lineup bad.txt", "阵容文件第 3 行：未知角色：p99\n"},
+      {"--apply-lineup none.txt", "无法读取文件："},
+  };
+  for (const auto& c : kRefused) {
+    const CliRun run = RunCli(game + c.arguments, elsewhere);
+    EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(Differences(swapped, SnapshotFolder(install_.game())), std::vector<std::string>{});
+
+  // A slot that another tool changed after a swap cannot be saved: the file is not written.
+  WriteFile(install_.game() / "pmodel/p2.amb", "changed by another tool");
+  const CliRun unknown = RunCli("--save-lineup other.txt", install_.game());
+  EXPECT_EQ(unknown.out, "2 号位的内容无法识别（未知），不能存入阵容\n");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(install_.game() / "other.txt"));
+}
+
+TEST_F(CliTest, FindGameListsTheFoldersUsedLastThenThoseInWinePrefixes) {
+  const std::filesystem::path in_wine = home() / ".wine/drive_c/Program Files/Maker/Meteor";
+  const std::filesystem::path in_launcher = home() / "Games/pfx/drive_c/Games/METEOR";
+  const std::filesystem::path too_deep = home() / ".wine/drive_c/a/b/c/d";
+  const std::filesystem::path gone = home() / "old game";
+  WriteFile(in_wine / "Meteor.exe", "");
+  WriteFile(in_launcher / "meteor.EXE", "");
+  WriteFile(too_deep / "Meteor.exe", "");
+  WriteFile(gone / "Meteor.exe", "");
+  // A link to a game folder is the same game.
+  std::filesystem::create_directory_symlink(in_wine, home() / ".wine/drive_c/link");
+  const std::filesystem::path elsewhere = install_.program().parent_path();
+  ASSERT_EQ(RunCli("--game '" + gone.string() + "' --slots", elsewhere).status, 0);
+  ASSERT_EQ(RunCli("--slots", install_.game()).status, 0);
+  std::filesystem::remove(gone / "Meteor.exe");  // Remembered, but no longer the game's.
+
+  const CliRun run = RunCli("--find-game", elsewhere);
+  EXPECT_EQ(run.out,
+            install_.game().string() + "\n" + in_wine.string() + "\n" + in_launcher.string() + "\n")
+      << run.err;
+  EXPECT_EQ(run.status, 0);
+  // Outside a game folder the commands work in the folder used last.
+  const CliRun outside = RunCli("--slots", elsewhere);
+  EXPECT_EQ(outside.status, 0) << outside.out;
+  EXPECT_EQ(outside.err, "已打开找到的游戏：" + install_.game().string() + "\n");
+  // Without one, and with two games found, they refuse as ever and say where the games are.
+  std::filesystem::remove_all(home() / ".config");
+  const CliRun two_found = RunCli("--slots", elsewhere);
+  EXPECT_EQ(two_found.status, 1);
+  EXPECT_EQ(two_found.err,
+            "找到的游戏：" + in_wine.string() + "\n找到的游戏：" + in_launcher.string() + "\n");
+  // With one found, they work in it.
+  std::filesystem::remove(in_launcher / "meteor.EXE");
+  const CliRun one_found = RunCli("--slots", elsewhere);
+  EXPECT_EQ(one_found.status, 0);
+  EXPECT_EQ(one_found.err, "已打开找到的游戏：" + in_wine.string() + "\n");
+  // WINEPREFIX names one more prefix.
+  const std::filesystem::path own_prefix = elsewhere / "prefix";
+  WriteFile(own_prefix / "drive_c/Meteor/Meteor.exe", "");
+  setenv("WINEPREFIX", own_prefix.c_str(), 1);
+  EXPECT_NE(RunCli("--find-game", elsewhere).out.find(own_prefix.string() + "/drive_c/Meteor\n"),
+            std::string::npos);
+  // Looking never writes: no settings appear for it.
+  std::filesystem::remove_all(home() / ".config");
+  RunCli("--find-game", elsewhere);
+  EXPECT_FALSE(std::filesystem::exists(home() / ".config"));
 }
 
 TEST_F(CliTest, FindsItsLibraryInTheUsersDataFolderWhenNoneIsBesideIt) {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvanta {
+
+/// Where to look for installed copies of the game, besides the places the platform knows.
+struct GameSearch {
+  /// The folder the tool's program lies in (its parent is looked at too).
+  std::string program_folder;
+};
+
+/// The folders of the installed copies of the game that can be found quickly, without writing
+/// anything and without a scan of whole drives: on Windows the folder of a running Meteor.exe,
+/// shortcuts to it on the desktops and in the Start menus, the programs Windows remembers having
+/// run, uninstall entries; on Linux the drive_c of Wine prefixes (~/.wine, $WINEPREFIX and the
+/// prefixes of common launchers) to a small depth; on both the program's folder and its parent.
+/// Each holds Meteor.exe (any letter case); each appears once however it was named (letter case,
+/// long-path prefix, links), as a full path in the platform's form. Never throws: a place that
+/// cannot be read is passed over.
+std::vector<std::string> FindInstalledGames(const GameSearch& search);
+
+}  // namespace orvanta

@@ -1,0 +1,90 @@
+#include "menu/game_choice.h"
+
+#include <algorithm>
+
+#include "data/game_layout.h"
+#include "menu/role_list.h"
+
+namespace orvanta {
+namespace {
+
+std::string RememberedFile(const std::string& settings_folder) {
+  return settings_folder + "\\" + kRememberedGamesFile;
+}
+
+bool HoldsGame(HostServices& host, const std::string& folder) {
+  try {
+    return host.FileExists(folder + "\\" + kGameExecutable);
+  } catch (const OperationError&) {
+    return false;
+  }
+}
+
+// Adds the folder unless it is there already, whatever its letter case.
+void AddOnce(std::vector<std::string>& folders, const std::string& folder) {
+  const std::string folded = FoldAscii(folder);
+  if (std::none_of(folders.begin(), folders.end(),
+                   [&](const std::string& other) { return FoldAscii(other) == folded; })) {
+    folders.push_back(folder);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ReadRememberedGames(HostServices& host,
+                                             const std::string& settings_folder) {
+  if (settings_folder.empty()) return {};
+  std::string text;
+  try {
+    text = host.ReadFile(RememberedFile(settings_folder));
+  } catch (const OperationError&) {
+    return {};
+  }
+  std::vector<std::string> folders;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) AddOnce(folders, line);
+    start = end + 1;
+  }
+  return folders;
+}
+
+void RememberGame(HostServices& host, const std::string& settings_folder,
+                  const std::string& game_folder) {
+  if (settings_folder.empty()) return;
+  std::vector<std::string> folders{game_folder};
+  for (const std::string& folder : ReadRememberedGames(host, settings_folder)) {
+    if (folders.size() >= kRememberedGamesKept) break;
+    if (HoldsGame(host, folder)) AddOnce(folders, folder);
+  }
+  std::string text;
+  for (const std::string& folder : folders) text += folder + "\r\n";
+  host.CreateFolder(settings_folder);
+  host.WriteFile(RememberedFile(settings_folder), text);
+}
+
+std::vector<std::string> GameFoldersToOffer(HostServices& host,
+                                            const std::vector<std::string>& remembered,
+                                            const std::vector<std::string>& found) {
+  std::vector<std::string> offered;
+  for (const auto* list : {&remembered, &found}) {
+    for (const std::string& folder : *list) {
+      if (HoldsGame(host, folder)) AddOnce(offered, folder);
+    }
+  }
+  return offered;
+}
+
+std::string GameFolderToOpen(HostServices& host, const std::vector<std::string>& remembered,
+                             const std::vector<std::string>& found) {
+  for (const std::string& folder : remembered) {
+    if (HoldsGame(host, folder)) return folder;
+  }
+  const std::vector<std::string> offered = GameFoldersToOffer(host, {}, found);
+  return offered.size() == 1 ? offered.front() : std::string();
+}
+
+}  // namespace orvanta

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/lineup.h"
+#include "menu/slot_states.h"
+
+namespace orvanta {
+
+inline constexpr char kSaveLineupButton[] = "保存阵容…";
+inline constexpr char kApplyLineupButton[] = "应用阵容…";
+inline constexpr char kLineupFromFile[] = "从文件…";
+/// Why the slots could not be saved as a lineup.
+inline constexpr char kUnknownSlotNotSaved[] = "%1 号位的内容无法识别（%2），不能存入阵容";
+inline constexpr char kSlotsNotLookedAt[] = "还不知道各号位的内容";
+/// The preview's line for a slot that applying a lineup changes.
+inline constexpr char kLineupChange[] = "%1 号位：%2 → %3";
+inline constexpr char kLineupChangesNothing[] = "应用这个阵容不会改变任何号位";
+
+/// The game folder's slots as a lineup of the slots 0 to 19 it has (slots beyond them are left
+/// out): a role's key, or "原版" for the game's own files. Nothing, with `refusal` saying which
+/// slot, when one of them holds something the tool cannot name (changed by another tool), since
+/// that content cannot be put back from a lineup, or when the states are not known.
+std::optional<Lineup> LineupFromSlots(const std::string& name,
+                                      const std::vector<std::string>& slot_numbers,
+                                      const std::vector<SlotState>& states, std::string& refusal);
+
+/// One slot that applying a lineup changes: its number and what it holds now and then, as the
+/// slot chips name them (a role's name, "原版", "未知").
+struct LineupChange {
+  std::string slot_number;
+  std::string from;
+  std::string to;
+
+  bool operator==(const LineupChange&) const = default;
+  /// "3 号位：萧安 → 原版".
+  std::string Text() const;
+};
+
+/// The slots that applying the lineup would change, in its order: a role's slot that does not
+/// hold that role now (an original slot that equals it counts as holding it), an original slot
+/// that is not the game's own now. A slot whose state is not known counts as changing.
+std::vector<LineupChange> PreviewLineup(const Lineup& lineup,
+                                        const std::vector<std::string>& slot_numbers,
+                                        const std::vector<SlotState>& states);
+
+}  // namespace orvanta

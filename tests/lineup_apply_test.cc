@@ -1,0 +1,186 @@
+#include "commands/lineup_apply.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/failure_texts.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::Differences;
+using testing::FakeInstall;
+using testing::Gate;
+using testing::kGuard;
+using testing::ReadFile;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+using testing::SnapshotFolder;
+using testing::WriteFile;
+
+constexpr char kDone[] = "更新成功";
+constexpr char kStopped[] = "程序已中断";
+
+// A game of twenty slots with a string table and a portrait, and a library of roles p0 to p39
+// (p0 to p19 with portraits).
+struct Game {
+  Game() : host(install.program().string()) {
+    for (int i = 0; i < 40; ++i) install.AddRole("p" + std::to_string(i), i < 20);
+    for (int i = 0; i < 20; ++i) install.AddSlot("p" + std::to_string(i));
+    std::string table;
+    for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
+    WriteFile(install.game() / "mgstringtable.ini", table);
+    WriteFile(install.game() / "image/P001.JPG", "original portrait");
+  }
+
+  FakeInstall install;
+  RecordingHost host;
+};
+
+// Slot N gets role p(N + offset).
+Lineup Shifted(int offset) {
+  Lineup lineup{"shifted", {}};
+  for (int i = 0; i < 20; ++i) {
+    lineup.slots.push_back({std::to_string(i), "p" + std::to_string(i + offset)});
+  }
+  return lineup;
+}
+
+TEST(LineupApplyTest, TwentySlotsAreTwentySwapsUnderOneStopAndComeOffWithRestoreAll) {
+  Game applied;
+  Game swapped;
+  const auto before = SnapshotFolder(applied.install.game());
+  const Lineup lineup = Shifted(7);
+  {
+    ScopedWorkingDirectory cwd(applied.install.game());
+    ToolState state;
+    ApplyLineup(applied.host, state, lineup);
+  }
+  {
+    ScopedWorkingDirectory cwd(swapped.install.game());
+    ToolState state;
+    for (const LineupSlot& slot : lineup.slots) {
+      SwapRole(swapped.host, state, slot.role, slot.slot_number);
+    }
+  }
+  EXPECT_EQ(applied.host.notices, std::vector<std::string>{kDone})
+      << ::testing::PrintToString(applied.host.log);
+  EXPECT_EQ(applied.host.games_stopped, 1);
+  EXPECT_EQ(swapped.host.games_stopped, 20);
+  const auto after = SnapshotFolder(applied.install.game());
+  EXPECT_EQ(Differences(after, SnapshotFolder(swapped.install.game())), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(applied.install.game() / "pmodel/p19.POS"), "p26.POS");
+  EXPECT_EQ(ReadFile(applied.install.game() / "image/P001.JPG"), "portrait of p7");
+
+  ScopedWorkingDirectory cwd(applied.install.game());
+  ToolState state;
+  // On again: nothing differs, so nothing is written and the game is not stopped.
+  ApplyLineup(applied.host, state, lineup);
+  EXPECT_EQ(applied.host.games_stopped, 1);
+  EXPECT_EQ(Differences(after, SnapshotFolder(applied.install.game())), std::vector<std::string>{});
+  // Off with 全部恢复原版, and equally with a lineup of the game's own files.
+  RestoreAll(applied.host);
+  EXPECT_EQ(Differences(before, SnapshotFolder(applied.install.game(), "QuillterraBackup")),
+            std::vector<std::string>{});
+  ApplyLineup(applied.host, state, lineup);
+  Lineup originals{"原版", {}};
+  for (int i = 0; i < 20; ++i) originals.slots.push_back({std::to_string(i), kOriginalRoleWord});
+  ApplyLineup(applied.host, state, originals);
+  EXPECT_EQ(Differences(before, SnapshotFolder(applied.install.game(), "QuillterraBackup")),
+            std::vector<std::string>{});
+  EXPECT_EQ(applied.host.notices, std::vector<std::string>(5, kDone))
+      << ::testing::PrintToString(applied.host.log);
+}
+
+TEST(LineupApplyTest, ALineupThatCannotBeAppliedWhollyChangesNothingAndStopsNoGame) {
+  const struct {
+    const char* what;
+    std::function<void(Game&)> spoil;
+    std::string reason_start;
+  } kCases[] = {
+      {"a role the library lacks",
+       [](Game& game) { std::filesystem::remove(game.install.pmodels() / "p30_800.skc"); },
+       kFailLibraryFileMissing},
+      {"a read-only slot file",
+       [](Game& game) { testing::MakeReadOnly(game.install.game() / "pmodel/p12.amb"); }, ""},
+  };
+  for (const auto& test : kCases) {
+    SCOPED_TRACE(test.what);
+    Game game;
+    // Slot 3 is the game's own already: it is left as it is.
+    Lineup lineup = Shifted(18);
+    lineup.slots[3].role = kOriginalRoleWord;
+    test.spoil(game);
+    const auto before = SnapshotFolder(game.install.game());
+    ScopedWorkingDirectory cwd(game.install.game());
+    ToolState state;
+    const CommandResult result = ApplyLineup(game.host, state, lineup);
+    EXPECT_EQ(result.outcome, CommandOutcome::kStopped);
+    EXPECT_EQ(result.reason.rfind(test.reason_start, 0), 0u) << result.reason;
+    EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped});
+    EXPECT_EQ(game.host.games_stopped, 0);
+    EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+              std::vector<std::string>{});
+  }
+}
+
+// A host held before it takes the game folder's lock, waiting for it as long as a test may.
+class PatientHost : public RecordingHost {
+ public:
+  using RecordingHost::RecordingHost;
+  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
+                                                 std::chrono::milliseconds) override {
+    if (before_locking) before_locking->Reach();
+    return RecordingHost::LockGameFolder(lock_file, kGuard);
+  }
+  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
+    if (while_keeping) while_keeping->Reach();
+    return RecordingHost::CopyFileIfAbsent(source, destination);
+  }
+  Gate* before_locking = nullptr;
+  Gate* while_keeping = nullptr;
+};
+
+TEST(LineupApplyTest, TwoToolsApplyingAtOnceWaitForEachOther) {
+  Game game;
+  PatientHost first(game.install.program().string());
+  PatientHost second(game.install.program().string());
+  Gate first_keeping;
+  Gate second_locking;
+  first.while_keeping = &first_keeping;
+  second.before_locking = &second_locking;
+  ScopedWorkingDirectory cwd(game.install.game());
+  ToolState first_state;
+  ToolState second_state;
+  std::thread first_run([&] { ApplyLineup(first, first_state, Shifted(1)); });
+  // The first holds the lock and is halfway through keeping the originals.
+  ASSERT_TRUE(first_keeping.WaitUntilReached());
+  std::thread second_run([&] { ApplyLineup(second, second_state, Shifted(20)); });
+  ASSERT_TRUE(second_locking.WaitUntilReached());
+  second_locking.Open();
+  first_keeping.Open();
+  first_run.join();
+  second_run.join();
+
+  EXPECT_EQ(first.notices, std::vector<std::string>{kDone}) << ::testing::PrintToString(first.log);
+  EXPECT_EQ(second.notices, std::vector<std::string>{kDone})
+      << ::testing::PrintToString(second.log);
+  // The second ran wholly after the first: every slot is its role, and what was kept is the
+  // game's own, not the first's roles.
+  for (int i = 0; i < 20; ++i) {
+    const std::string slot = "p" + std::to_string(i);
+    EXPECT_EQ(ReadFile(game.install.game() / "pmodel" / (slot + ".POS")),
+              "p" + std::to_string(i + 20) + ".POS");
+    EXPECT_EQ(ReadFile(game.install.game() / "QuillterraBackup/pmodel" / (slot + ".POS")),
+              "old " + slot + ".POS");
+  }
+}
+
+}  // namespace
+}  // namespace orvanta
