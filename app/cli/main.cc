@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cli/console.h"
+#include "app/cli/slot_listing.h"
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
 #include "host/host_services.h"

@@ -43,7 +43,8 @@ void Form1::Load() {
 }
 
 void Form1::OnFSCommand(const QString& command, const QString& args) {
-  shockwave_flash1_->menu()->RunCommand(state_, command.toStdString(), args.toStdString());
+  shockwave_flash1_->menu()->session().RunCommand(state_, command.toStdString(),
+                                                  args.toStdString());
 }
 
 }  // namespace orvanta

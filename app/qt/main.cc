@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     }
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     orvanta::Form1 window(*host);
-    window.shockwave_flash1()->menu()->GameFolderRefused(refused);
+    window.shockwave_flash1()->menu()->session().GameFolderRefused(refused);
     sink.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
       // For scripts that drive the window: what the slot chips show, each time it is known.

@@ -169,7 +169,7 @@ void Form1::Load() {
 }
 
 void Form1::OnFSCommand(const std::string& command, const std::string& args) {
-  shockwave_flash1_->menu().RunCommand(state_, command, args);
+  shockwave_flash1_->menu().session().RunCommand(state_, command, args);
 }
 
 bool Form1::PreTranslateMessage(const MSG& message) {

@@ -79,7 +79,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     // the game folder.
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     Form1 window(*host);
-    window.shockwave_flash1().menu().GameFolderRefused(refused);
+    window.shockwave_flash1().menu().session().GameFolderRefused(refused);
     sink.set_owner(window.hwnd());
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.

@@ -721,7 +721,8 @@ void RoleMenu::WatchFolders(const std::vector<std::string>& folders) {
     const DWORD count = static_cast<DWORD>(waited.size());
     for (;;) {
       const DWORD woken = WaitForMultipleObjects(count, waited.data(), FALSE, INFINITE);
-      if (woken < WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + count - 1) return;
+      // The stop event, or a failure to wait: the watch ends.
+      if (woken >= WAIT_OBJECT_0 + count - 1) return;
       PostMessageW(hwnd_, kFoldersChanged, 0, 0);
       if (!FindNextChangeNotification(waited[woken - WAIT_OBJECT_0])) return;
     }

@@ -79,15 +79,9 @@ class RoleMenu : private MenuView {
   /// The menu's keys, for a message of the menu's window or its controls, before it is
   /// translated and dispatched; true when the menu used it.
   bool PreTranslateMessage(const MSG& message);
-  /// A command of the player, run off the window's thread with the tool's state (which must
-  /// outlive it); false, and nothing runs, while another command runs.
-  bool RunCommand(ToolState& tool_state, const std::string& command, const std::string& args) {
-    return session_.RunCommand(tool_state, command, args);
-  }
-  /// Whether a command runs now.
-  bool busy() const { return session_.busy(); }
-  /// Why the folder the program was told on start was refused; empty when it was not.
-  void GameFolderRefused(const std::string& reason) { session_.GameFolderRefused(reason); }
+  /// The session the menu's events go to: the player's commands, start-up, whether it is busy.
+  MenuSession& session() { return session_; }
+  const MenuSession& session() const { return session_; }
   /// What asks the user for a game folder; the system's folder picker unless set (tests set
   /// their own).
   using FolderPicker = std::function<std::optional<std::string>()>;

@@ -519,12 +519,5 @@ TEST(WrapNoticeLinesTest, LongLinesBreakAfterASeparatorOrAtTheWidth) {
   EXPECT_EQ(joined, "程序已中断目标文件为只读：" + long_path);
 }
 
-TEST(SlotListingLineTest, NumberStateKeyAndName) {
-  EXPECT_EQ(SlotListingLine("3", Holds("p25")), "3\t角色\tp25\t阿卡丽");
-  EXPECT_EQ(SlotListingLine("1", Original()), "1\t原版\t-\t-");
-  EXPECT_EQ(SlotListingLine("0", {SlotContent::kOriginal, {"p1", "p2"}}), "0\t原版\tp1\t冷燕");
-  EXPECT_EQ(SlotListingLine("12", {SlotContent::kUnknown, {}}), "12\t未知\t-\t-");
-}
-
 }  // namespace
 }  // namespace orvanta

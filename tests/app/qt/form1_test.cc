@@ -55,7 +55,7 @@ TEST(Form1Test, PlayerCoversTheWindowFromTheCornerAndItsMenuStaysVisible) {
 // Waits until the command the window runs off its thread has ended.
 bool CommandEnded(const Form1& form) {
   const RoleMenu* menu = form.shockwave_flash1()->menu();
-  return QTest::qWaitFor([menu] { return !menu->busy(); }, 10000);
+  return QTest::qWaitFor([menu] { return !menu->session().busy(); }, 10000);
 }
 
 TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {

@@ -220,7 +220,7 @@ TEST_F(RoleMenuTest, ChipsShowWhatEachSlotHoldsAndAltRRestoresTheChosenOne) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
   EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("hfyb"), QStringLiteral("3")}}));
   // This player only records the command: nothing ran it, and the chips stay as they were.
-  EXPECT_FALSE(Find<RoleMenu>("roleMenu")->busy());
+  EXPECT_FALSE(Find<RoleMenu>("roleMenu")->session().busy());
   EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));
 }
 
@@ -430,15 +430,15 @@ TEST_F(SessionWindowTest, WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswe
 
   // The swap waits for the lock off the window's thread: the window says it is busy, sends
   // nothing more, and keeps what is typed.
-  EXPECT_TRUE(menu->busy());
+  EXPECT_TRUE(menu->session().busy());
   EXPECT_EQ(reason->text(), QStringLiteral("正在执行，请稍候…"));
   QTest::keyClick(filter, Qt::Key_Return, Qt::ControlModifier);
   filter->clear();
   QTest::keyClicks(filter, QStringLiteral("p2"));
   EXPECT_EQ(filter->text(), QStringLiteral("p2"));
-  EXPECT_TRUE(menu->busy());
+  EXPECT_TRUE(menu->session().busy());
 
-  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->busy(); }, 60000));
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->session().busy(); }, 60000));
   EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
   EXPECT_EQ(reason->text().toStdString(),
             "中断原因：另一个程序正在修改这个游戏文件夹：QuillterraBackup\\orvanta.lock");
@@ -477,7 +477,8 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   form.findChild<QListWidget*>(QStringLiteral("slotList"))->setCurrentRow(0);
   QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
   // The swap runs off the window's thread; the menu is busy until it has ended.
-  ASSERT_TRUE(QTest::qWaitFor([&form] { return !form.shockwave_flash1()->menu()->busy(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&form] { return !form.shockwave_flash1()->menu()->session().busy(); }, 10000));
   EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(form.state().last_role_name, "萧安 ");
   const std::filesystem::path models = program / "QuillterraData" / "ROLES" / "pmodels";

@@ -43,7 +43,7 @@ class WhereaboutsWindow {
         host_(program.string()),
         refused_(StartInGameFolder(host_, arguments)),
         form_(host_) {
-    menu().GameFolderRefused(refused_);
+    menu().session().GameFolderRefused(refused_);
     form_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form_));
   }
@@ -92,7 +92,7 @@ class WhereaboutsWindow {
 
   // Waits until the command the window runs off its thread has ended.
   bool CommandEnded() {
-    return QTest::qWaitFor([this] { return !menu().busy(); }, 30000);
+    return QTest::qWaitFor([this] { return !menu().session().busy(); }, 30000);
   }
 
   void Choose(const char* key) { Find<QLineEdit>("roleFilter")->setText(QString::fromLatin1(key)); }

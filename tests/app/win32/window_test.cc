@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -98,7 +99,7 @@ class Win32WindowTest : public ::testing::Test {
   HWND control(MenuControl id) { return menu().control(id); }
   // Handles the window's messages until the command it runs off its thread has ended.
   bool CommandEnded() {
-    return PumpUntil([this] { return !menu().busy(); });
+    return PumpUntil([this] { return !menu().session().busy(); });
   }
 
   // Types the text into the filter box as the keyboard would.
@@ -525,6 +526,51 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
                                std::filesystem::perm_options::add);
 }
 
+TEST_F(Win32WindowTest, WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers) {
+  // Another holder of the game folder's lock, through a host of its own.
+  RecordingHost other(install_.program().string());
+  std::unique_ptr<GameFolderLock> held =
+      other.LockGameFolder(kGameFolderLock, std::chrono::seconds(10));
+  HWND filter = control(kFilterControl);
+  HWND reason = control(kStopReasonControl);
+  Type(L"p25");
+  ListView_SetItemState(control(kSlotListControl), 1, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
+
+  // The swap waits for the lock off the window's thread: the window says it is busy, sends
+  // nothing more, and keeps what is typed.
+  EXPECT_TRUE(menu().session().busy());
+  EXPECT_EQ(WindowText(reason), "正在执行，请稍候…");
+  SetFocus(control(kRoleGridControl));
+  HoldModifier(VK_CONTROL, true);
+  EXPECT_TRUE(Press(VK_RETURN));
+  HoldModifier(VK_CONTROL, false);
+  SetWindowTextW(filter, L"");
+  Type(L"p7");
+  EXPECT_EQ(WindowText(filter), "p7");
+  EXPECT_TRUE(menu().session().busy());
+
+  ASSERT_TRUE(CommandEnded());
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
+  EXPECT_EQ(WindowText(reason),
+            "中断原因：另一个程序正在修改这个游戏文件夹：QuillterraBackup\\orvanta.lock");
+  EXPECT_EQ(WindowText(filter), "p7");
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
+}
+
+TEST_F(Win32WindowTest, ASwapMadeOutsideTheWindowShowsInTheSlots) {
+  HWND slots = control(kSlotListControl);
+  EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
+  // As the command line tool would, in another host.
+  RecordingHost other(install_.program().string());
+  ToolState tool_state;
+  ASSERT_EQ(RunPlayerCommand(other, tool_state, "p25", "3").outcome, CommandOutcome::kDone);
+  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
+      << ListText(slots, 1, 0);
+  EXPECT_TRUE(host_.notices.empty());
+}
+
 TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
   HWND restore_all = control(kRestoreAllButtonControl);
   HWND slots = control(kSlotListControl);
@@ -726,7 +772,7 @@ TEST_F(Win32WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder
   const std::string folder = install_.program().string();
   const std::string refused = StartInGameFolder(host_, {"--game", folder});
   ASSERT_NO_FATAL_FAILURE(Open());
-  menu().GameFolderRefused(refused);
+  menu().session().GameFolderRefused(refused);
   const std::vector<ShownLine> lines = ShownLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "没有使用 --game 指定的文件夹：这个文件夹里没有 Meteor.exe：" + folder);
