@@ -14,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/demo/demo_data.h"
 #include "app/qt/form1.h"
@@ -24,6 +26,7 @@
 #include "data/game_layout.h"
 #include "host/host_services_posix.h"
 #include "menu/menu_state.h"
+#include "tests/app/window_steps.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -108,6 +111,47 @@ TEST_F(RoleMenuTest, KeyboardAloneSwapsTheRoleFoundByItsKeyIntoSlotZero) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
   EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
+}
+
+TEST_F(RoleMenuTest, TheStepsBothWindowsTakeAlike) {
+  ShowPlayer();
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 1));
+  const RoleMenu* menu = player_->menu();
+  Find<QListWidget>("slotList")->setCurrentRow(1);
+  auto* filter = Find<QLineEdit>("roleFilter");
+  filter->setFocus();
+  const std::pair<MenuPlace, const char*> places[] = {{MenuPlace::kFilter, "roleFilter"},
+                                                      {MenuPlace::kTiles, "roleGrid"},
+                                                      {MenuPlace::kSlots, "slotList"},
+                                                      {MenuPlace::kSwap, "swapButton"}};
+  for (const testing::WindowStep& step : testing::kKeyboardFlow) {
+    SCOPED_TRACE(step.what);
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    if (step.typed != nullptr) {
+      QTest::keyClicks(at, QString::fromLatin1(step.typed));
+    } else {
+      const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+          {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Home, Qt::NoModifier},
+          {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier},
+          {Qt::Key_Tab, Qt::NoModifier},    {Qt::Key_Backtab, Qt::ShiftModifier}};
+      const MenuKey menu_keys[] = {MenuKey::kEnter, MenuKey::kHome, MenuKey::kEscape,
+                                   MenuKey::kDown,  MenuKey::kTab,  MenuKey::kShiftTab};
+      const auto found = std::find(std::begin(menu_keys), std::end(menu_keys), step.key);
+      ASSERT_NE(found, std::end(menu_keys));
+      const auto& [key, modifiers] = keys[found - std::begin(menu_keys)];
+      QTest::keyClick(at, key, modifiers);
+    }
+    const char* expected = "";
+    for (const auto& [place, name] : places) {
+      if (place == step.focus_after) expected = name;
+    }
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), expected);
+    EXPECT_EQ(filter->text().toStdString(), step.filter_after);
+    if (step.slot_after) EXPECT_EQ(menu->state().chosen_slot(), step.slot_after);
+  }
+  EXPECT_TRUE(spy_->isEmpty());  // No step sends a command.
 }
 
 TEST_F(RoleMenuTest, FlowKeysReachTheMenuFromItsWidgets) {

@@ -23,6 +23,7 @@
 #include "host/command_line.h"
 #include "host/game_folder_win32.h"
 #include "menu/whereabouts.h"
+#include "tests/app/window_steps.h"
 #include "tests/test_support.h"
 
 namespace orvanta::win32ui {
@@ -272,6 +273,43 @@ TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
   EXPECT_EQ(ListView_GetItemCount(control(kRoleGridControl)), 91);
   // Keys the menu does not use go on to the control.
   EXPECT_FALSE(Press('A'));
+}
+
+TEST_F(Win32WindowTest, TheStepsBothWindowsTakeAlike) {
+  ListView_SetItemState(control(kSlotListControl), 1, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  SetFocus(control(kFilterControl));
+  const std::pair<MenuPlace, MenuControl> places[] = {{MenuPlace::kFilter, kFilterControl},
+                                                      {MenuPlace::kTiles, kRoleGridControl},
+                                                      {MenuPlace::kSlots, kSlotListControl},
+                                                      {MenuPlace::kSwap, kSwapButtonControl}};
+  for (const testing::WindowStep& step : testing::kKeyboardFlow) {
+    SCOPED_TRACE(step.what);
+    if (step.typed != nullptr) {
+      for (const char* c = step.typed; *c != '\0'; ++c) {
+        SendMessageW(GetFocus(), WM_CHAR, static_cast<WPARAM>(*c), 1);
+      }
+    } else {
+      const std::pair<MenuKey, WPARAM> keys[] = {
+          {MenuKey::kEnter, VK_RETURN}, {MenuKey::kHome, VK_HOME}, {MenuKey::kEscape, VK_ESCAPE},
+          {MenuKey::kDown, VK_DOWN},    {MenuKey::kTab, VK_TAB},   {MenuKey::kShiftTab, VK_TAB}};
+      const auto found = std::find_if(std::begin(keys), std::end(keys),
+                                      [&](const auto& key) { return key.first == step.key; });
+      ASSERT_NE(found, std::end(keys));
+      const bool shift = step.key == MenuKey::kShiftTab;
+      if (shift) HoldModifier(VK_SHIFT, true);
+      EXPECT_TRUE(Press(found->second));
+      if (shift) HoldModifier(VK_SHIFT, false);
+    }
+    HWND expected = nullptr;
+    for (const auto& [place, id] : places) {
+      if (place == step.focus_after) expected = control(id);
+    }
+    EXPECT_EQ(GetFocus(), expected);
+    EXPECT_EQ(WindowText(control(kFilterControl)), step.filter_after);
+    if (step.slot_after) EXPECT_EQ(menu().state().chosen_slot(), step.slot_after);
+  }
+  EXPECT_TRUE(host_.notices.empty());  // No step sends a command.
 }
 
 TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
