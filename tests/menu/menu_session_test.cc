@@ -128,10 +128,10 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
 
 TEST_F(MenuSessionTest, OnlyTheLatestLookIsShownAndOneRunsAtATime) {
   session_.Drawn();
-  EXPECT_EQ(view_.watched,
-            (std::vector<std::string>{host_.GameFolder(), host_.GameFolder() + "/pmodel",
-                                      host_.GameFolder() + "/image",
-                                      host_.GameFolder() + "/QuillterraBackup"}));
+  const std::filesystem::path game = host_.GameFolder();
+  const std::vector<std::filesystem::path> watched(view_.watched.begin(), view_.watched.end());
+  EXPECT_EQ(watched, (std::vector<std::filesystem::path>{game, game / "pmodel", game / "image",
+                                                         game / "QuillterraBackup"}));
   // Changes seen while the first look runs: one more look waits, the latest.
   session_.FolderChanged();
   session_.FolderChanged();
