@@ -4,16 +4,11 @@
 
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
+#include "menu/menu_layout.h"
 
 namespace orvanta {
 
 class RoleMenuControl;
-
-/// Size of the main window's client area, in pixels.
-inline constexpr int kClientWidth = 753;
-inline constexpr int kClientHeight = 551;
-/// The caption the window takes when it loads.
-inline constexpr char kCaption[] = "Orvanta [Quillterra-用心作品] - 2018.08.02";
 
 /// The tool's one window: a fixed-size frame around the player control, whose commands it
 /// passes to the dispatcher. It owns the state that lives as long as the tool.

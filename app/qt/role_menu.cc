@@ -21,20 +21,14 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 #include "menu/whereabouts_texts.h"
 
 namespace orvanta {
 namespace {
 
-constexpr int kTileWidth = 88;
-constexpr int kTileHeight = 112;
-constexpr int kTilePortrait = 74;
-constexpr int kPreviewPortrait = 100;
 constexpr int kPanelWidth = 238;
-// Twenty slots show as four rows of five chips, each with its number over what it holds.
-constexpr int kSlotChipWidth = 42;
-constexpr int kSlotChipHeight = 38;
 constexpr std::size_t kSlotChipsShown = 20;
 
 enum ItemRole {

@@ -9,14 +9,10 @@
 #include "app/win32/role_menu.h"
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
+#include "menu/menu_layout.h"
 
 namespace orvanta::win32ui {
 
-/// Size of the main window's client area at 96 dpi; it grows with the monitor's dpi.
-inline constexpr int kClientWidth = 753;
-inline constexpr int kClientHeight = 551;
-/// The caption the window takes when it loads.
-inline constexpr char kCaption[] = "Orvanta [Quillterra-用心作品] - 2018.08.02";
 /// The icon in the program's resources.
 inline constexpr int kIconResource = 1;
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 #include "menu/whereabouts_texts.h"
 
@@ -18,17 +19,9 @@ constexpr UINT kJobDone = WM_APP + 1;
 // Posted by the watching thread when something changed in a watched folder.
 constexpr UINT kFoldersChanged = WM_APP + 2;
 
-// The design is 753 × 551 at 96 dpi, as the window's client area.
-constexpr int kTileWidth = 88;
-constexpr int kTileHeight = 112;
-constexpr int kTilePortrait = 74;
-constexpr int kPreviewPortrait = 100;
 // The role grid shows whole rows of tiles only, so no row of names is ever cut off.
 constexpr int kTileRowsShown = 3;
-// The slots are chips in rows of five, each with its number over what it holds: twenty slots
-// show as four rows, all at once.
-constexpr int kSlotChipWidth = 42;
-constexpr int kSlotChipHeight = 38;
+// The slots are chips in rows of five: twenty slots show as four rows, all at once.
 constexpr int kSlotChipColumns = 5;
 constexpr int kSlotChipRowsShown = 4;
 // A list view's client edge, on each side.
