@@ -15,7 +15,6 @@ inline constexpr char kDataRoot[] = "\\QuillterraData";
 inline constexpr char kRoleModelFolder[] = "\\QuillterraData\\ROLES\\pmodels";
 inline constexpr char kRolePortraitFolder[] = "\\QuillterraData\\ROLES\\bitmaps";
 inline constexpr char kRolesFile[] = "\\QuillterraData\\DATAS\\roles.ini";
-inline constexpr char kMenuMovie[] = "\\QuillterraData\\FLASHS\\roles.swf";
 
 /// The game's program, whose presence marks a game folder.
 inline constexpr char kGameExecutable[] = "Meteor.exe";

@@ -9,7 +9,7 @@
 #include "data/role_names.h"
 #include "menu/menu_texts.h"
 #include "menu/restore_all.h"
-#include "menu/standing_texts.h"
+#include "menu/whereabouts_texts.h"
 
 namespace orvanta {
 
@@ -99,17 +99,17 @@ KeyOutcome MenuState::Press(MenuKey key) {
     case MenuKey::kStartGame:
       return {true, StartGameCommand()};
     case MenuKey::kEscape:
-      if (stage_ == MenuStage::kFilter && filter_.empty()) return {};
+      if (place_ == MenuPlace::kFilter && filter_.empty()) return {};
       SetFilter(std::string());
-      stage_ = MenuStage::kFilter;
+      place_ = MenuPlace::kFilter;
       return {true, std::nullopt};
     case MenuKey::kDown:
     case MenuKey::kPageDown:
-      if (stage_ != MenuStage::kFilter) return {};
-      stage_ = MenuStage::kTiles;
+      if (place_ != MenuPlace::kFilter) return {};
+      place_ = MenuPlace::kTiles;
       return {true, std::nullopt};
     case MenuKey::kHome: {
-      if (stage_ != MenuStage::kSlots || slot_numbers_.empty()) return {};
+      if (place_ != MenuPlace::kSlots || slot_numbers_.empty()) return {};
       auto named = std::find(slot_numbers_.begin(), slot_numbers_.end(), kNamedSlot);
       chosen_slot_ = named == slot_numbers_.end()
                          ? 0
@@ -118,49 +118,49 @@ KeyOutcome MenuState::Press(MenuKey key) {
     }
     case MenuKey::kTab:
     case MenuKey::kShiftTab:
-      stage_ = TabTarget(key == MenuKey::kShiftTab);
+      place_ = TabTarget(key == MenuKey::kShiftTab);
       return {true, std::nullopt};
     case MenuKey::kEnter:
-      switch (stage_) {
-        case MenuStage::kFilter:
-          stage_ = MenuStage::kTiles;
+      switch (place_) {
+        case MenuPlace::kFilter:
+          place_ = MenuPlace::kTiles;
           return {true, std::nullopt};
-        case MenuStage::kTiles:
+        case MenuPlace::kTiles:
           if (!chosen_role()) return {};
-          stage_ = MenuStage::kSlots;
+          place_ = MenuPlace::kSlots;
           return {true, std::nullopt};
-        case MenuStage::kSlots:
+        case MenuPlace::kSlots:
           if (!chosen_slot_) return {};
-          stage_ = MenuStage::kSwap;
+          place_ = MenuPlace::kSwap;
           return {true, std::nullopt};
-        case MenuStage::kRestore:
-        case MenuStage::kSwap:
-        case MenuStage::kRolesFile:
-        case MenuStage::kStartGame:
-          return {true, ButtonCommand(stage_)};
-        case MenuStage::kElsewhere:
+        case MenuPlace::kRestore:
+        case MenuPlace::kSwap:
+        case MenuPlace::kRolesFile:
+        case MenuPlace::kStartGame:
+          return {true, ButtonCommand(place_)};
+        case MenuPlace::kElsewhere:
           return {};
       }
   }
   return {};
 }
 
-bool MenuState::CanFocus(MenuStage stage) const {
-  switch (stage) {
-    case MenuStage::kRestore:
+bool MenuState::CanFocus(MenuPlace place) const {
+  switch (place) {
+    case MenuPlace::kRestore:
       return CanRestore();
-    case MenuStage::kSwap:
+    case MenuPlace::kSwap:
       return CanSwap();
-    case MenuStage::kElsewhere:
+    case MenuPlace::kElsewhere:
       return false;
     default:
       return true;
   }
 }
 
-MenuStage MenuState::TabTarget(bool backwards) const {
+MenuPlace MenuState::TabTarget(bool backwards) const {
   const auto count = static_cast<std::ptrdiff_t>(kTabOrder.size());
-  const auto at = std::find(kTabOrder.begin(), kTabOrder.end(), stage_);
+  const auto at = std::find(kTabOrder.begin(), kTabOrder.end(), place_);
   // From a place outside the order, Tab goes to its first place and Shift+Tab to its last.
   std::ptrdiff_t index = at != kTabOrder.end() ? at - kTabOrder.begin() : backwards ? count : -1;
   for (std::ptrdiff_t step = 0; step < count; ++step) {
@@ -169,7 +169,7 @@ MenuStage MenuState::TabTarget(bool backwards) const {
       return kTabOrder[static_cast<std::size_t>(index)];
     }
   }
-  return stage_;
+  return place_;
 }
 
 void MenuState::SetSlotStates(std::vector<SlotState> states) {
@@ -183,7 +183,7 @@ const SlotState* MenuState::slot_state(std::size_t slot) const {
 
 bool MenuState::CanSwap() const {
   if (!chosen_role() || !chosen_slot_) return false;
-  return !standing_ || CanSwapRole(*standing_, roles_[*chosen_role()].key);
+  return !whereabouts_ || CanSwapRole(*whereabouts_, roles_[*chosen_role()].key);
 }
 
 void MenuState::SetSlotNumbers(std::vector<std::string> slot_numbers) {
@@ -194,12 +194,12 @@ void MenuState::SetSlotNumbers(std::vector<std::string> slot_numbers) {
 }
 
 bool MenuState::ShowsSlotContents() const {
-  return !standing_ || orvanta::ShowsSlotContents(*standing_);
+  return !whereabouts_ || orvanta::ShowsSlotContents(*whereabouts_);
 }
 
 bool MenuState::IsAvailable(std::size_t role) const {
-  if (!standing_) return true;
-  const std::vector<std::string>& missing = standing_->unavailable_roles;
+  if (!whereabouts_) return true;
+  const std::vector<std::string>& missing = whereabouts_->unavailable_roles;
   return std::find(missing.begin(), missing.end(), roles_[role].key) == missing.end();
 }
 
@@ -210,28 +210,28 @@ std::vector<std::string> MenuState::SlotsToRestore() const {
 
 bool MenuState::CanRestoreAll() const { return !SlotsToRestore().empty(); }
 
-std::vector<StandingLine> MenuState::StatusLines(std::size_t room) const {
-  if (!standing_) return {};
-  std::vector<StandingLine> lines = StandingLines(*standing_);
+std::vector<WhereaboutsLine> MenuState::StatusLines(std::size_t room) const {
+  if (!whereabouts_) return {};
+  std::vector<WhereaboutsLine> lines = WhereaboutsLines(*whereabouts_);
   if (lines.size() <= room) return lines;
   // Keeps the most important, in their order.
-  std::vector<StandingLine> kept;
-  for (StandingLevel level :
-       {StandingLevel::kProblem, StandingLevel::kWarning, StandingLevel::kInfo}) {
-    for (const StandingLine& line : lines) {
+  std::vector<WhereaboutsLine> kept;
+  for (WhereaboutsLevel level :
+       {WhereaboutsLevel::kProblem, WhereaboutsLevel::kWarning, WhereaboutsLevel::kInfo}) {
+    for (const WhereaboutsLine& line : lines) {
       if (line.level == level && kept.size() < room) kept.push_back(line);
     }
   }
-  std::vector<StandingLine> shown;
-  for (const StandingLine& line : lines) {
+  std::vector<WhereaboutsLine> shown;
+  for (const WhereaboutsLine& line : lines) {
     if (std::find(kept.begin(), kept.end(), line) != kept.end()) shown.push_back(line);
   }
   return shown;
 }
 
 std::string MenuState::SwapWarning() const {
-  if (!standing_ || !CanSwap()) return std::string();
-  return SwapPreviewWarning(*standing_, roles_[*chosen_role()], slot_numbers_[*chosen_slot_]);
+  if (!whereabouts_ || !CanSwap()) return std::string();
+  return SwapPreviewWarning(*whereabouts_, roles_[*chosen_role()], slot_numbers_[*chosen_slot_]);
 }
 
 bool MenuState::CanRestore() const {
@@ -254,15 +254,15 @@ MenuCommand MenuState::OpenRolesFileCommand() { return {kOpenRolesFileCommand, "
 
 MenuCommand MenuState::StartGameCommand() { return {kStartGameCommand, ""}; }
 
-std::optional<MenuCommand> MenuState::ButtonCommand(MenuStage button) const {
+std::optional<MenuCommand> MenuState::ButtonCommand(MenuPlace button) const {
   switch (button) {
-    case MenuStage::kSwap:
+    case MenuPlace::kSwap:
       return SwapCommand();
-    case MenuStage::kRestore:
+    case MenuPlace::kRestore:
       return RestoreCommand();
-    case MenuStage::kRolesFile:
+    case MenuPlace::kRolesFile:
       return OpenRolesFileCommand();
-    case MenuStage::kStartGame:
+    case MenuPlace::kStartGame:
       return StartGameCommand();
     default:
       return std::nullopt;
@@ -312,7 +312,7 @@ std::string MenuState::SlotContentText(std::size_t slot) const {
       break;
   }
   // Without a library no role can be told from another tool's files.
-  return standing_ && !standing_->library_present ? kNoLibrarySlotContent : kUnknownContent;
+  return whereabouts_ && !whereabouts_->library_present ? kNoLibrarySlotContent : kUnknownContent;
 }
 
 std::string MenuState::SlotChipText(std::size_t slot) const {
@@ -344,6 +344,7 @@ std::string MenuState::RoleToolTip(std::size_t role) const {
 }
 
 std::string MenuState::StopReasonText() const {
+  if (busy_) return kBusyLine;
   if (last_result_.outcome != CommandOutcome::kStopped) return std::string();
   return FillText(kStopReason, {last_result_.reason});
 }
@@ -368,15 +369,6 @@ std::string ShownRoleName(const std::string& key) {
   std::string name = key;
   LookupRoleName(key, name);
   return TrimBlanks(name);
-}
-
-std::string SlotListingLine(const std::string& slot_number, const SlotState& state) {
-  const char* word = state.content == SlotContent::kOriginal ? kOriginalContent
-                     : state.content == SlotContent::kRole   ? kRoleState
-                                                             : kUnknownContent;
-  const bool has_role = !state.same_roles.empty();
-  const std::string key = has_role ? state.same_roles.front() : "-";
-  return slot_number + "\t" + word + "\t" + key + "\t" + (has_role ? ShownRoleName(key) : "-");
 }
 
 }  // namespace orvanta

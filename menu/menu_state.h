@@ -9,7 +9,7 @@
 #include "commands/dispatcher.h"
 #include "menu/role_list.h"
 #include "menu/slot_states.h"
-#include "menu/standing.h"
+#include "menu/whereabouts.h"
 
 namespace orvanta {
 
@@ -25,7 +25,7 @@ struct MenuCommand {
 };
 
 /// Where the keyboard is in the menu: its search box, its lists and its buttons.
-enum class MenuStage {
+enum class MenuPlace {
   /// The search box.
   kFilter,
   /// The role tiles.
@@ -44,10 +44,13 @@ enum class MenuStage {
   kElsewhere,
 };
 
+/// How many lines about where the tool stands a window has room for.
+inline constexpr int kStatusLineRoom = 3;
+
 /// The places Tab visits, in order; Shift+Tab goes the other way.
-inline constexpr std::array<MenuStage, 7> kTabOrder = {
-    MenuStage::kFilter, MenuStage::kTiles,     MenuStage::kSlots,    MenuStage::kRestore,
-    MenuStage::kSwap,   MenuStage::kRolesFile, MenuStage::kStartGame};
+inline constexpr std::array<MenuPlace, 7> kTabOrder = {
+    MenuPlace::kFilter, MenuPlace::kTiles,     MenuPlace::kSlots,    MenuPlace::kRestore,
+    MenuPlace::kSwap,   MenuPlace::kRolesFile, MenuPlace::kStartGame};
 
 /// The keys the menu answers to; the others (letters, arrows inside the tiles and slots) are the
 /// toolkit's own.
@@ -103,7 +106,7 @@ class MenuState {
   const std::vector<MenuRole>& roles() const { return roles_; }
   const std::vector<std::string>& slot_numbers() const { return slot_numbers_; }
   const std::string& filter() const { return filter_; }
-  MenuStage stage() const { return stage_; }
+  MenuPlace place() const { return place_; }
   bool IsShown(std::size_t role) const { return shown_[role]; }
   std::size_t shown_count() const;
   /// The chosen role: always one the filter shows, none when it shows none.
@@ -117,7 +120,7 @@ class MenuState {
   void ChooseRole(std::size_t role);
   void ChooseSlot(std::size_t slot);
   /// The keyboard went elsewhere by other means (a click).
-  void SetStage(MenuStage stage) { stage_ = stage; }
+  void SetPlace(MenuPlace place) { place_ = place; }
   /// The keyboard flow: filter → tiles → slots → swap button, each on Enter (Down and PageDown
   /// also leave the filter); Enter on a button presses it, so Enter on the swap button swaps;
   /// Ctrl+Enter swaps from anywhere; Escape empties the filter and goes back to it; Home in the
@@ -128,7 +131,7 @@ class MenuState {
   /// it either; the others go on to the toolkit.
   KeyOutcome PressKey(MenuKey key, bool repeated);
   /// Whether a place can have the keyboard: a button only while it can act.
-  bool CanFocus(MenuStage stage) const;
+  bool CanFocus(MenuPlace place) const;
 
   /// What each slot holds, in the order of slot_numbers(); a list of another length is taken
   /// as not known.
@@ -147,15 +150,18 @@ class MenuState {
   static MenuCommand StartGameCommand();
   /// What a button sends when it is pressed (a click, Space, Enter): none for a place that is not
   /// a button, or for a button that cannot act now.
-  std::optional<MenuCommand> ButtonCommand(MenuStage button) const;
+  std::optional<MenuCommand> ButtonCommand(MenuPlace button) const;
 
   /// How the last command ended: the window shows why it stopped until the next one ends.
   void SetLastResult(CommandResult result) { last_result_ = std::move(result); }
+  /// Whether a command runs now: the reason line says so until it ends.
+  void SetBusy(bool busy) { busy_ = busy; }
+  bool busy() const { return busy_; }
 
   /// Where the tool stands (the game folder, the library, the rights to write). Until it is
   /// known nothing is held back: the slots are looked at and every role can be swapped.
-  void SetStanding(Standing standing) { standing_ = std::move(standing); }
-  const std::optional<Standing>& standing() const { return standing_; }
+  void SetWhereabouts(Whereabouts standing) { whereabouts_ = std::move(standing); }
+  const std::optional<Whereabouts>& whereabouts() const { return whereabouts_; }
   /// The slots of another game folder: what they hold is not known, the first is chosen.
   void SetSlotNumbers(std::vector<std::string> slot_numbers);
   /// Whether the slots are looked at and shown with what they hold: not outside a game folder.
@@ -168,7 +174,7 @@ class MenuState {
   /// The lines about where the tool stands, each with its button, at most `room` of them: when
   /// there are more, problems go before warnings and warnings before the rest, each kind in
   /// its order.
-  std::vector<StandingLine> StatusLines(std::size_t room) const;
+  std::vector<WhereaboutsLine> StatusLines(std::size_t room) const;
 
   /// Whether the slot is the named one, whose name and portrait change too.
   bool IsNamedSlot(std::size_t slot) const;
@@ -200,7 +206,8 @@ class MenuState {
   std::string ChosenSlotText() const;
   std::string RoleToolTip(std::size_t role) const;
   /// Why the last command stopped ("中断原因：目标文件为只读：pmodel\p4.skc"), or why what the
-  /// user asked of where the tool stands could not be done; empty when nothing stopped.
+  /// user asked of where the tool stands could not be done; empty when nothing stopped. While a
+  /// command runs, that it runs.
   std::string StopReasonText() const;
   /// What the slots show, for scripts that drive a window: "slots: 0★ · 原版 | 1 · 萧安 | ...".
   std::string SlotsLine() const;
@@ -209,7 +216,7 @@ class MenuState {
   /// PressKey for a fresh press.
   KeyOutcome Press(MenuKey key);
   /// The next place Tab (or Shift+Tab, `backwards`) goes to from the current one.
-  MenuStage TabTarget(bool backwards) const;
+  MenuPlace TabTarget(bool backwards) const;
   std::optional<std::size_t> FirstShown() const;
   std::string RoleName(const std::string& key) const;
 
@@ -220,17 +227,14 @@ class MenuState {
   std::string filter_;
   std::optional<std::size_t> chosen_role_;
   std::optional<std::size_t> chosen_slot_;
-  MenuStage stage_ = MenuStage::kFilter;
+  MenuPlace place_ = MenuPlace::kFilter;
   CommandResult last_result_;
-  std::optional<Standing> standing_;
+  bool busy_ = false;
+  std::optional<Whereabouts> whereabouts_;
 };
 
 /// The name of the role with this key in the role table, trimmed for showing; the key itself
 /// when the table has no such role.
 std::string ShownRoleName(const std::string& key);
-
-/// One line of the slots' listing: number, state word, role key and name, separated by tabs
-/// ("3\t角色\tp25\t阿卡丽", "1\t原版\t-\t-", "2\t原版\tp2\t铁胡子", "4\t未知\t-\t-").
-std::string SlotListingLine(const std::string& slot_number, const SlotState& state);
 
 }  // namespace orvanta

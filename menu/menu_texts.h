@@ -53,6 +53,8 @@ inline constexpr char kRoleState[] = "角色";
 
 /// Why the last command stopped, shown in the window after the notice "程序已中断".
 inline constexpr char kStopReason[] = "中断原因：%1";
+/// In the reason line while a command runs.
+inline constexpr char kBusyLine[] = "正在执行，请稍候…";
 
 /// The line a window writes for scripts each time the slots are shown: the prefix, then every
 /// slot's chip text between separators.

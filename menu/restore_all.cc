@@ -12,9 +12,4 @@ std::vector<std::string> SlotsToRestore(const std::vector<std::string>& slot_num
   return slots;
 }
 
-bool CanRestoreAll(const std::vector<std::string>& slot_numbers,
-                   const std::vector<SlotState>& states) {
-  return !SlotsToRestore(slot_numbers, states).empty();
-}
-
 }  // namespace orvanta

@@ -13,8 +13,4 @@ namespace orvanta {
 std::vector<std::string> SlotsToRestore(const std::vector<std::string>& slot_numbers,
                                         const std::vector<SlotState>& states);
 
-/// Whether "全部恢复原版" is enabled: some slot is known not to be the game's own.
-bool CanRestoreAll(const std::vector<std::string>& slot_numbers,
-                   const std::vector<SlotState>& states);
-
 }  // namespace orvanta

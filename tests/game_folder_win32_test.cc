@@ -11,7 +11,7 @@
 
 #include "commands/dispatcher.h"
 #include "host/win32/game_folder.h"
-#include "menu/standing.h"
+#include "menu/whereabouts.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -158,7 +158,7 @@ TEST_F(GameFolderWin32Test, AGameFolderLongerThanMaxPathIsWorkedOn) {
 
     EXPECT_EQ(host_.GameFolder(), game);
     EXPECT_TRUE(host_.FileExists("Meteor.exe")) << length;
-    EXPECT_TRUE(FindStanding(host_).is_game_folder) << length;
+    EXPECT_TRUE(FindWhereabouts(host_).is_game_folder) << length;
     const CommandResult swapped = RunPlayerCommand(host_, state_, "p3", "0");
     EXPECT_TRUE(swapped.ok()) << length << ": " << swapped.reason;
     EXPECT_EQ(ReadAt(game + "\\pmodel\\p0_800.skc"), "p3_800.skc");
@@ -236,9 +236,8 @@ TEST_F(GameFolderWin32Test, CopiesInTheVirtualStoreAreFoundAndMovedAside) {
   const std::vector<std::string> copies = host_.FindVirtualStoreCopies();
   EXPECT_EQ(copies,
             (std::vector<std::string>{"MGStringTable.ini", "PMODEL\\p0.POS", "image\\P001.JPG"}));
-  const Standing standing = FindStanding(host_);
+  const Whereabouts standing = FindWhereabouts(host_);
   EXPECT_EQ(standing.virtual_store_copies, copies);
-  EXPECT_EQ(SlotNote(standing, "0"), "（VirtualStore 有副本）");
 
   host_.MoveVirtualStoreCopiesAside();
   EXPECT_TRUE(host_.FindVirtualStoreCopies().empty());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/cli/console.h"
+#include "app/cli/slot_listing.h"
 #include "commands/dispatcher.h"
 #include "commands/lineup_apply.h"
 #include "data/game_layout.h"
@@ -24,7 +25,7 @@
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
 #include "menu/slot_states.h"
-#include "menu/standing.h"
+#include "menu/whereabouts.h"
 
 namespace {
 

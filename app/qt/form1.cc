@@ -5,7 +5,7 @@
 
 #include "app/qt/app_icon.h"
 #include "app/qt/role_menu.h"
-#include "app/qt/shockwave_flash.h"
+#include "app/qt/role_menu_control.h"
 #include "data/game_layout.h"
 
 namespace orvanta {
@@ -14,13 +14,13 @@ Form1::Form1(HostServices& host, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       host_(host),
-      shockwave_flash1_(new ShockwaveFlash(host, this)) {
+      shockwave_flash1_(new RoleMenuControl(host, this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setWindowIcon(AppIcon());
   setFixedSize(kClientWidth, kClientHeight);
   shockwave_flash1_->setObjectName(QStringLiteral("ShockwaveFlash1"));
-  connect(shockwave_flash1_, &ShockwaveFlash::FSCommand, this, &Form1::OnFSCommand);
+  connect(shockwave_flash1_, &RoleMenuControl::FSCommand, this, &Form1::OnFSCommand);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -36,7 +36,6 @@ void Form1::showEvent(QShowEvent* event) {
 
 void Form1::Load() {
   setWindowTitle(QString::fromUtf8(kCaption));
-  shockwave_flash1_->SetMovie(QString::fromStdString(host_.ProgramFolder() + kMenuMovie));
   const QRect outer = frameGeometry();
   shockwave_flash1_->resize(outer.width(), outer.height());
   shockwave_flash1_->move(0, 0);
@@ -44,9 +43,8 @@ void Form1::Load() {
 }
 
 void Form1::OnFSCommand(const QString& command, const QString& args) {
-  const CommandResult result =
-      RunPlayerCommand(host_, state_, command.toStdString(), args.toStdString());
-  shockwave_flash1_->menu()->ShowCommandResult(result);
+  shockwave_flash1_->menu()->session().RunCommand(state_, command.toStdString(),
+                                                  args.toStdString());
 }
 
 }  // namespace orvanta

@@ -4,16 +4,11 @@
 
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
+#include "menu/menu_layout.h"
 
 namespace orvanta {
 
-class ShockwaveFlash;
-
-/// Size of the main window's client area, in pixels.
-inline constexpr int kClientWidth = 753;
-inline constexpr int kClientHeight = 551;
-/// The caption the window takes when it loads.
-inline constexpr char kCaption[] = "Orvanta [Quillterra-用心作品] - 2018.08.02";
+class RoleMenuControl;
 
 /// The tool's one window: a fixed-size frame around the player control, whose commands it
 /// passes to the dispatcher. It owns the state that lives as long as the tool.
@@ -23,7 +18,7 @@ class Form1 : public QWidget {
  public:
   explicit Form1(HostServices& host, QWidget* parent = nullptr);
 
-  ShockwaveFlash* shockwave_flash1() const { return shockwave_flash1_; }
+  RoleMenuControl* shockwave_flash1() const { return shockwave_flash1_; }
   const ToolState& state() const { return state_; }
 
  protected:
@@ -31,16 +26,15 @@ class Form1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  /// Caption, movie, then the player's size and position, in that order.
+  /// Caption, then the player's size and position, in that order.
   void Load();
-  /// Passes one command of the player to the dispatcher and tells the menu how it ended. A
-  /// failure the dispatcher leaves to its caller (a program that cannot be started) becomes a
-  /// notice, and the window goes on.
+  /// Passes one command of the player to the dispatcher, through the menu's session, which runs
+  /// it off the window's thread and shows how it ended.
   void OnFSCommand(const QString& command, const QString& args);
 
   HostServices& host_;
   ToolState state_;
-  ShockwaveFlash* shockwave_flash1_;
+  RoleMenuControl* shockwave_flash1_;
   bool loaded_ = false;
 };
 

@@ -16,9 +16,10 @@
 #include "app/qt/form1.h"
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
-#include "app/qt/shockwave_flash.h"
+#include "app/qt/role_menu_control.h"
 #include "menu/program_arguments.h"
-#include "menu/standing.h"
+#include "menu/whereabouts.h"
+#include "menu/window_notices.h"
 
 namespace {
 
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("orvanta"));
   try {
     orvanta::MessageBoxSink sink;
-    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
+    // A command runs off the window's thread; its notices are shown on it once it has run.
+    orvanta::WindowNotices notices(sink);
+    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(notices);
     // "--game DIR" makes that folder the game folder for this run (the tool started again as
     // administrator is told its folder so); a folder it cannot take is said in the line about
     // the game folder.
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
     }
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     orvanta::Form1 window(*host);
-    window.shockwave_flash1()->menu()->GameFolderRefused(refused);
+    window.shockwave_flash1()->menu()->session().GameFolderRefused(refused);
     sink.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
       // For scripts that drive the window: what the slot chips show, each time it is known.

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,23 +21,15 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
-#include "menu/standing_texts.h"
+#include "menu/whereabouts_texts.h"
 
 namespace orvanta {
 namespace {
 
-constexpr int kTileWidth = 88;
-constexpr int kTileHeight = 112;
-constexpr int kTilePortrait = 74;
-constexpr int kPreviewPortrait = 100;
 constexpr int kPanelWidth = 238;
-// Twenty slots show as four rows of five chips, each with its number over what it holds.
-constexpr int kSlotChipWidth = 42;
-constexpr int kSlotChipHeight = 38;
 constexpr std::size_t kSlotChipsShown = 20;
-// The lines about where the tool stands that the window has room for.
-constexpr std::size_t kStatusRoom = 3;
 
 enum ItemRole {
   kKeyRole = Qt::UserRole,
@@ -272,8 +266,8 @@ class ElidedLabel : public QLabel {
 
 RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
     : QWidget(parent),
-      presenter_(host, *this),
-      pictures_(host, presenter_.state().roles()),
+      session_(host, *this),
+      pictures_(host, session_.state().roles()),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),
       slot_list_(new QListWidget(this)),
@@ -293,16 +287,20 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
       swap_warning_(new QLabel(this)),
       status_box_(new QWidget(this)),
       status_rows_(new QVBoxLayout(status_box_)),
-      stage_widgets_{{{MenuStage::kFilter, filter_},
-                      {MenuStage::kTiles, role_grid_},
-                      {MenuStage::kSlots, slot_list_},
-                      {MenuStage::kRestore, restore_button_},
-                      {MenuStage::kSwap, swap_button_},
-                      {MenuStage::kRolesFile, roles_file_button_},
-                      {MenuStage::kStartGame, start_game_button_}}} {
+      folder_watcher_(new QFileSystemWatcher(this)),
+      place_widgets_{{{MenuPlace::kFilter, filter_},
+                      {MenuPlace::kTiles, role_grid_},
+                      {MenuPlace::kSlots, slot_list_},
+                      {MenuPlace::kRestore, restore_button_},
+                      {MenuPlace::kSwap, swap_button_},
+                      {MenuPlace::kRolesFile, roles_file_button_},
+                      {MenuPlace::kStartGame, start_game_button_}}} {
   setObjectName(QStringLiteral("roleMenu"));
   setStyleSheet(QString::fromUtf8(kStyleSheet));
-  look_pool_.setMaxThreadCount(1);
+  // A command and a look at the slots may run at once; the session starts no more.
+  workers_.setMaxThreadCount(2);
+  connect(folder_watcher_, &QFileSystemWatcher::directoryChanged, this,
+          [this] { session_.FolderChanged(); });
 
   auto* title = new QLabel(Text(kMenuTitle), this);
   title->setObjectName(QStringLiteral("menuTitle"));
@@ -456,34 +454,34 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   for (std::size_t i = 0; i + 1 < kTabOrder.size(); ++i) {
     setTabOrder(WidgetOf(kTabOrder[i]), WidgetOf(kTabOrder[i + 1]));
   }
-  for (const auto& [stage, widget] : stage_widgets_) widget->installEventFilter(this);
+  for (const auto& [place, widget] : place_widgets_) widget->installEventFilter(this);
 
   connect(filter_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { presenter_.FilterEdited(text.toStdString()); });
+          [this](const QString& text) { session_.FilterEdited(text.toStdString()); });
   connect(role_grid_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) presenter_.RoleChosen(static_cast<std::size_t>(row));
+    if (row >= 0) session_.RoleChosen(static_cast<std::size_t>(row));
   });
   connect(slot_list_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) presenter_.SlotChosen(static_cast<std::size_t>(row));
+    if (row >= 0) session_.SlotChosen(static_cast<std::size_t>(row));
   });
   for (QListWidget* list : {role_grid_, slot_list_}) {
     connect(list, &QListWidget::itemActivated, this,
-            [this, list] { presenter_.ItemActivated(StageOf(list)); });
+            [this, list] { session_.ItemActivated(PlaceOf(list)); });
   }
   for (QPushButton* button :
        {swap_button_, restore_button_, roles_file_button_, start_game_button_}) {
     connect(button, &QPushButton::clicked, this,
-            [this, button] { presenter_.ButtonPressed(StageOf(button)); });
+            [this, button] { session_.ButtonPressed(PlaceOf(button)); });
   }
   connect(restore_all_button_, &QPushButton::clicked, this,
-          [this] { presenter_.RestoreAllPressed(); });
+          [this] { session_.RestoreAllPressed(); });
 
   ShowState();
 }
 
 RoleMenu::~RoleMenu() {
-  look_pool_.clear();
-  look_pool_.waitForDone();
+  workers_.clear();
+  workers_.waitForDone();
 }
 
 void RoleMenu::AddRoleTiles() {
@@ -519,7 +517,7 @@ bool RoleMenu::SlotChipsMatch() const {
 }
 
 void RoleMenu::ShowState() {
-  const MenuState& state = presenter_.state();
+  const MenuState& state = session_.state();
   const std::optional<std::size_t> role = state.chosen_role();
   const std::optional<std::size_t> slot = state.chosen_slot();
   {
@@ -581,7 +579,8 @@ void RoleMenu::ShowState() {
 }
 
 void RoleMenu::ShowStatusLines() {
-  std::vector<StandingLine> lines = presenter_.state().StatusLines(kStatusRoom);
+  std::vector<WhereaboutsLine> lines =
+      session_.state().StatusLines(static_cast<std::size_t>(kStatusLineRoom));
   if (lines == shown_lines_) return;
   shown_lines_ = std::move(lines);
   // The old rows go once the event under way is done: a button of one may have changed them.
@@ -592,7 +591,7 @@ void RoleMenu::ShowStatusLines() {
     }
     delete item;
   }
-  for (const StandingLine& line : shown_lines_) {
+  for (const WhereaboutsLine& line : shown_lines_) {
     auto* row = new QWidget(status_box_);
     auto* row_layout = new QHBoxLayout(row);
     row_layout->setContentsMargins(0, 0, 0, 0);
@@ -603,12 +602,12 @@ void RoleMenu::ShowStatusLines() {
     // A long path must not widen the fixed window.
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row_layout->addWidget(text, 1);
-    if (line.action != StandingAction::kNone) {
+    if (line.action != WhereaboutsAction::kNone) {
       auto* button = new QPushButton(Text(line.action_text), row);
       button->setObjectName(QStringLiteral("standingAction"));
-      const StandingAction action = line.action;
+      const WhereaboutsAction action = line.action;
       connect(button, &QPushButton::clicked, this,
-              [this, action] { presenter_.StandingActionPressed(action); });
+              [this, action] { session_.WhereaboutsActionPressed(action); });
       row_layout->addWidget(button);
     }
     status_rows_->addWidget(row);
@@ -626,42 +625,51 @@ void RoleMenu::CloseWindow() {
   QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
 }
 
-void RoleMenu::Focus(MenuStage place) {
+void RoleMenu::Focus(MenuPlace place) {
   if (QWidget* widget = WidgetOf(place)) widget->setFocus();
 }
 
-QWidget* RoleMenu::WidgetOf(MenuStage stage) const {
-  for (const auto& [place, widget] : stage_widgets_) {
-    if (place == stage) return widget;
+QWidget* RoleMenu::WidgetOf(MenuPlace place) const {
+  for (const auto& [shown_place, widget] : place_widgets_) {
+    if (shown_place == place) return widget;
   }
   return nullptr;
 }
 
-MenuStage RoleMenu::StageOf(const QObject* widget) const {
-  for (const auto& [place, place_widget] : stage_widgets_) {
+MenuPlace RoleMenu::PlaceOf(const QObject* widget) const {
+  for (const auto& [place, place_widget] : place_widgets_) {
     if (place_widget == widget) return place;
   }
-  return MenuStage::kElsewhere;
+  return MenuPlace::kElsewhere;
 }
 
 void RoleMenu::SendCommand(const MenuCommand& command) {
   emit CommandChosen(Text(command.command), Text(command.argument));
 }
 
-void RoleMenu::StartLook(const SlotLook::Job& job) {
-  look_pool_.start([this, job] {
-    SlotLook::Result result = presenter_.RunLook(job);
-    QMetaObject::invokeMethod(
-        this,
-        [this, result = std::move(result)]() mutable { presenter_.LookDone(std::move(result)); },
-        Qt::QueuedConnection);
+void RoleMenu::RunOffThread(OffThreadJob job) {
+  workers_.start([this, job = std::move(job)] {
+    // Queued to the window's thread, and dropped there if the menu has gone meanwhile.
+    QMetaObject::invokeMethod(this, job(), Qt::QueuedConnection);
   });
+}
+
+void RoleMenu::WatchFolders(const std::vector<std::string>& folders) {
+  if (!folder_watcher_->directories().isEmpty()) {
+    folder_watcher_->removePaths(folder_watcher_->directories());
+  }
+  QStringList shown;
+  for (const std::string& folder : folders) {
+    const QString path = Text(folder);
+    if (QFileInfo(path).isDir()) shown.push_back(path);
+  }
+  if (!shown.isEmpty()) folder_watcher_->addPaths(shown);
 }
 
 bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
-      presenter_.Focused(StageOf(watched));
+      session_.Focused(PlaceOf(watched));
       break;
     case QEvent::KeyRelease:
       key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));  // Notes the release.
@@ -676,7 +684,7 @@ bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       const auto& key_event = *static_cast<QKeyEvent*>(event);
       const std::optional<MenuKey> key = MenuKeyOf(key_event);
-      if (key && presenter_.KeyPressed(*key, key_repeats_.IsRepeat(key_event))) return true;
+      if (key && session_.KeyPressed(*key, key_repeats_.IsRepeat(key_event))) return true;
       break;
     }
     default:
@@ -700,9 +708,9 @@ void RoleMenu::paintEvent(QPaintEvent*) {
   if (!drawn_) {
     // Told once this paint is done.
     drawn_ = true;
-    QTimer::singleShot(0, this, [this] { presenter_.Drawn(); });
+    QTimer::singleShot(0, this, [this] { session_.Drawn(); });
   }
-  // A night-sky stage: a deep gradient, a soft light behind the header and a gold rule.
+  // A night-sky place: a deep gradient, a soft light behind the header and a gold rule.
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QLinearGradient sky(0, 0, 0, height());

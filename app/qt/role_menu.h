@@ -14,11 +14,12 @@
 #include "app/qt/role_pictures.h"
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
-#include "menu/menu_presenter.h"
+#include "menu/menu_session.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QFileSystemWatcher;
 class QPushButton;
 class QVBoxLayout;
 
@@ -26,8 +27,8 @@ namespace orvanta {
 
 /// The character select screen that stands in for the menu movie: a tile for every role of the
 /// name table, the game's slots with what each holds now, and the actions that send the movie's
-/// commands. The rules live in menu/ (MenuPresenter); this widget builds the widgets, maps their
-/// events to the presenter's calls and draws what it says.
+/// commands. The rules live in menu/ (MenuSession); this widget builds the widgets, maps their
+/// events to the session's calls and draws what it says.
 class RoleMenu : public QWidget, private MenuView {
   Q_OBJECT
 
@@ -40,11 +41,10 @@ class RoleMenu : public QWidget, private MenuView {
   /// Waits for a look at the slots still under way: it reads through the host services.
   ~RoleMenu() override;
 
-  const MenuState& state() const { return presenter_.state(); }
-  /// How the command last sent ended; why it stopped shows until the next one ends.
-  void ShowCommandResult(const CommandResult& result) { presenter_.CommandEnded(result); }
-  /// Why the folder the program was told on start was refused; empty when it was not.
-  void GameFolderRefused(const std::string& reason) { presenter_.GameFolderRefused(reason); }
+  const MenuState& state() const { return session_.state(); }
+  /// The session the menu's events go to: the player's commands, start-up, whether it is busy.
+  MenuSession& session() { return session_; }
+  const MenuSession& session() const { return session_; }
   /// What asks the user for a game folder; a folder dialog unless set (tests set their own).
   using FolderPicker = std::function<std::optional<std::string>()>;
   void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
@@ -67,22 +67,23 @@ class RoleMenu : public QWidget, private MenuView {
   /// Whether the chips are those of the slots the menu has now.
   bool SlotChipsMatch() const;
   /// The widget of a place of the menu, or null.
-  QWidget* WidgetOf(MenuStage stage) const;
-  MenuStage StageOf(const QObject* widget) const;
+  QWidget* WidgetOf(MenuPlace place) const;
+  MenuPlace PlaceOf(const QObject* widget) const;
 
   // MenuView: hidden tiles, the chosen tile and chip, the chips' texts, the preview and the
   // buttons; the keyboard; the player's command; a look on the look's thread.
   void ShowState() override;
-  void Focus(MenuStage place) override;
+  void Focus(MenuPlace place) override;
   void SendCommand(const MenuCommand& command) override;
-  void StartLook(const SlotLook::Job& job) override;
+  void RunOffThread(OffThreadJob job) override;
+  void WatchFolders(const std::vector<std::string>& folders) override;
   void SlotStatesKnown() override { emit SlotStatesShown(); }
   std::optional<std::string> PickGameFolder() override;
   void CloseWindow() override;
   /// The lines about where the tool stands, each with its button, made again when they change.
   void ShowStatusLines();
 
-  MenuPresenter presenter_;
+  MenuSession session_;
   RolePictures pictures_;
   QLineEdit* filter_;
   QListWidget* role_grid_;
@@ -103,15 +104,16 @@ class RoleMenu : public QWidget, private MenuView {
   QLabel* swap_warning_;
   QWidget* status_box_;
   QVBoxLayout* status_rows_;
-  std::vector<StandingLine> shown_lines_;
+  QFileSystemWatcher* folder_watcher_;
+  std::vector<WhereaboutsLine> shown_lines_;
   FolderPicker folder_picker_;
   /// The widget of each place the keyboard can be.
-  std::array<std::pair<MenuStage, QWidget*>, 7> stage_widgets_;
+  std::array<std::pair<MenuPlace, QWidget*>, 7> place_widgets_;
   KeyRepeats key_repeats_;
-  /// Whether the first paint has been reported to the presenter.
+  /// Whether the first paint has been reported to the session.
   bool drawn_ = false;
-  /// One look at the slots at a time, in order.
-  QThreadPool look_pool_;
+  /// Where the session's jobs run: a command and a look at the slots.
+  QThreadPool workers_;
 };
 
 }  // namespace orvanta

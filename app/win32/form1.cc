@@ -7,7 +7,7 @@ namespace orvanta::win32ui {
 namespace {
 
 constexpr wchar_t kFormClass[] = L"OrvantaForm1";
-constexpr wchar_t kPlayerClass[] = L"OrvantaShockwaveFlash";
+constexpr wchar_t kPlayerClass[] = L"OrvantaRoleMenuControl";
 // A fixed single border with a caption and a close button; no minimize, maximize or sizing.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
@@ -81,7 +81,7 @@ RECT WorkAreaNear(const RECT& place) {
 
 }  // namespace
 
-ShockwaveFlash::ShockwaveFlash(HostServices& host, HWND parent, FSCommandHandler on_fs_command) {
+RoleMenuControl::RoleMenuControl(HostServices& host, HWND parent, FSCommandHandler on_fs_command) {
   RegisterWindowClass(kPlayerClass, WindowProc, false);
   // Its place and size as designed; the window sets both when it loads.
   hwnd_ =
@@ -95,12 +95,12 @@ ShockwaveFlash::ShockwaveFlash(HostServices& host, HWND parent, FSCommandHandler
   FitMenuToVisibleArea();
 }
 
-ShockwaveFlash::~ShockwaveFlash() {
+RoleMenuControl::~RoleMenuControl() {
   menu_.reset();
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
-void ShockwaveFlash::FitMenuToVisibleArea() {
+void RoleMenuControl::FitMenuToVisibleArea() {
   if (!menu_) return;
   RECT own{};
   GetClientRect(hwnd_, &own);
@@ -114,9 +114,9 @@ void ShockwaveFlash::FitMenuToVisibleArea() {
                visible.bottom - visible.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK ShockwaveFlash::WindowProc(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam) {
-  auto* player = OwnerOf<ShockwaveFlash>(window, message, lparam);
+LRESULT CALLBACK RoleMenuControl::WindowProc(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
+  auto* player = OwnerOf<RoleMenuControl>(window, message, lparam);
   if (player != nullptr && (message == WM_SIZE || message == WM_MOVE)) {
     player->FitMenuToVisibleArea();
   }
@@ -144,7 +144,7 @@ Form1::Form1(HostServices& host) : host_(host) {
     const SIZE own = FrameSize(layout_dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, own.cx, own.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  shockwave_flash1_ = std::make_unique<ShockwaveFlash>(
+  shockwave_flash1_ = std::make_unique<RoleMenuControl>(
       host_, hwnd_,
       [this](const std::string& command, const std::string& args) { OnFSCommand(command, args); });
   if (layout_dpi_ != DpiOf(hwnd_)) shockwave_flash1_->menu().SetDpi(layout_dpi_);
@@ -158,7 +158,6 @@ Form1::~Form1() {
 
 void Form1::Load() {
   SetWindowTextUtf8(hwnd_, kCaption);
-  shockwave_flash1_->SetMovie(host_.ProgramFolder() + kMenuMovie);
   // The player takes the window's outer size, frame and title bar included, then the client
   // area's top left corner.
   RECT outer{};
@@ -170,8 +169,7 @@ void Form1::Load() {
 }
 
 void Form1::OnFSCommand(const std::string& command, const std::string& args) {
-  const CommandResult result = RunPlayerCommand(host_, state_, command, args);
-  shockwave_flash1_->menu().ShowCommandResult(result);
+  shockwave_flash1_->menu().session().RunCommand(state_, command, args);
 }
 
 bool Form1::PreTranslateMessage(const MSG& message) {

@@ -9,34 +9,26 @@
 #include "app/win32/role_menu.h"
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
+#include "menu/menu_layout.h"
 
 namespace orvanta::win32ui {
 
-/// Size of the main window's client area at 96 dpi; it grows with the monitor's dpi.
-inline constexpr int kClientWidth = 753;
-inline constexpr int kClientHeight = 551;
-/// The caption the window takes when it loads.
-inline constexpr char kCaption[] = "Orvanta [Quillterra-用心作品] - 2018.08.02";
 /// The icon in the program's resources.
 inline constexpr int kIconResource = 1;
 
-/// The player control of the main window. It keeps the path of the menu movie it was pointed
-/// at, and in place of playing it shows the role menu, which sends the same commands the movie
-/// sent through FSCommand.
-class ShockwaveFlash {
+/// The main window's control that holds the role menu and passes on each command the menu sends,
+/// as FSCommand.
+class RoleMenuControl {
  public:
   using FSCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
 
-  ShockwaveFlash(HostServices& host, HWND parent, FSCommandHandler on_fs_command);
-  ~ShockwaveFlash();
-  ShockwaveFlash(const ShockwaveFlash&) = delete;
-  ShockwaveFlash& operator=(const ShockwaveFlash&) = delete;
+  RoleMenuControl(HostServices& host, HWND parent, FSCommandHandler on_fs_command);
+  ~RoleMenuControl();
+  RoleMenuControl(const RoleMenuControl&) = delete;
+  RoleMenuControl& operator=(const RoleMenuControl&) = delete;
 
   HWND hwnd() const { return hwnd_; }
   RoleMenu& menu() { return *menu_; }
-  const std::string& Movie() const { return movie_; }
-  /// Only recorded: the menu shows whether or not the file exists.
-  void SetMovie(std::string movie) { movie_ = std::move(movie); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -45,7 +37,6 @@ class ShockwaveFlash {
   void FitMenuToVisibleArea();
 
   HWND hwnd_ = nullptr;
-  std::string movie_;
   std::unique_ptr<RoleMenu> menu_;
 };
 
@@ -60,7 +51,7 @@ class Form1 {
   Form1& operator=(const Form1&) = delete;
 
   HWND hwnd() const { return hwnd_; }
-  ShockwaveFlash& shockwave_flash1() { return *shockwave_flash1_; }
+  RoleMenuControl& shockwave_flash1() { return *shockwave_flash1_; }
   const ToolState& state() const { return state_; }
   UINT layout_dpi() const { return layout_dpi_; }
 
@@ -70,11 +61,10 @@ class Form1 {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
-  /// Caption, movie, then the player's size and position, in that order.
+  /// Caption, then the player's size and position, in that order.
   void Load();
-  /// Passes one command of the player to the dispatcher and tells the menu how it ended; a
-  /// failure the dispatcher leaves to its caller (a program that cannot be started) becomes a
-  /// notice, and the window goes on.
+  /// Passes one command of the player to the dispatcher, through the menu's session, which runs
+  /// it off the window's thread and shows how it ended.
   void OnFSCommand(const std::string& command, const std::string& args);
 
   HostServices& host_;
@@ -82,7 +72,7 @@ class Form1 {
   HWND hwnd_ = nullptr;
   /// The dpi the menu is laid out at: the monitor's, or less where the window would not fit.
   UINT layout_dpi_ = 96;
-  std::unique_ptr<ShockwaveFlash> shockwave_flash1_;
+  std::unique_ptr<RoleMenuControl> shockwave_flash1_;
 };
 
 }  // namespace orvanta::win32ui

@@ -18,7 +18,8 @@
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
 #include "menu/program_arguments.h"
-#include "menu/standing.h"
+#include "menu/whereabouts.h"
+#include "menu/window_notices.h"
 
 namespace {
 
@@ -70,13 +71,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   int status = 0;
   try {
     NoticeBoxSink sink;
-    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink);
+    // A command runs off the window's thread; its notices are shown on it once it has run.
+    orvanta::WindowNotices notices(sink);
+    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(notices);
     // "--game DIR" makes that folder the game folder for this run (the tool started again as
     // administrator is told its folder so); a folder it cannot take is said in the line about
     // the game folder.
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     Form1 window(*host);
-    window.shockwave_flash1().menu().GameFolderRefused(refused);
+    window.shockwave_flash1().menu().session().GameFolderRefused(refused);
     sink.set_owner(window.hwnd());
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.

@@ -4,28 +4,24 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
+#include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
-#include "menu/standing_texts.h"
+#include "menu/whereabouts_texts.h"
 
 namespace orvanta::win32ui {
 namespace {
 
 constexpr wchar_t kMenuClass[] = L"OrvantaRoleMenu";
-// Posted by the look's thread when a look at the slots has a result.
-constexpr UINT kLookDone = WM_APP + 1;
+// Posted by a job's thread with what is to run on the window's thread (a new std::function).
+constexpr UINT kJobDone = WM_APP + 1;
+// Posted by the watching thread when something changed in a watched folder.
+constexpr UINT kFoldersChanged = WM_APP + 2;
 
-// The design is 753 × 551 at 96 dpi, as the window's client area.
-constexpr int kTileWidth = 88;
-constexpr int kTileHeight = 112;
-constexpr int kTilePortrait = 74;
-constexpr int kPreviewPortrait = 100;
 // The role grid shows whole rows of tiles only, so no row of names is ever cut off.
 constexpr int kTileRowsShown = 3;
-// The slots are chips in rows of five, each with its number over what it holds: twenty slots
-// show as four rows, all at once.
-constexpr int kSlotChipWidth = 42;
-constexpr int kSlotChipHeight = 38;
+// The slots are chips in rows of five: twenty slots show as four rows, all at once.
 constexpr int kSlotChipColumns = 5;
 constexpr int kSlotChipRowsShown = 4;
 // A list view's client edge, on each side.
@@ -73,26 +69,26 @@ constexpr std::array kPlacements = {
 };
 
 // The control of each place of the menu.
-constexpr std::array<std::pair<MenuStage, MenuControl>, 7> kStageControls = {{
-    {MenuStage::kFilter, kFilterControl},
-    {MenuStage::kTiles, kRoleGridControl},
-    {MenuStage::kSlots, kSlotListControl},
-    {MenuStage::kRestore, kRestoreButtonControl},
-    {MenuStage::kSwap, kSwapButtonControl},
-    {MenuStage::kRolesFile, kRolesFileButtonControl},
-    {MenuStage::kStartGame, kStartGameButtonControl},
+constexpr std::array<std::pair<MenuPlace, MenuControl>, 7> kPlaceControls = {{
+    {MenuPlace::kFilter, kFilterControl},
+    {MenuPlace::kTiles, kRoleGridControl},
+    {MenuPlace::kSlots, kSlotListControl},
+    {MenuPlace::kRestore, kRestoreButtonControl},
+    {MenuPlace::kSwap, kSwapButtonControl},
+    {MenuPlace::kRolesFile, kRolesFileButtonControl},
+    {MenuPlace::kStartGame, kStartGameButtonControl},
 }};
 
-MenuStage StageOf(int id) {
-  for (const auto& [stage, control] : kStageControls) {
-    if (control == id) return stage;
+MenuPlace PlaceOf(int id) {
+  for (const auto& [place, control] : kPlaceControls) {
+    if (control == id) return place;
   }
-  return MenuStage::kElsewhere;
+  return MenuPlace::kElsewhere;
 }
 
-std::optional<MenuControl> ControlOf(MenuStage stage) {
-  for (const auto& [place, control] : kStageControls) {
-    if (place == stage) return control;
+std::optional<MenuControl> ControlOf(MenuPlace place) {
+  for (const auto& [control_place, control] : kPlaceControls) {
+    if (control_place == place) return control;
   }
   return std::nullopt;
 }
@@ -134,10 +130,7 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 }  // namespace
 
 RoleMenu::RoleMenu(HostServices& host, HWND parent, CommandHandler on_command)
-    : host_(host),
-      presenter_(host, *this),
-      on_command_(std::move(on_command)),
-      dpi_(DpiOf(parent)) {
+    : host_(host), session_(host, *this), on_command_(std::move(on_command)), dpi_(DpiOf(parent)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -155,16 +148,15 @@ RoleMenu::RoleMenu(HostServices& host, HWND parent, CommandHandler on_command)
   CreateControls();
   SetDpi(dpi_);
   ShowState();
-  look_worker_ = std::thread([this] { LookWorker(); });
 }
 
 RoleMenu::~RoleMenu() {
+  StopWatching();
   {
-    std::lock_guard<std::mutex> lock(look_mutex_);
-    stopping_ = true;
+    // The jobs under way read through the host services and post to this window.
+    std::unique_lock<std::mutex> lock(jobs_mutex_);
+    jobs_ended_.wait(lock, [this] { return jobs_running_ == 0; });
   }
-  look_wake_.notify_all();
-  look_worker_.join();
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
   if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
   if (slot_cells_ != nullptr) ImageList_Destroy(slot_cells_);
@@ -216,7 +208,7 @@ void RoleMenu::CreateControls() {
        WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
   make(kRestoreAllButtonControl, WC_BUTTONW, kRestoreAllButton, WS_TABSTOP | BS_PUSHBUTTON);
   ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
-  for (int row = 0; row < kStatusRows; ++row) {
+  for (int row = 0; row < kStatusLineRoom; ++row) {
     ShowWindow(
         make(static_cast<MenuControl>(kStatusLineControl + row), WC_STATICW, "", elided_line),
         SW_HIDE);
@@ -242,7 +234,7 @@ void RoleMenu::CreateControls() {
   }
   // The elided lines' tips are their whole texts, asked for when shown (TTN_GETDISPINFOW).
   std::vector<MenuControl> elided_lines = {kStopReasonControl};
-  for (int row = 0; row < kStatusRows; ++row) {
+  for (int row = 0; row < kStatusLineRoom; ++row) {
     elided_lines.push_back(static_cast<MenuControl>(kStatusLineControl + row));
   }
   for (MenuControl id : elided_lines) {
@@ -298,7 +290,7 @@ void RoleMenu::SetDpi(UINT dpi) {
         break;
     }
   }
-  for (int row = 0; row < kStatusRows; ++row) {
+  for (int row = 0; row < kStatusLineRoom; ++row) {
     SetFont(control(static_cast<MenuControl>(kStatusLineControl + row)), text_font_);
     SetFont(control(static_cast<MenuControl>(kStatusButtonControl + row)), text_font_);
   }
@@ -574,14 +566,15 @@ void RoleMenu::ShowState() {
 }
 
 void RoleMenu::ShowStatusLines() {
-  std::vector<StandingLine> lines = state().StatusLines(kStatusRows);
+  std::vector<WhereaboutsLine> lines =
+      state().StatusLines(static_cast<std::size_t>(kStatusLineRoom));
   if (lines == shown_lines_) return;
   shown_lines_ = std::move(lines);
-  for (int row = 0; row < kStatusRows; ++row) {
+  for (int row = 0; row < kStatusLineRoom; ++row) {
     HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
     HWND button = control(static_cast<MenuControl>(kStatusButtonControl + row));
     const bool shown = static_cast<std::size_t>(row) < shown_lines_.size();
-    const bool has_button = shown && shown_lines_[row].action != StandingAction::kNone;
+    const bool has_button = shown && shown_lines_[row].action != WhereaboutsAction::kNone;
     const std::string action_text = has_button ? shown_lines_[row].action_text : std::string();
     const int top = Scale(kStatusTop + row * kStatusRowHeight, dpi_);
     const int height = Scale(kStatusRowHeight - 4, dpi_);
@@ -655,10 +648,10 @@ COLORREF RoleMenu::LineColor(int id) const {
   // stands in red, its warnings in brown.
   if (id == kStopReasonControl || id == kSwapWarningControl) return RGB(0xc0, 0x20, 0x20);
   const int row = id - kStatusLineControl;
-  if (row >= 0 && row < kStatusRows && static_cast<std::size_t>(row) < shown_lines_.size()) {
-    const StandingLevel level = shown_lines_[static_cast<std::size_t>(row)].level;
-    if (level == StandingLevel::kProblem) return RGB(0xc0, 0x20, 0x20);
-    if (level == StandingLevel::kWarning) return RGB(0x9a, 0x5b, 0x00);
+  if (row >= 0 && row < kStatusLineRoom && static_cast<std::size_t>(row) < shown_lines_.size()) {
+    const WhereaboutsLevel level = shown_lines_[static_cast<std::size_t>(row)].level;
+    if (level == WhereaboutsLevel::kProblem) return RGB(0xc0, 0x20, 0x20);
+    if (level == WhereaboutsLevel::kWarning) return RGB(0x9a, 0x5b, 0x00);
   }
   return GetSysColor(COLOR_WINDOWTEXT);
 }
@@ -678,42 +671,66 @@ void RoleMenu::DrawElidedLine(const DRAWITEMSTRUCT& item) {
   SetBkMode(item.hDC, old_mode);
 }
 
-void RoleMenu::Focus(MenuStage place) {
+void RoleMenu::Focus(MenuPlace place) {
   if (const std::optional<MenuControl> id = ControlOf(place)) SetFocus(control(*id));
 }
 
 void RoleMenu::SendCommand(const MenuCommand& command) { on_command_(command); }
 
-void RoleMenu::StartLook(const SlotLook::Job& job) {
+void RoleMenu::RunOffThread(OffThreadJob job) {
   {
-    std::lock_guard<std::mutex> lock(look_mutex_);
-    look_job_ = job;
+    std::lock_guard<std::mutex> lock(jobs_mutex_);
+    ++jobs_running_;
   }
-  look_wake_.notify_all();
+  std::thread([this, job = std::move(job)] {
+    auto* then = new std::function<void()>(job());
+    if (!PostMessageW(hwnd_, kJobDone, 0, reinterpret_cast<LPARAM>(then))) delete then;
+    // Told under the lock, so that the menu is not gone before this thread lets go of it.
+    std::lock_guard<std::mutex> lock(jobs_mutex_);
+    --jobs_running_;
+    jobs_ended_.notify_all();
+  }).detach();
 }
 
-void RoleMenu::LookWorker() {
-  std::unique_lock<std::mutex> lock(look_mutex_);
-  for (;;) {
-    look_wake_.wait(lock, [this] { return stopping_ || look_job_.has_value(); });
-    if (stopping_) return;
-    const SlotLook::Job job = std::move(*look_job_);
-    look_job_.reset();
-    lock.unlock();
-    SlotLook::Result result = presenter_.RunLook(job);
-    lock.lock();
-    look_result_ = std::move(result);
-    PostMessageW(hwnd_, kLookDone, 0, 0);
+void RoleMenu::WatchFolders(const std::vector<std::string>& folders) {
+  StopWatching();
+  std::vector<HANDLE> waited;
+  for (const std::string& folder : folders) {
+    const HANDLE change =
+        FindFirstChangeNotificationW(Widen(folder).c_str(), FALSE,
+                                     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                         FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (change != INVALID_HANDLE_VALUE) waited.push_back(change);
   }
+  if (waited.empty()) return;
+  watch_stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (watch_stop_ == nullptr) {
+    for (HANDLE change : waited) FindCloseChangeNotification(change);
+    return;
+  }
+  watched_ = waited;
+  waited.push_back(watch_stop_);
+  watcher_ = std::thread([this, waited] {
+    const DWORD count = static_cast<DWORD>(waited.size());
+    for (;;) {
+      const DWORD woken = WaitForMultipleObjects(count, waited.data(), FALSE, INFINITE);
+      // The stop event, or a failure to wait: the watch ends.
+      if (woken >= WAIT_OBJECT_0 + count - 1) return;
+      PostMessageW(hwnd_, kFoldersChanged, 0, 0);
+      if (!FindNextChangeNotification(waited[woken - WAIT_OBJECT_0])) return;
+    }
+  });
 }
 
-void RoleMenu::OnLookDone() {
-  std::optional<SlotLook::Result> result;
-  {
-    std::lock_guard<std::mutex> lock(look_mutex_);
-    result.swap(look_result_);
+void RoleMenu::StopWatching() {
+  if (watcher_.joinable()) {
+    SetEvent(watch_stop_);
+    watcher_.join();
   }
-  if (result) presenter_.LookDone(std::move(*result));
+  for (HANDLE change : watched_) FindCloseChangeNotification(change);
+  watched_.clear();
+  if (watch_stop_ != nullptr) CloseHandle(watch_stop_);
+  watch_stop_ = nullptr;
 }
 
 void RoleMenu::SlotStatesKnown() {
@@ -724,21 +741,21 @@ void RoleMenu::OnCommand(int id, int code) {
   switch (code) {
     case EN_SETFOCUS:
     case BN_SETFOCUS:
-      presenter_.Focused(StageOf(id));
+      session_.Focused(PlaceOf(id));
       return;
     case EN_CHANGE:
       if (id == kFilterControl && !showing_) {
-        presenter_.FilterEdited(WindowText(control(kFilterControl)));
+        session_.FilterEdited(WindowText(control(kFilterControl)));
       }
       return;
     case BN_CLICKED:
       if (id == kRestoreAllButtonControl) {
-        presenter_.RestoreAllPressed();
-      } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusRows) {
+        session_.RestoreAllPressed();
+      } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusLineRoom) {
         const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
-        if (row < shown_lines_.size()) presenter_.StandingActionPressed(shown_lines_[row].action);
+        if (row < shown_lines_.size()) session_.WhereaboutsActionPressed(shown_lines_[row].action);
       } else {
-        presenter_.ButtonPressed(StageOf(id));
+        session_.ButtonPressed(PlaceOf(id));
       }
       return;
     default:
@@ -760,7 +777,7 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
     case NM_CUSTOMDRAW:
       return OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
     case NM_SETFOCUS:
-      presenter_.Focused(StageOf(id));
+      session_.Focused(PlaceOf(id));
       if (id == kSlotListControl) InvalidateRect(control(kSlotListControl), nullptr, FALSE);
       break;
     case NM_KILLFOCUS:
@@ -771,14 +788,14 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
       const bool chosen = (change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED);
       if (showing_ || !chosen || change.iItem < 0) break;
       if (id == kRoleGridControl) {
-        presenter_.RoleChosen(static_cast<std::size_t>(change.lParam));
+        session_.RoleChosen(static_cast<std::size_t>(change.lParam));
       } else {
-        presenter_.SlotChosen(static_cast<std::size_t>(change.iItem));
+        session_.SlotChosen(static_cast<std::size_t>(change.iItem));
       }
       break;
     }
     case LVN_ITEMACTIVATE:
-      presenter_.ItemActivated(StageOf(id));
+      session_.ItemActivated(PlaceOf(id));
       break;
     case LVN_GETINFOTIPW: {
       auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
@@ -811,7 +828,7 @@ bool RoleMenu::PreTranslateMessage(const MSG& message) {
   const std::optional<MenuKey> key = MenuKeyOf(message);
   if (!key) return false;
   // Bit 30 of a key message: the key was down before, so this is an auto-repeat.
-  return presenter_.KeyPressed(*key, (message.lParam & (1 << 30)) != 0);
+  return session_.KeyPressed(*key, (message.lParam & (1 << 30)) != 0);
 }
 
 LRESULT CALLBACK RoleMenu::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -840,7 +857,7 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                  Scale(kPanel.bottom, dpi_)};
       DrawEdge(dc, &panel, EDGE_ETCHED, BF_RECT);
       EndPaint(hwnd_, &paint);
-      presenter_.Drawn();
+      session_.Drawn();
       return 0;
     }
     case WM_CTLCOLORSTATIC: {
@@ -856,13 +873,19 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (item.CtlID == kPortraitControl) DrawPreview(item);
       if (item.CtlID == kSlotContentControl) DrawSlotContent(item);
       if (item.CtlID == kStopReasonControl ||
-          (item.CtlID >= kStatusLineControl && item.CtlID < kStatusLineControl + kStatusRows)) {
+          (item.CtlID >= kStatusLineControl && item.CtlID < kStatusLineControl + kStatusLineRoom)) {
         DrawElidedLine(item);
       }
       return TRUE;
     }
-    case kLookDone:
-      OnLookDone();
+    case kJobDone: {
+      const std::unique_ptr<std::function<void()>> then(
+          reinterpret_cast<std::function<void()>*>(lparam));
+      (*then)();
+      return 0;
+    }
+    case kFoldersChanged:
+      session_.FolderChanged();
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);

@@ -17,7 +17,7 @@
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
-#include "menu/menu_presenter.h"
+#include "menu/menu_session.h"
 
 namespace orvanta::win32ui {
 
@@ -48,13 +48,10 @@ enum MenuControl : int {
   kStatusButtonControl = 140,
 };
 
-/// How many lines about where the tool stands the window has room for.
-inline constexpr int kStatusRows = 3;
-
 /// The character select screen that stands in for the menu movie, drawn with the common
 /// controls: a list view of role tiles over an image list, a list view of the game's slots
 /// with what each holds now, the filter box and the action buttons. The rules live in menu/
-/// (MenuPresenter); this window builds the controls, maps their messages to the presenter's calls
+/// (MenuSession); this window builds the controls, maps their messages to the session's calls
 /// and draws what it says.
 class RoleMenu : private MenuView {
  public:
@@ -74,7 +71,7 @@ class RoleMenu : private MenuView {
 
   HWND hwnd() const { return hwnd_; }
   HWND control(MenuControl id) const { return GetDlgItem(hwnd_, id); }
-  const MenuState& state() const { return presenter_.state(); }
+  const MenuState& state() const { return session_.state(); }
   void set_on_slot_states_shown(SlotStatesHandler handler) {
     on_slot_states_shown_ = std::move(handler);
   }
@@ -82,10 +79,9 @@ class RoleMenu : private MenuView {
   /// The menu's keys, for a message of the menu's window or its controls, before it is
   /// translated and dispatched; true when the menu used it.
   bool PreTranslateMessage(const MSG& message);
-  /// How the command last sent ended; why it stopped shows until the next one ends.
-  void ShowCommandResult(const CommandResult& result) { presenter_.CommandEnded(result); }
-  /// Why the folder the program was told on start was refused; empty when it was not.
-  void GameFolderRefused(const std::string& reason) { presenter_.GameFolderRefused(reason); }
+  /// The session the menu's events go to: the player's commands, start-up, whether it is busy.
+  MenuSession& session() { return session_; }
+  const MenuSession& session() const { return session_; }
   /// What asks the user for a game folder; the system's folder picker unless set (tests set
   /// their own).
   using FolderPicker = std::function<std::optional<std::string>()>;
@@ -115,9 +111,11 @@ class RoleMenu : private MenuView {
   // MenuView: the tiles the filter shows, the chosen tile and slot, the slots' texts, the preview
   // and the buttons; the keyboard; the player's command; a look on the look's thread.
   void ShowState() override;
-  void Focus(MenuStage place) override;
+  void Focus(MenuPlace place) override;
   void SendCommand(const MenuCommand& command) override;
-  void StartLook(const SlotLook::Job& job) override;
+  void RunOffThread(OffThreadJob job) override;
+  void WatchFolders(const std::vector<std::string>& folders) override;
+  void StopWatching();
   void SlotStatesKnown() override;
   std::optional<std::string> PickGameFolder() override;
   void CloseWindow() override;
@@ -138,16 +136,14 @@ class RoleMenu : private MenuView {
   /// The picture of a role: its portrait, or a drawn figure when it shows none.
   GdiObject RolePicture(std::size_t role, int size);
   HBITMAP PreviewPicture(std::size_t role);
-  void OnLookDone();
-  void LookWorker();
 
   HostServices& host_;
-  MenuPresenter presenter_;
+  MenuSession session_;
   CommandHandler on_command_;
   SlotStatesHandler on_slot_states_shown_;
   FolderPicker folder_picker_;
   /// The lines shown, in the order of the status rows.
-  std::vector<StandingLine> shown_lines_;
+  std::vector<WhereaboutsLine> shown_lines_;
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
   /// The text of the tip shown, kept while the tip shows it.
@@ -166,14 +162,14 @@ class RoleMenu : private MenuView {
   /// Set while the controls are changed from the state, whose notices then are not input.
   bool showing_ = false;
 
-  // The look at the slots: one job at a time, the latest; its result waits here until the
-  // window's thread takes it.
-  std::mutex look_mutex_;
-  std::condition_variable look_wake_;
-  std::optional<SlotLook::Job> look_job_;
-  std::optional<SlotLook::Result> look_result_;
-  bool stopping_ = false;
-  std::thread look_worker_;
+  // The session's jobs under way, each on a thread of its own.
+  std::mutex jobs_mutex_;
+  std::condition_variable jobs_ended_;
+  int jobs_running_ = 0;
+  // The folders watched, each by a change notification, and the thread that waits for them.
+  std::vector<HANDLE> watched_;
+  HANDLE watch_stop_ = nullptr;
+  std::thread watcher_;
 };
 
 }  // namespace orvanta::win32ui

@@ -38,7 +38,7 @@ struct ChooseSlot {
   size_t slot;
 };
 struct Focus {
-  MenuStage stage;
+  MenuPlace place;
 };
 struct StatesKnown {};
 using Step = std::variant<Type, MenuKey, ChooseRole, ChooseSlot, Focus, StatesKnown>;
@@ -49,7 +49,7 @@ TEST(MenuStateTest, KeyboardFlow) {
   const struct Case {
     const char* what;
     std::vector<Step> steps;
-    MenuStage stage;
+    MenuPlace place;
     std::vector<MenuCommand> sent;
     const char* chosen_role;
     /// How many of the keys the menu left to the toolkit.
@@ -58,134 +58,134 @@ TEST(MenuStateTest, KeyboardFlow) {
   } kCases[] = {
       {"type a key, Enter on to the tiles, the slots (Home: slot 0) and the button, Enter swaps",
        {ChooseSlot{5}, Type{"p25"}, kEnter, kEnter, MenuKey::kHome, kEnter, kEnter},
-       MenuStage::kSwap,
+       MenuPlace::kSwap,
        {{"p25", "0"}},
        "p25"},
       {"Down leaves the filter for the tiles",
        {Type{"阿卡"}, MenuKey::kDown, kEnter, kEnter, kEnter},
-       MenuStage::kSwap,
+       MenuPlace::kSwap,
        {{"p25", "0"}},
        "p25"},
-      {"PageDown too", {Type{"萧"}, MenuKey::kPageDown}, MenuStage::kTiles, {}, "p7"},
+      {"PageDown too", {Type{"萧"}, MenuKey::kPageDown}, MenuPlace::kTiles, {}, "p7"},
       {"Down inside the tiles is the toolkit's",
        {MenuKey::kDown, MenuKey::kDown},
-       MenuStage::kTiles,
+       MenuPlace::kTiles,
        {},
        "p0",
        1},
       {"Enter on the tiles stays while no role is found",
        {Type{"no such role"}, kEnter, kEnter, MenuKey::kCtrlEnter},
-       MenuStage::kTiles,
+       MenuPlace::kTiles,
        {},
        nullptr,
        1},
       {"Ctrl+Enter swaps from the filter",
        {Type{"p7"}, MenuKey::kCtrlEnter},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {{"p7", "0"}},
        "p7"},
       {"Ctrl+Enter swaps from another button",
-       {ChooseSlot{12}, Focus{MenuStage::kElsewhere}, MenuKey::kCtrlEnter, kEnter},
-       MenuStage::kElsewhere,
+       {ChooseSlot{12}, Focus{MenuPlace::kElsewhere}, MenuKey::kCtrlEnter, kEnter},
+       MenuPlace::kElsewhere,
        {{"p0", "12"}},
        "p0",
        1},
       {"typing chooses the first match, letter by letter",
        {Type{"2"}, MenuKey::kCtrlEnter, Type{"5"}, MenuKey::kCtrlEnter},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {{"p2", "0"}, {"p25", "0"}},
        "p25"},
       {"typing chooses the first match even when the chosen role matches too",
        {ChooseRole{25}, Type{"p2"}, MenuKey::kCtrlEnter},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {{"p2", "0"}},
        "p2"},
       {"a role the filter hides cannot be chosen",
        {Type{"p2"}, ChooseRole{7}, MenuKey::kCtrlEnter},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {{"p2", "0"}},
        "p2"},
       {"Escape empties the filter and keeps the role",
        {Type{"p25"}, MenuKey::kEscape, MenuKey::kEscape, MenuKey::kCtrlEnter},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {{"p25", "0"}},
        "p25",
        1},
       {"Escape from the slots goes back to an empty filter",
        {Type{"p2"}, kEnter, kEnter, MenuKey::kEscape, Type{"萧安"}, MenuKey::kCtrlEnter},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {{"p7", "0"}},
        "p7"},
       {"Home chooses slot 0 wherever it is listed",
        {ChooseSlot{2}, kEnter, kEnter, MenuKey::kHome, kEnter, kEnter},
-       MenuStage::kSwap,
+       MenuPlace::kSwap,
        {{"p0", "0"}},
        "p0",
        0,
        {"7", "12", "5", "0"}},
       {"Home chooses the first slot of a game without slot 0",
-       {ChooseSlot{2}, Focus{MenuStage::kSlots}, MenuKey::kHome, MenuKey::kCtrlEnter},
-       MenuStage::kSlots,
+       {ChooseSlot{2}, Focus{MenuPlace::kSlots}, MenuKey::kHome, MenuKey::kCtrlEnter},
+       MenuPlace::kSlots,
        {{"p0", "3"}},
        "p0",
        0,
        {"3", "12", "15"}},
       {"Home outside the slots is the toolkit's",
        {ChooseSlot{4}, MenuKey::kHome, MenuKey::kCtrlEnter},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {{"p0", "4"}},
        "p0",
        1},
       {"Alt+R restores the chosen slot when it holds a role or something unknown",
        {StatesKnown{}, ChooseSlot{3}, MenuKey::kRestore, ChooseSlot{4}, MenuKey::kRestore,
         ChooseSlot{5}, MenuKey::kRestore},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {{"hfyb", "3"}, {"hfyb", "4"}},
        "p0"},
       {"nothing to restore while the slots' content is not known",
        {ChooseSlot{3}, MenuKey::kRestore},
-       MenuStage::kFilter,
+       MenuPlace::kFilter,
        {},
        "p0"},
       {"Enter presses the button that has the keyboard",
-       {StatesKnown{}, ChooseSlot{3}, Focus{MenuStage::kRestore}, kEnter,
-        Focus{MenuStage::kRolesFile}, kEnter, Focus{MenuStage::kStartGame}, kEnter},
-       MenuStage::kStartGame,
+       {StatesKnown{}, ChooseSlot{3}, Focus{MenuPlace::kRestore}, kEnter,
+        Focus{MenuPlace::kRolesFile}, kEnter, Focus{MenuPlace::kStartGame}, kEnter},
+       MenuPlace::kStartGame,
        {{"hfyb", "3"}, {"bzwj", ""}, {"qdyx", ""}},
        "p0"},
       {"Enter on the restore button restores nothing while there is nothing to restore",
-       {StatesKnown{}, ChooseSlot{5}, Focus{MenuStage::kRestore}, kEnter},
-       MenuStage::kRestore,
+       {StatesKnown{}, ChooseSlot{5}, Focus{MenuPlace::kRestore}, kEnter},
+       MenuPlace::kRestore,
        {},
        "p0"},
       {"Alt+L and Alt+G press the utility buttons from anywhere",
        {Type{"p7"}, MenuKey::kRolesFile, kEnter, MenuKey::kStartGame},
-       MenuStage::kTiles,
+       MenuPlace::kTiles,
        {{"bzwj", ""}, {"qdyx", ""}},
        "p7"},
       {"Tab goes round the menu, past a restore button that cannot act",
        {MenuKey::kTab, MenuKey::kTab, MenuKey::kTab},
-       MenuStage::kSwap,
+       MenuPlace::kSwap,
        {},
        "p0"},
       {"Tab stops at the restore button when it can act",
        {StatesKnown{}, ChooseSlot{3}, MenuKey::kTab, MenuKey::kTab, MenuKey::kTab},
-       MenuStage::kRestore,
+       MenuPlace::kRestore,
        {},
        "p0"},
       {"Tab past the start game button comes back to the filter",
-       {Focus{MenuStage::kStartGame}, MenuKey::kTab},
-       MenuStage::kFilter,
+       {Focus{MenuPlace::kStartGame}, MenuKey::kTab},
+       MenuPlace::kFilter,
        {},
        "p0"},
       {"Shift+Tab goes back, past a swap button that cannot act",
-       {Type{"no such role"}, Focus{MenuStage::kRolesFile}, MenuKey::kShiftTab},
-       MenuStage::kSlots,
+       {Type{"no such role"}, Focus{MenuPlace::kRolesFile}, MenuKey::kShiftTab},
+       MenuPlace::kSlots,
        {},
        nullptr},
       {"Shift+Tab from outside the menu goes to its last place",
-       {Focus{MenuStage::kElsewhere}, MenuKey::kShiftTab},
-       MenuStage::kStartGame,
+       {Focus{MenuPlace::kElsewhere}, MenuKey::kShiftTab},
+       MenuPlace::kStartGame,
        {},
        "p0"},
   };
@@ -201,7 +201,7 @@ TEST(MenuStateTest, KeyboardFlow) {
       } else if (const auto* slot = std::get_if<ChooseSlot>(&step)) {
         menu.ChooseSlot(slot->slot);
       } else if (const auto* focus = std::get_if<Focus>(&step)) {
-        menu.SetStage(focus->stage);
+        menu.SetPlace(focus->place);
       } else if (std::holds_alternative<StatesKnown>(step)) {
         menu.SetSlotStates(SampleStates());
       } else {
@@ -210,7 +210,7 @@ TEST(MenuStateTest, KeyboardFlow) {
         if (!outcome.used) ++left_to_toolkit;
       }
     }
-    EXPECT_EQ(menu.stage(), c.stage) << c.what;
+    EXPECT_EQ(menu.place(), c.place) << c.what;
     EXPECT_EQ(sent, c.sent) << c.what;
     EXPECT_EQ(left_to_toolkit, c.left_to_toolkit) << c.what;
     const auto chosen = menu.chosen_role();
@@ -293,10 +293,10 @@ TEST(MenuStateTest, TextsOfTheSlots) {
 
 TEST(MenuStateTest, WithoutALibraryASlotThatIsNotTheGamesOwnIsNotCalledUnknown) {
   MenuState menu(MenuRoles(), Slots(20));
-  Standing standing;
+  Whereabouts standing;
   standing.is_game_folder = true;
   standing.library_present = false;
-  menu.SetStanding(standing);
+  menu.SetWhereabouts(standing);
   menu.SetSlotStates(SampleStates());
   const struct {
     size_t slot;
@@ -361,38 +361,38 @@ TEST(MenuStateTest, AKeyHeldDownNeverActs) {
   // key to the toolkit, its repeats go there too.
   const struct {
     const char* what;
-    MenuStage stage;
+    MenuPlace place;
     MenuKey key;
     bool used;
   } kCases[] = {
-      {"Enter on the swap button", MenuStage::kSwap, MenuKey::kEnter, true},
-      {"Enter on the restore button", MenuStage::kRestore, MenuKey::kEnter, true},
-      {"Enter on the roles file button", MenuStage::kRolesFile, MenuKey::kEnter, true},
-      {"Enter in the search box", MenuStage::kFilter, MenuKey::kEnter, true},
-      {"Enter in the tiles", MenuStage::kTiles, MenuKey::kEnter, true},
-      {"Enter in the slots", MenuStage::kSlots, MenuKey::kEnter, true},
-      {"Ctrl+Enter", MenuStage::kTiles, MenuKey::kCtrlEnter, true},
-      {"Alt+R", MenuStage::kSlots, MenuKey::kRestore, true},
-      {"Alt+L", MenuStage::kFilter, MenuKey::kRolesFile, true},
-      {"Alt+G", MenuStage::kFilter, MenuKey::kStartGame, true},
-      {"Tab", MenuStage::kFilter, MenuKey::kTab, true},
-      {"Down in the search box", MenuStage::kFilter, MenuKey::kDown, true},
-      {"Escape in the slots", MenuStage::kSlots, MenuKey::kEscape, true},
-      {"Down in the tiles", MenuStage::kTiles, MenuKey::kDown, false},
-      {"Home in the search box", MenuStage::kFilter, MenuKey::kHome, false},
+      {"Enter on the swap button", MenuPlace::kSwap, MenuKey::kEnter, true},
+      {"Enter on the restore button", MenuPlace::kRestore, MenuKey::kEnter, true},
+      {"Enter on the roles file button", MenuPlace::kRolesFile, MenuKey::kEnter, true},
+      {"Enter in the search box", MenuPlace::kFilter, MenuKey::kEnter, true},
+      {"Enter in the tiles", MenuPlace::kTiles, MenuKey::kEnter, true},
+      {"Enter in the slots", MenuPlace::kSlots, MenuKey::kEnter, true},
+      {"Ctrl+Enter", MenuPlace::kTiles, MenuKey::kCtrlEnter, true},
+      {"Alt+R", MenuPlace::kSlots, MenuKey::kRestore, true},
+      {"Alt+L", MenuPlace::kFilter, MenuKey::kRolesFile, true},
+      {"Alt+G", MenuPlace::kFilter, MenuKey::kStartGame, true},
+      {"Tab", MenuPlace::kFilter, MenuKey::kTab, true},
+      {"Down in the search box", MenuPlace::kFilter, MenuKey::kDown, true},
+      {"Escape in the slots", MenuPlace::kSlots, MenuKey::kEscape, true},
+      {"Down in the tiles", MenuPlace::kTiles, MenuKey::kDown, false},
+      {"Home in the search box", MenuPlace::kFilter, MenuKey::kHome, false},
   };
   for (const auto& c : kCases) {
     MenuState menu(MenuRoles(), Slots(20));
     menu.SetFilter("p2");
     menu.ChooseSlot(3);
     menu.SetSlotStates(SampleStates());  // Slot 3 holds p25: both swap and restore can act.
-    menu.SetStage(c.stage);
+    menu.SetPlace(c.place);
     for (int repeat = 0; repeat < 3; ++repeat) {
       const KeyOutcome outcome = menu.PressKey(c.key, true);
       EXPECT_EQ(outcome.used, c.used) << c.what;
       EXPECT_FALSE(outcome.command) << c.what;
     }
-    EXPECT_EQ(menu.stage(), c.stage) << c.what;
+    EXPECT_EQ(menu.place(), c.place) << c.what;
     EXPECT_EQ(menu.filter(), "p2") << c.what;
     EXPECT_EQ(menu.chosen_slot(), 3u) << c.what;
     // A fresh press of the same key acts as ever.
@@ -404,19 +404,19 @@ TEST(MenuStateTest, WhatEachPlaceTakesTheKeyboardAndWhatEachButtonSends) {
   MenuState menu(MenuRoles(), Slots(20));
   menu.ChooseSlot(3);
   const struct {
-    MenuStage place;
+    MenuPlace place;
     bool can_focus_unknown;  // While what the slots hold is not known.
     bool can_focus_known;    // Slot 3 holds p25.
     std::optional<MenuCommand> sends;
   } kCases[] = {
-      {MenuStage::kFilter, true, true, std::nullopt},
-      {MenuStage::kTiles, true, true, std::nullopt},
-      {MenuStage::kSlots, true, true, std::nullopt},
-      {MenuStage::kRestore, false, true, MenuCommand{"hfyb", "3"}},
-      {MenuStage::kSwap, true, true, MenuCommand{"p0", "3"}},
-      {MenuStage::kRolesFile, true, true, MenuCommand{"bzwj", ""}},
-      {MenuStage::kStartGame, true, true, MenuCommand{"qdyx", ""}},
-      {MenuStage::kElsewhere, false, false, std::nullopt},
+      {MenuPlace::kFilter, true, true, std::nullopt},
+      {MenuPlace::kTiles, true, true, std::nullopt},
+      {MenuPlace::kSlots, true, true, std::nullopt},
+      {MenuPlace::kRestore, false, true, MenuCommand{"hfyb", "3"}},
+      {MenuPlace::kSwap, true, true, MenuCommand{"p0", "3"}},
+      {MenuPlace::kRolesFile, true, true, MenuCommand{"bzwj", ""}},
+      {MenuPlace::kStartGame, true, true, MenuCommand{"qdyx", ""}},
+      {MenuPlace::kElsewhere, false, false, std::nullopt},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(menu.CanFocus(c.place), c.can_focus_unknown) << static_cast<int>(c.place);
@@ -427,8 +427,8 @@ TEST(MenuStateTest, WhatEachPlaceTakesTheKeyboardAndWhatEachButtonSends) {
     EXPECT_EQ(menu.ButtonCommand(c.place), c.sends) << static_cast<int>(c.place);
   }
   // Every place Tab visits is a place of the menu, each once.
-  for (MenuStage place : kTabOrder) {
-    EXPECT_NE(place, MenuStage::kElsewhere);
+  for (MenuPlace place : kTabOrder) {
+    EXPECT_NE(place, MenuPlace::kElsewhere);
     EXPECT_EQ(std::count(kTabOrder.begin(), kTabOrder.end(), place), 1);
   }
 }
@@ -517,13 +517,6 @@ TEST(WrapNoticeLinesTest, LongLinesBreakAfterASeparatorOrAtTheWidth) {
     start = end + 1;
   }
   EXPECT_EQ(joined, "程序已中断目标文件为只读：" + long_path);
-}
-
-TEST(SlotListingLineTest, NumberStateKeyAndName) {
-  EXPECT_EQ(SlotListingLine("3", Holds("p25")), "3\t角色\tp25\t阿卡丽");
-  EXPECT_EQ(SlotListingLine("1", Original()), "1\t原版\t-\t-");
-  EXPECT_EQ(SlotListingLine("0", {SlotContent::kOriginal, {"p1", "p2"}}), "0\t原版\tp1\t冷燕");
-  EXPECT_EQ(SlotListingLine("12", {SlotContent::kUnknown, {}}), "12\t未知\t-\t-");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "app/qt/role_menu.h"
-#include "app/qt/shockwave_flash.h"
+#include "app/qt/role_menu_control.h"
 #include "tests/app/qt/window_test_support.h"
 
 namespace orvanta {
@@ -41,7 +41,7 @@ TEST(Form1Test, PlayerCoversTheWindowFromTheCornerAndItsMenuStaysVisible) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-  ShockwaveFlash* player = form.findChild<ShockwaveFlash*>(QStringLiteral("ShockwaveFlash1"));
+  RoleMenuControl* player = form.findChild<RoleMenuControl*>(QStringLiteral("ShockwaveFlash1"));
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->pos(), QPoint(0, 0));
   EXPECT_EQ(player->size(), form.frameGeometry().size());
@@ -52,23 +52,10 @@ TEST(Form1Test, PlayerCoversTheWindowFromTheCornerAndItsMenuStaysVisible) {
   }
 }
 
-TEST(Form1Test, MovieIsThePlainConcatenationOfTheProgramFolder) {
-  struct Case {
-    std::string program_folder;
-    std::string movie;
-  };
-  const Case cases[] = {
-      {"/opt/orvanta", "/opt/orvanta\\QuillterraData\\FLASHS\\roles.swf"},
-      {"C:\\", "C:\\\\QuillterraData\\FLASHS\\roles.swf"},
-  };
-  for (const Case& c : cases) {
-    RecordOnlyHost host(c.program_folder);
-    Form1 form(host);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    EXPECT_EQ(form.shockwave_flash1()->Movie().toStdString(), c.movie);
-    EXPECT_EQ(form.shockwave_flash1()->property("Movie").toString().toStdString(), c.movie);
-  }
+// Waits until the command the window runs off its thread has ended.
+bool CommandEnded(const Form1& form) {
+  const RoleMenu* menu = form.shockwave_flash1()->menu();
+  return QTest::qWaitFor([menu] { return !menu->session().busy(); }, 10000);
 }
 
 TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
@@ -90,6 +77,7 @@ TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
     RecordOnlyHost host;
     Form1 form(host);
     emit form.shockwave_flash1()->FSCommand(c.command, c.args);
+    ASSERT_TRUE(CommandEnded(form));
     ASSERT_EQ(host.copies.size(), 1u) << c.copied_from;
     EXPECT_EQ(host.copies[0].source, c.copied_from);
     EXPECT_EQ(host.copies[0].destination, c.copied_to);
@@ -106,6 +94,7 @@ TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   EXPECT_TRUE(reason->isHidden());
 
   emit form.shockwave_flash1()->FSCommand(QStringLiteral("p25"), QStringLiteral("0"));
+  ASSERT_TRUE(CommandEnded(form));
   EXPECT_EQ(host.notices, std::vector<std::string>{"程序已中断"});
   ASSERT_FALSE(host.log.empty());  // The reason the dispatcher gives.
   EXPECT_EQ(reason->text().toStdString(), "中断原因：" + host.log.back());
@@ -113,6 +102,7 @@ TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   EXPECT_TRUE(subtitle->isHidden());
 
   emit form.shockwave_flash1()->FSCommand(QStringLiteral("qdyx"), QString());
+  ASSERT_TRUE(CommandEnded(form));
   EXPECT_TRUE(reason->isHidden());
   EXPECT_FALSE(subtitle->isHidden());
 }
@@ -122,7 +112,9 @@ TEST(Form1Test, AProgramThatCannotStartBecomesANoticeAndTheWindowGoesOn) {
   host.fail_to_start = true;
   Form1 form(host);
   emit form.shockwave_flash1()->FSCommand(QStringLiteral("qdyx"), QString());
+  ASSERT_TRUE(CommandEnded(form));
   emit form.shockwave_flash1()->FSCommand(QStringLiteral("bzwj"), QString());
+  ASSERT_TRUE(CommandEnded(form));
   EXPECT_EQ(host.command_lines.size(), 2u);
   ASSERT_EQ(host.notices.size(), 2u);
   EXPECT_EQ(host.notices[0], FailureNotice(OperationError("无法启动程序", host.command_lines[0])));

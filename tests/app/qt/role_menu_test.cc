@@ -14,14 +14,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app/demo/demo_data.h"
 #include "app/qt/form1.h"
-#include "app/qt/shockwave_flash.h"
+#include "app/qt/role_menu_control.h"
+#include "data/game_layout.h"
 #include "host/posix/posix_host.h"
 #include "menu/menu_state.h"
+#include "tests/app/window_steps.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -66,13 +71,13 @@ class RoleMenuTest : public ::testing::Test {
   }
 
   void ShowPlayer() {
-    player_ = std::make_unique<ShockwaveFlash>(*host_);
+    player_ = std::make_unique<RoleMenuControl>(*host_);
     states_shown_ = std::make_unique<QSignalSpy>(player_->menu(), &RoleMenu::SlotStatesShown);
     player_->resize(753, 551);
     player_->show();
     player_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(player_.get()));
-    spy_ = std::make_unique<QSignalSpy>(player_.get(), &ShockwaveFlash::FSCommand);
+    spy_ = std::make_unique<QSignalSpy>(player_.get(), &RoleMenuControl::FSCommand);
   }
 
   template <typename T>
@@ -86,7 +91,7 @@ class RoleMenuTest : public ::testing::Test {
   QTemporaryDir game_folder_;
   std::unique_ptr<testing::ScopedWorkingDirectory> working_directory_;
   std::unique_ptr<testing::RecordingHost> host_;
-  std::unique_ptr<ShockwaveFlash> player_;
+  std::unique_ptr<RoleMenuControl> player_;
   std::unique_ptr<QSignalSpy> spy_;
   std::unique_ptr<QSignalSpy> states_shown_;
 };
@@ -106,6 +111,47 @@ TEST_F(RoleMenuTest, KeyboardAloneSwapsTheRoleFoundByItsKeyIntoSlotZero) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
   EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
+}
+
+TEST_F(RoleMenuTest, TheStepsBothWindowsTakeAlike) {
+  ShowPlayer();
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 1));
+  const RoleMenu* menu = player_->menu();
+  Find<QListWidget>("slotList")->setCurrentRow(1);
+  auto* filter = Find<QLineEdit>("roleFilter");
+  filter->setFocus();
+  const std::pair<MenuPlace, const char*> places[] = {{MenuPlace::kFilter, "roleFilter"},
+                                                      {MenuPlace::kTiles, "roleGrid"},
+                                                      {MenuPlace::kSlots, "slotList"},
+                                                      {MenuPlace::kSwap, "swapButton"}};
+  for (const testing::WindowStep& step : testing::kKeyboardFlow) {
+    SCOPED_TRACE(step.what);
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    if (step.typed != nullptr) {
+      QTest::keyClicks(at, QString::fromLatin1(step.typed));
+    } else {
+      const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+          {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Home, Qt::NoModifier},
+          {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier},
+          {Qt::Key_Tab, Qt::NoModifier},    {Qt::Key_Backtab, Qt::ShiftModifier}};
+      const MenuKey menu_keys[] = {MenuKey::kEnter, MenuKey::kHome, MenuKey::kEscape,
+                                   MenuKey::kDown,  MenuKey::kTab,  MenuKey::kShiftTab};
+      const auto found = std::find(std::begin(menu_keys), std::end(menu_keys), step.key);
+      ASSERT_NE(found, std::end(menu_keys));
+      const auto& [key, modifiers] = keys[found - std::begin(menu_keys)];
+      QTest::keyClick(at, key, modifiers);
+    }
+    const char* expected = "";
+    for (const auto& [place, name] : places) {
+      if (place == step.focus_after) expected = name;
+    }
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), expected);
+    EXPECT_EQ(filter->text().toStdString(), step.filter_after);
+    if (step.slot_after) EXPECT_EQ(menu->state().chosen_slot(), step.slot_after);
+  }
+  EXPECT_TRUE(spy_->isEmpty());  // No step sends a command.
 }
 
 TEST_F(RoleMenuTest, FlowKeysReachTheMenuFromItsWidgets) {
@@ -217,9 +263,9 @@ TEST_F(RoleMenuTest, ChipsShowWhatEachSlotHoldsAndAltRRestoresTheChosenOne) {
   QTest::keyClick(player_->windowHandle(), Qt::Key_R, Qt::AltModifier);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
   EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("hfyb"), QStringLiteral("3")}}));
-  // Looked at again once the command has run.
-  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 2));
-  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));  // Nothing ran it here.
+  // This player only records the command: nothing ran it, and the chips stay as they were.
+  EXPECT_FALSE(Find<RoleMenu>("roleMenu")->session().busy());
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));
 }
 
 // A key held down, as the window system reports it: repeated presses and releases, each marked
@@ -291,16 +337,13 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
     EXPECT_FALSE(swap->isDown() || restore->isDown());  // No click under way either.
 
     // A fresh press of the same key still works.
-    const int shown = states_shown_->count();
     QTest::simulateEvent(window, true, held.key, held.modifiers, text, false);
     QTest::simulateEvent(window, false, held.key, held.modifiers, text, false);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
     EXPECT_EQ(Recorded(*spy_), (Commands{{QString::fromLatin1(held.command.first),
                                           QString::fromLatin1(held.command.second)}}));
-    // A swap or restore makes the menu look at the slots again; the next case needs them known.
-    if (MenuCommand{held.command.first, held.command.second}.ChangesSlots()) {
-      ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, shown + 1));
-    }
+    // This player only records: nothing runs, so the slots stay known for the next case.
+    ASSERT_NE(Find<RoleMenu>("roleMenu")->state().slot_state(3), nullptr);
   }
 
   // An X server repeats a held key as a release and a press at the same time, which the toolkit
@@ -374,8 +417,8 @@ TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
   slot_list->setCurrentRow(3);
   EXPECT_FALSE(restore->isEnabled());
   QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
-  EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
   ASSERT_TRUE(SlotStatesShownTimes(states_shown, 2));
+  EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 萧安"));
   EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：萧安"));
   ASSERT_TRUE(restore->isEnabled());
@@ -387,6 +430,78 @@ TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
   EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：原版"));
   EXPECT_FALSE(restore->isEnabled());
   EXPECT_EQ(ReadBytes(game / "pmodel" / "p3.skc"), original);
+}
+
+// The window on a demo game folder, its commands run through the real host.
+class SessionWindowTest : public ::testing::Test {
+ protected:
+  SessionWindowTest()
+      : game_(game_folder_.path().toStdString()),
+        cwd_((WriteDemoDataRoot(program_folder_.path().toStdString()), WriteDemoGameFolder(game_),
+              game_)),
+        host_(program_folder_.path().toStdString()),
+        form_(host_),
+        states_shown_(form_.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown) {
+    form_.show();
+  }
+
+  template <typename T>
+  T* Find(const char* name) {
+    return form_.findChild<T*>(QString::fromLatin1(name));
+  }
+
+  QTemporaryDir program_folder_;
+  QTemporaryDir game_folder_;
+  std::filesystem::path game_;
+  testing::ScopedWorkingDirectory cwd_;
+  testing::RecordingHost host_;
+  Form1 form_;
+  QSignalSpy states_shown_;
+};
+
+TEST_F(SessionWindowTest, WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers) {
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown_, 1));
+  // Another holder of the game folder's lock, through a host of its own.
+  testing::RecordingHost other(program_folder_.path().toStdString());
+  std::unique_ptr<GameFolderLock> held =
+      other.LockGameFolder(kGameFolderLock, std::chrono::seconds(10));
+  RoleMenu* menu = form_.shockwave_flash1()->menu();
+  auto* filter = Find<QLineEdit>("roleFilter");
+  auto* reason = Find<QLabel>("reasonLine");
+  filter->setText(QStringLiteral("p7"));
+  Find<QListWidget>("slotList")->setCurrentRow(3);
+  QTest::mouseClick(Find<QPushButton>("swapButton"), Qt::LeftButton);
+
+  // The swap waits for the lock off the window's thread: the window says it is busy, sends
+  // nothing more, and keeps what is typed.
+  EXPECT_TRUE(menu->session().busy());
+  EXPECT_EQ(reason->text(), QStringLiteral("正在执行，请稍候…"));
+  QTest::keyClick(filter, Qt::Key_Return, Qt::ControlModifier);
+  filter->clear();
+  QTest::keyClicks(filter, QStringLiteral("p2"));
+  EXPECT_EQ(filter->text(), QStringLiteral("p2"));
+  EXPECT_TRUE(menu->session().busy());
+
+  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->session().busy(); }, 60000));
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
+  EXPECT_EQ(reason->text().toStdString(),
+            "中断原因：另一个程序正在修改这个游戏文件夹：QuillterraBackup\\orvanta.lock");
+  EXPECT_EQ(filter->text(), QStringLiteral("p2"));
+  held.reset();
+}
+
+TEST_F(SessionWindowTest, ASwapMadeOutsideTheWindowShowsInTheChips) {
+  ASSERT_TRUE(SlotStatesShownTimes(states_shown_, 1));
+  auto* slot_list = Find<QListWidget>("slotList");
+  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
+  // As the command line tool would, in another host.
+  testing::RecordingHost other(program_folder_.path().toStdString());
+  ToolState tool_state;
+  ASSERT_EQ(RunPlayerCommand(other, tool_state, "p7", "3").outcome, CommandOutcome::kDone);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [slot_list] { return slot_list->item(3)->text() == QStringLiteral("3 · 萧安"); }, 10000))
+      << slot_list->item(3)->text().toStdString();
+  EXPECT_TRUE(host_.notices.empty());
 }
 
 TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
@@ -405,7 +520,9 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   form.findChild<QLineEdit*>(QStringLiteral("roleFilter"))->setText(QStringLiteral("p7"));
   form.findChild<QListWidget*>(QStringLiteral("slotList"))->setCurrentRow(0);
   QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
-
+  // The swap runs off the window's thread; the menu is busy until it has ended.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&form] { return !form.shockwave_flash1()->menu()->session().busy(); }, 10000));
   EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(form.state().last_role_name, "萧安 ");
   const std::filesystem::path models = program / "QuillterraData" / "ROLES" / "pmodels";

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -21,7 +22,8 @@
 #include "data/game_layout.h"
 #include "host/command_line.h"
 #include "host/win32/game_folder.h"
-#include "menu/standing.h"
+#include "menu/whereabouts.h"
+#include "tests/app/window_steps.h"
 #include "tests/test_support.h"
 
 namespace orvanta::win32ui {
@@ -96,6 +98,10 @@ class Win32WindowTest : public ::testing::Test {
 
   RoleMenu& menu() { return form_->shockwave_flash1().menu(); }
   HWND control(MenuControl id) { return menu().control(id); }
+  // Handles the window's messages until the command it runs off its thread has ended.
+  bool CommandEnded() {
+    return PumpUntil([this] { return !menu().session().busy(); });
+  }
 
   // Types the text into the filter box as the keyboard would.
   void Type(const std::wstring& text) {
@@ -167,10 +173,9 @@ TEST_F(Win32WindowTest, LoadsAsDesigned) {
   EXPECT_LE(std::abs((outer.left + outer.right) - (work.left + work.right)), 1);
   EXPECT_LE(std::abs((outer.top + outer.bottom) - (work.top + work.bottom)), 1);
 
-  // The player: the movie from the data root, the window's outer size, at the client's corner;
-  // the menu inside it keeps to the client area.
-  ShockwaveFlash& player = form_->shockwave_flash1();
-  EXPECT_EQ(player.Movie(), install_.program().string() + "\\QuillterraData\\FLASHS\\roles.swf");
+  // The player: the window's outer size, at the client's corner; the menu inside it keeps to the
+  // client area.
+  RoleMenuControl& player = form_->shockwave_flash1();
   RECT player_rect{};
   GetWindowRect(player.hwnd(), &player_rect);
   EXPECT_EQ(player_rect.right - player_rect.left, outer.right - outer.left);
@@ -210,12 +215,14 @@ TEST_F(Win32WindowTest, ControlsFollowTheMenuAndSwapThroughTheDispatcher) {
 
   // The swap button runs the swap; the slot then says it holds the role, and can be restored.
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
+  ASSERT_TRUE(CommandEnded());
   EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(host_.titles, std::vector<std::string>{"Quillterra提示您"});
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
   ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }));
   ASSERT_TRUE(IsWindowEnabled(control(kRestoreButtonControl)));
   SendMessageW(control(kRestoreButtonControl), BM_CLICK, 0, 0);
+  ASSERT_TRUE(CommandEnded());
   EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
   EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 原版"; }));
@@ -245,6 +252,7 @@ TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
   EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
   EXPECT_TRUE(host_.notices.empty());
   EXPECT_TRUE(Press(VK_RETURN));
+  ASSERT_TRUE(CommandEnded());
   EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p0.POS"), "p25.POS");
   EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
@@ -255,6 +263,7 @@ TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
   HoldModifier(VK_CONTROL, true);
   EXPECT_TRUE(Press(VK_RETURN));
   HoldModifier(VK_CONTROL, false);
+  ASSERT_TRUE(CommandEnded());
   EXPECT_EQ(host_.notices.size(), 2u);
 
   // Escape empties the filter and goes back to it; every role shows again.
@@ -266,6 +275,43 @@ TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
   EXPECT_FALSE(Press('A'));
 }
 
+TEST_F(Win32WindowTest, TheStepsBothWindowsTakeAlike) {
+  ListView_SetItemState(control(kSlotListControl), 1, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  SetFocus(control(kFilterControl));
+  const std::pair<MenuPlace, MenuControl> places[] = {{MenuPlace::kFilter, kFilterControl},
+                                                      {MenuPlace::kTiles, kRoleGridControl},
+                                                      {MenuPlace::kSlots, kSlotListControl},
+                                                      {MenuPlace::kSwap, kSwapButtonControl}};
+  for (const testing::WindowStep& step : testing::kKeyboardFlow) {
+    SCOPED_TRACE(step.what);
+    if (step.typed != nullptr) {
+      for (const char* c = step.typed; *c != '\0'; ++c) {
+        SendMessageW(GetFocus(), WM_CHAR, static_cast<WPARAM>(*c), 1);
+      }
+    } else {
+      const std::pair<MenuKey, WPARAM> keys[] = {
+          {MenuKey::kEnter, VK_RETURN}, {MenuKey::kHome, VK_HOME}, {MenuKey::kEscape, VK_ESCAPE},
+          {MenuKey::kDown, VK_DOWN},    {MenuKey::kTab, VK_TAB},   {MenuKey::kShiftTab, VK_TAB}};
+      const auto found = std::find_if(std::begin(keys), std::end(keys),
+                                      [&](const auto& key) { return key.first == step.key; });
+      ASSERT_NE(found, std::end(keys));
+      const bool shift = step.key == MenuKey::kShiftTab;
+      if (shift) HoldModifier(VK_SHIFT, true);
+      EXPECT_TRUE(Press(found->second));
+      if (shift) HoldModifier(VK_SHIFT, false);
+    }
+    HWND expected = nullptr;
+    for (const auto& [place, id] : places) {
+      if (place == step.focus_after) expected = control(id);
+    }
+    EXPECT_EQ(GetFocus(), expected);
+    EXPECT_EQ(WindowText(control(kFilterControl)), step.filter_after);
+    if (step.slot_after) EXPECT_EQ(menu().state().chosen_slot(), step.slot_after);
+  }
+  EXPECT_TRUE(host_.notices.empty());  // No step sends a command.
+}
+
 TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
   Type(L"p25");
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 0, chosen at start.
@@ -273,6 +319,7 @@ TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
   EXPECT_TRUE(PressWithAlt('R', /*repeated=*/true));
   EXPECT_EQ(host_.notices.size(), 1u);
   EXPECT_TRUE(PressWithAlt('R'));
+  ASSERT_TRUE(CommandEnded());
   EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p0.POS"), "old p0.POS");
 }
@@ -301,14 +348,19 @@ TEST_F(Win32WindowTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts)
 
 TEST_F(Win32WindowTest, EnterAndTheMnemonicsPressTheUtilityButtons) {
   testing::WriteFile(install_.program() / "QuillterraData" / "DATAS" / "roles.ini", "p0=x\n");
+  // One command at a time: each is let end before the next key.
   SetFocus(control(kRolesFileButtonControl));
   EXPECT_TRUE(Press(VK_RETURN));
   EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
+  ASSERT_TRUE(CommandEnded());
   SetFocus(control(kStartGameButtonControl));
   EXPECT_TRUE(Press(VK_RETURN));
+  ASSERT_TRUE(CommandEnded());
   EXPECT_TRUE(PressWithAlt('L'));
   EXPECT_TRUE(PressWithAlt('L', /*repeated=*/true));
+  ASSERT_TRUE(CommandEnded());
   EXPECT_TRUE(PressWithAlt('G'));
+  ASSERT_TRUE(CommandEnded());
   const std::string roles_file =
       "notepad.exe " + QuoteCommandLineArgument(host_.ProgramFolder() + kRolesFile);
   EXPECT_EQ(Started(),
@@ -495,6 +547,7 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
                                std::filesystem::perm_options::remove);
   Type(L"p25");
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
+  ASSERT_TRUE(CommandEnded());
   EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
   ASSERT_FALSE(host_.log.empty());
   EXPECT_EQ(WindowText(reason), "中断原因：" + host_.log.back());
@@ -503,11 +556,57 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
 
   testing::WriteFile(install_.program() / "QuillterraData" / "DATAS" / "roles.ini", "p0=x\n");
   EXPECT_TRUE(PressWithAlt('L'));  // Opens the roles file: the next command ends well.
+  ASSERT_TRUE(CommandEnded());
   EXPECT_FALSE(IsWindowVisible(reason));
   EXPECT_TRUE(IsWindowVisible(control(kSubtitleControl)));
   std::filesystem::permissions(install_.game() / "pmodel" / "p0.POS",
                                std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
+}
+
+TEST_F(Win32WindowTest, WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers) {
+  // Another holder of the game folder's lock, through a host of its own.
+  RecordingHost other(install_.program().string());
+  std::unique_ptr<GameFolderLock> held =
+      other.LockGameFolder(kGameFolderLock, std::chrono::seconds(10));
+  HWND filter = control(kFilterControl);
+  HWND reason = control(kStopReasonControl);
+  Type(L"p25");
+  ListView_SetItemState(control(kSlotListControl), 1, LVIS_SELECTED | LVIS_FOCUSED,
+                        LVIS_SELECTED | LVIS_FOCUSED);
+  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
+
+  // The swap waits for the lock off the window's thread: the window says it is busy, sends
+  // nothing more, and keeps what is typed.
+  EXPECT_TRUE(menu().session().busy());
+  EXPECT_EQ(WindowText(reason), "正在执行，请稍候…");
+  SetFocus(control(kRoleGridControl));
+  HoldModifier(VK_CONTROL, true);
+  EXPECT_TRUE(Press(VK_RETURN));
+  HoldModifier(VK_CONTROL, false);
+  SetWindowTextW(filter, L"");
+  Type(L"p7");
+  EXPECT_EQ(WindowText(filter), "p7");
+  EXPECT_TRUE(menu().session().busy());
+
+  ASSERT_TRUE(CommandEnded());
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
+  EXPECT_EQ(WindowText(reason),
+            "中断原因：另一个程序正在修改这个游戏文件夹：QuillterraBackup\\orvanta.lock");
+  EXPECT_EQ(WindowText(filter), "p7");
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
+}
+
+TEST_F(Win32WindowTest, ASwapMadeOutsideTheWindowShowsInTheSlots) {
+  HWND slots = control(kSlotListControl);
+  EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
+  // As the command line tool would, in another host.
+  RecordingHost other(install_.program().string());
+  ToolState tool_state;
+  ASSERT_EQ(RunPlayerCommand(other, tool_state, "p25", "3").outcome, CommandOutcome::kDone);
+  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
+      << ListText(slots, 1, 0);
+  EXPECT_TRUE(host_.notices.empty());
 }
 
 TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
@@ -518,6 +617,7 @@ TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
 
   Type(L"p25");
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 0, chosen at start.
+  ASSERT_TRUE(CommandEnded());
   ListView_SetItemState(slots, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 3.
   ASSERT_TRUE(PumpUntil([&] {
@@ -527,6 +627,7 @@ TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
   ASSERT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
 
   SendMessageW(restore_all, BM_CLICK, 0, 0);
+  ASSERT_TRUE(CommandEnded());
   EXPECT_EQ(
       testing::Differences(as_made, testing::SnapshotFolder(install_.game(), "QuillterraBackup")),
       std::vector<std::string>{});
@@ -552,7 +653,7 @@ bool FitsItsText(HWND button) {
 
 // The window opened where each test says, once the test has laid out what the window finds
 // there: the lines about where the tool stands, their buttons and what they change.
-class Win32StandingTest : public Win32WindowTest {
+class Win32WhereaboutsTest : public Win32WindowTest {
  protected:
   void SetUp() override {}
 
@@ -565,7 +666,7 @@ class Win32StandingTest : public Win32WindowTest {
   // The lines shown about where the tool stands, each with its button if it shows one.
   std::vector<ShownLine> ShownLines() {
     std::vector<ShownLine> lines;
-    for (int row = 0; row < kStatusRows; ++row) {
+    for (int row = 0; row < kStatusLineRoom; ++row) {
       HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
       HWND button = control(static_cast<MenuControl>(kStatusButtonControl + row));
       if (!IsWindowVisible(text)) continue;
@@ -607,7 +708,7 @@ class Win32StandingTest : public Win32WindowTest {
   }
 };
 
-TEST_F(Win32StandingTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFolderIsChosen) {
+TEST_F(Win32WhereaboutsTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFolderIsChosen) {
   const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
   std::filesystem::create_directory(elsewhere);
   Enter(elsewhere);
@@ -702,14 +803,14 @@ TEST_F(Win32StandingTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFolde
   EXPECT_FALSE(IsWindowVisible(reason));
 }
 
-TEST_F(Win32StandingTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
+TEST_F(Win32WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
   const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
   std::filesystem::create_directory(elsewhere);
   Enter(elsewhere);
   const std::string folder = install_.program().string();
   const std::string refused = StartInGameFolder(host_, {"--game", folder});
   ASSERT_NO_FATAL_FAILURE(Open());
-  menu().GameFolderRefused(refused);
+  menu().session().GameFolderRefused(refused);
   const std::vector<ShownLine> lines = ShownLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "没有使用 --game 指定的文件夹：这个文件夹里没有 Meteor.exe：" + folder);
@@ -731,7 +832,7 @@ TEST_F(Win32StandingTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
   EXPECT_LE(text.right, button.left);
 }
 
-TEST_F(Win32StandingTest, TheChipsAreThoseOfTheFolderChosen) {
+TEST_F(Win32WhereaboutsTest, TheChipsAreThoseOfTheFolderChosen) {
   // Slots p0 to p18 and p20 where the window starts with twenty slots: as many, one another.
   for (int slot = 1; slot <= 20; ++slot) {
     if (slot != 3 && slot != 19) install_.AddSlot("p" + std::to_string(slot));
@@ -799,7 +900,7 @@ struct LibraryCase {
 
 void PrintTo(const LibraryCase& library, std::ostream* out) { *out << library.what; }
 
-class Win32LibraryTest : public Win32StandingTest,
+class Win32LibraryTest : public Win32WhereaboutsTest,
                          public ::testing::WithParamInterface<LibraryCase> {};
 
 TEST_P(Win32LibraryTest, RolesTheLibraryLacksCannotBeSwapped) {
@@ -835,7 +936,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "角色库缺少 89 名角色的模型文件：", false, true}),
     [](const ::testing::TestParamInfo<LibraryCase>& info) { return std::string(info.param.what); });
 
-TEST_F(Win32StandingTest, WithoutTheRightToWriteTheWindowOpensAgainAsAdministrator) {
+TEST_F(Win32WhereaboutsTest, WithoutTheRightToWriteTheWindowOpensAgainAsAdministrator) {
   host_.unwritable_folders = {"pmodel"};
   Enter(install_.game());
   ASSERT_NO_FATAL_FAILURE(Open());
@@ -869,7 +970,7 @@ class ScopedEnvironment {
   std::optional<std::wstring> old_;
 };
 
-TEST_F(Win32StandingTest, CopiesInTheVirtualStoreShowUntilMovedAside) {
+TEST_F(Win32WhereaboutsTest, CopiesInTheVirtualStoreShowUntilMovedAside) {
   const std::filesystem::path local = install_.game().parent_path() / "local";
   std::filesystem::create_directory(local);
   ScopedEnvironment local_app_data(L"LOCALAPPDATA", local.wstring());

@@ -13,7 +13,7 @@ namespace orvanta {
 /// it works on and whether it is one, the role library and what it lacks, whether the game's
 /// folders may be written and the copies that file virtualization keeps. Worked out from the host
 /// services alone (listings, existence, rights).
-struct Standing {
+struct Whereabouts {
   /// The game folder (the working directory), as the platform writes it.
   std::string game_folder;
   /// Whether it holds Meteor.exe. Without it the slots are not looked at, nor shown as 原版.
@@ -45,28 +45,28 @@ struct Standing {
   /// Whether slot 0's portrait (image\P001.JPG) is there: a role without a portrait removes it.
   bool slot_portrait_present = false;
   /// Why the folder the program was told on start ("--game DIR") was refused: the tool then
-  /// works where it was started. Empty when there was none or it was taken; FindStanding leaves
-  /// it empty, the presenter keeps it (MenuPresenter::GameFolderRefused).
+  /// works where it was started. Empty when there was none or it was taken; FindWhereabouts leaves
+  /// it empty, the session keeps it (MenuSession::GameFolderRefused).
   std::string refused_game_folder;
 };
 
-/// Looks at everything a Standing holds.
-Standing FindStanding(HostServices& host);
+/// Looks at everything a Whereabouts holds.
+Whereabouts FindWhereabouts(HostServices& host);
 
 /// What a line of the window's standing offers to do.
-enum class StandingAction {
+enum class WhereaboutsAction {
   kNone,
   /// Opens a folder picker; the chosen folder goes to ChooseGameFolder.
   kChooseGameFolder,
-  /// ChooseGameFolder with Standing::program_folder_with_game.
+  /// ChooseGameFolder with Whereabouts::program_folder_with_game.
   kUseProgramFolder,
   /// HostServices::RestartElevated with the game folder; the window then closes.
   kRestartElevated,
-  /// HostServices::MoveVirtualStoreCopiesAside, then FindStanding again.
+  /// HostServices::MoveVirtualStoreCopiesAside, then FindWhereabouts again.
   kMoveVirtualStoreCopiesAside,
 };
 
-enum class StandingLevel {
+enum class WhereaboutsLevel {
   /// Where things are.
   kInfo,
   /// Something works less than it should (a role unavailable, old copies).
@@ -76,37 +76,33 @@ enum class StandingLevel {
 };
 
 /// One line the window shows about where the tool stands, with the button beside it, if any.
-struct StandingLine {
-  StandingLevel level = StandingLevel::kInfo;
+struct WhereaboutsLine {
+  WhereaboutsLevel level = WhereaboutsLevel::kInfo;
   std::string text;
-  StandingAction action = StandingAction::kNone;
+  WhereaboutsAction action = WhereaboutsAction::kNone;
   /// The button's text; empty without an action.
   std::string action_text;
 
-  bool operator==(const StandingLine&) const = default;
+  bool operator==(const WhereaboutsLine&) const = default;
 };
 
 /// The lines to show, most important first: the game folder (or that it is none, with a folder
 /// to choose), the library (where it is, or where it was looked for; what it lacks), the rights
 /// to write, the old copies. Why the last command stopped has a line of its own
 /// (MenuState::StopReasonText).
-std::vector<StandingLine> StandingLines(const Standing& standing);
+std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing);
 
 /// Whether the slots are looked at and shown with what they hold; otherwise each shows
 /// kNoGameSlotContent.
-bool ShowsSlotContents(const Standing& standing);
+bool ShowsSlotContents(const Whereabouts& standing);
 
 /// Whether a swap of the role can be tried: in a game folder, with the role's six model files.
-bool CanSwapRole(const Standing& standing, const std::string& role_key);
-
-/// The note beside a slot's content: that file virtualization keeps copies of its files (which
-/// the game reads instead); empty otherwise.
-std::string SlotNote(const Standing& standing, const std::string& slot_number);
+bool CanSwapRole(const Whereabouts& standing, const std::string& role_key);
 
 /// What the swap of the role into the slot does beyond its models that the player should know
 /// before: for slot 0 and a role without a portrait, that slot 0's portrait will be removed;
 /// for a role whose portrait the library lacks, that the swap will stop there. Empty otherwise.
-std::string SwapPreviewWarning(const Standing& standing, const MenuRole& role,
+std::string SwapPreviewWarning(const Whereabouts& standing, const MenuRole& role,
                                const std::string& slot_number);
 
 /// The outcome of choosing a game folder.
@@ -123,7 +119,7 @@ GameFolderChoice ChooseGameFolder(HostServices& host, const std::string& folder)
 
 /// A window's start: its arguments' "--game DIR" chosen as ChooseGameFolder does. Returns why the
 /// option or its folder was refused, for the line about the game folder
-/// (MenuPresenter::GameFolderRefused); empty when all is well.
+/// (MenuSession::GameFolderRefused); empty when all is well.
 std::string StartInGameFolder(HostServices& host, const std::vector<std::string>& arguments);
 
 /// Why 查看角色列表 cannot open the roles file: it is not in the library ("找不到角色列表：…").

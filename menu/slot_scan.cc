@@ -1,4 +1,4 @@
-#include "menu/slot_look.h"
+#include "menu/slot_scan.h"
 
 #include <exception>
 
@@ -6,29 +6,29 @@
 
 namespace orvanta {
 
-std::optional<SlotLook::Job> SlotLook::MenuDrawn(MenuState& state) {
+std::optional<SlotScan::Job> SlotScan::MenuDrawn(MenuState& state) {
   if (first_started_) return std::nullopt;
   return Start(state);
 }
 
-void SlotLook::CommandStarting(MenuState& state, const MenuCommand& command) {
+void SlotScan::CommandStarting(MenuState& state, const MenuCommand& command) {
   if (!command.ChangesSlots()) return;
   state.ForgetSlotStates();
   ++generation_;
 }
 
-std::optional<SlotLook::Job> SlotLook::CommandEnded(MenuState& state, const MenuCommand& command) {
+std::optional<SlotScan::Job> SlotScan::CommandEnded(MenuState& state, const MenuCommand& command) {
   if (!command.ChangesSlots()) return std::nullopt;
   return Start(state);
 }
 
-SlotLook::Job SlotLook::Start(MenuState& state) {
+SlotScan::Job SlotScan::Start(MenuState& state) {
   first_started_ = true;
   state.ForgetSlotStates();
   return Job{++generation_, state.slot_numbers()};
 }
 
-SlotLook::Result SlotLook::Run(const Job& job) const {
+SlotScan::Result SlotScan::Run(const Job& job) const {
   Result result{job.generation, {}, {}};
   try {
     result.states = FindSlotStates(host_, job.slot_numbers);
@@ -40,7 +40,7 @@ SlotLook::Result SlotLook::Run(const Job& job) const {
   return result;
 }
 
-bool SlotLook::Finish(MenuState& state, Result result) {
+bool SlotScan::Finish(MenuState& state, Result result) {
   if (!result.failure.empty()) host_.Log(result.failure);
   if (result.generation != generation_) return false;
   state.SetSlotStates(std::move(result.states));

@@ -1,4 +1,4 @@
-#include "menu/standing.h"
+#include "menu/whereabouts.h"
 
 #include <algorithm>
 #include <set>
@@ -8,18 +8,11 @@
 #include "data/role_names.h"
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
-#include "menu/standing_texts.h"
+#include "menu/whereabouts_texts.h"
 
 namespace orvanta {
 namespace {
 
-// The game folder and the folders in it that swaps and restores write in.
-constexpr const char* kGameFoldersWritten[] = {"",
-                                               "pmodel",
-                                               "image",
-                                               "QuillterraBackup",
-                                               "QuillterraBackup\\pmodel",
-                                               "QuillterraBackup\\image"};
 // A list in a line shows this many names at most.
 constexpr std::size_t kListedNames = 10;
 
@@ -61,8 +54,9 @@ std::string ShortList(const std::vector<std::string>& names) {
   return list;
 }
 
-StandingLine Line(StandingLevel level, std::string text,
-                  StandingAction action = StandingAction::kNone, std::string action_text = {}) {
+WhereaboutsLine Line(WhereaboutsLevel level, std::string text,
+                     WhereaboutsAction action = WhereaboutsAction::kNone,
+                     std::string action_text = {}) {
   return {level, std::move(text), action, std::move(action_text)};
 }
 
@@ -77,8 +71,8 @@ std::string DataRootInUse(HostServices& host, const std::vector<std::string>& lo
 
 }  // namespace
 
-Standing FindStanding(HostServices& host) {
-  Standing standing;
+Whereabouts FindWhereabouts(HostServices& host) {
+  Whereabouts standing;
   standing.game_folder = host.GameFolder();
   standing.is_game_folder = host.FileExists(kGameExecutable);
   if (!standing.is_game_folder) {
@@ -111,7 +105,7 @@ Standing FindStanding(HostServices& host) {
 
   standing.can_restart_elevated = host.CanRestartElevated();
   if (standing.is_game_folder) {
-    for (const char* folder : kGameFoldersWritten) {
+    for (const char* folder : kFoldersTheToolWrites) {
       if (!host.CanWriteFolder(folder)) standing.unwritable_folders.push_back(folder);
     }
     standing.virtual_store_copies = host.FindVirtualStoreCopies();
@@ -120,24 +114,24 @@ Standing FindStanding(HostServices& host) {
   return standing;
 }
 
-std::vector<StandingLine> StandingLines(const Standing& standing) {
-  std::vector<StandingLine> lines;
+std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing) {
+  std::vector<WhereaboutsLine> lines;
   if (!standing.refused_game_folder.empty()) {
-    lines.push_back(Line(StandingLevel::kProblem,
-                         FillText(kStandingGameOptionRefused, {standing.refused_game_folder})));
+    lines.push_back(Line(WhereaboutsLevel::kProblem,
+                         FillText(kWhereaboutsGameOptionRefused, {standing.refused_game_folder})));
   }
   if (standing.is_game_folder) {
     lines.push_back(
-        Line(StandingLevel::kInfo, FillText(kStandingGameFolder, {standing.game_folder})));
+        Line(WhereaboutsLevel::kInfo, FillText(kWhereaboutsGameFolder, {standing.game_folder})));
   } else {
-    lines.push_back(Line(StandingLevel::kProblem,
-                         FillText(kStandingNotGameFolder, {standing.game_folder}),
-                         StandingAction::kChooseGameFolder, kChooseGameFolderAction));
+    lines.push_back(Line(WhereaboutsLevel::kProblem,
+                         FillText(kWhereaboutsNotGameFolder, {standing.game_folder}),
+                         WhereaboutsAction::kChooseGameFolder, kChooseGameFolderAction));
     if (standing.program_folder_with_game) {
       lines.push_back(
-          Line(StandingLevel::kProblem,
-               FillText(kStandingProgramFolderHasGame, {*standing.program_folder_with_game}),
-               StandingAction::kUseProgramFolder, kUseProgramFolderAction));
+          Line(WhereaboutsLevel::kProblem,
+               FillText(kWhereaboutsProgramFolderHasGame, {*standing.program_folder_with_game}),
+               WhereaboutsAction::kUseProgramFolder, kUseProgramFolderAction));
     }
   }
 
@@ -146,18 +140,19 @@ std::vector<StandingLine> StandingLines(const Standing& standing) {
     for (const std::string& place : standing.data_roots_looked_at) {
       places += (places.empty() ? "" : kPlaceSeparator) + place;
     }
-    lines.push_back(Line(StandingLevel::kProblem, FillText(kStandingNoLibrary, {places})));
+    lines.push_back(Line(WhereaboutsLevel::kProblem, FillText(kWhereaboutsNoLibrary, {places})));
   } else {
-    lines.push_back(Line(StandingLevel::kInfo, FillText(kStandingLibrary, {standing.data_root})));
+    lines.push_back(
+        Line(WhereaboutsLevel::kInfo, FillText(kWhereaboutsLibrary, {standing.data_root})));
     if (!standing.unavailable_roles.empty()) {
-      lines.push_back(Line(
-          StandingLevel::kWarning,
-          FillText(kStandingLibraryIncomplete, {std::to_string(standing.unavailable_roles.size()),
-                                                ShortList(standing.unavailable_roles)})));
+      lines.push_back(Line(WhereaboutsLevel::kWarning,
+                           FillText(kWhereaboutsLibraryIncomplete,
+                                    {std::to_string(standing.unavailable_roles.size()),
+                                     ShortList(standing.unavailable_roles)})));
     }
     if (!standing.roles_missing_portrait.empty()) {
-      lines.push_back(Line(StandingLevel::kWarning,
-                           FillText(kStandingPortraitsMissing,
+      lines.push_back(Line(WhereaboutsLevel::kWarning,
+                           FillText(kWhereaboutsPortraitsMissing,
                                     {std::to_string(standing.roles_missing_portrait.size()),
                                      ShortList(standing.roles_missing_portrait)})));
     }
@@ -165,51 +160,34 @@ std::vector<StandingLine> StandingLines(const Standing& standing) {
 
   if (!standing.unwritable_folders.empty()) {
     const std::string& folder = standing.unwritable_folders.front();
-    StandingLine line =
-        Line(StandingLevel::kProblem,
-             FillText(kStandingNotWritable, {folder.empty() ? standing.game_folder : folder}));
+    WhereaboutsLine line =
+        Line(WhereaboutsLevel::kProblem,
+             FillText(kWhereaboutsNotWritable, {folder.empty() ? standing.game_folder : folder}));
     if (standing.can_restart_elevated) {
-      line.action = StandingAction::kRestartElevated;
+      line.action = WhereaboutsAction::kRestartElevated;
       line.action_text = kRestartElevatedAction;
     }
     lines.push_back(line);
   }
   if (!standing.virtual_store_copies.empty()) {
-    lines.push_back(
-        Line(StandingLevel::kWarning,
-             FillText(kStandingVirtualStore, {std::to_string(standing.virtual_store_copies.size()),
-                                              ShortList(standing.virtual_store_copies)}),
-             StandingAction::kMoveVirtualStoreCopiesAside, kMoveVirtualStoreAction));
+    lines.push_back(Line(
+        WhereaboutsLevel::kWarning,
+        FillText(kWhereaboutsVirtualStore, {std::to_string(standing.virtual_store_copies.size()),
+                                            ShortList(standing.virtual_store_copies)}),
+        WhereaboutsAction::kMoveVirtualStoreCopiesAside, kMoveVirtualStoreAction));
   }
   return lines;
 }
 
-bool ShowsSlotContents(const Standing& standing) { return standing.is_game_folder; }
+bool ShowsSlotContents(const Whereabouts& standing) { return standing.is_game_folder; }
 
-bool CanSwapRole(const Standing& standing, const std::string& role_key) {
+bool CanSwapRole(const Whereabouts& standing, const std::string& role_key) {
   return standing.is_game_folder &&
          std::find(standing.unavailable_roles.begin(), standing.unavailable_roles.end(),
                    role_key) == standing.unavailable_roles.end();
 }
 
-std::string SlotNote(const Standing& standing, const std::string& slot_number) {
-  std::vector<std::string> slot_files;
-  for (const char* ending : kModelFileEndings) {
-    slot_files.push_back(Folded(SlotModelPath(kSlotPrefix + slot_number, ending)));
-  }
-  if (slot_number == kNamedSlot) {
-    slot_files.push_back(Folded(kSlotPortrait));
-    slot_files.push_back(Folded(kStringTable));
-  }
-  for (const std::string& copy : standing.virtual_store_copies) {
-    if (std::find(slot_files.begin(), slot_files.end(), Folded(copy)) != slot_files.end()) {
-      return kSlotVirtualStoreNote;
-    }
-  }
-  return {};
-}
-
-std::string SwapPreviewWarning(const Standing& standing, const MenuRole& role,
+std::string SwapPreviewWarning(const Whereabouts& standing, const MenuRole& role,
                                const std::string& slot_number) {
   if (slot_number != kNamedSlot) return {};
   if (!role.has_portrait) {

@@ -16,7 +16,7 @@ namespace orvanta {
 /// once it has run; only the latest look's result is shown. The window runs each look it is
 /// given on a thread of its own, one at a time (Run), and hands the result back on its own
 /// thread (Finish).
-class SlotLook {
+class SlotScan {
  public:
   struct Job {
     int generation = 0;
@@ -30,7 +30,7 @@ class SlotLook {
   };
 
   /// Reads and logs through the host services, which must outlive the look.
-  explicit SlotLook(HostServices& host) : host_(host) {}
+  explicit SlotScan(HostServices& host) : host_(host) {}
 
   /// The menu has been drawn: the first time, the first look.
   std::optional<Job> MenuDrawn(MenuState& state);

@@ -1,6 +1,6 @@
 // Where the tool stands, what the window says of it, and the rules and options that go with it.
 
-#include "menu/standing.h"
+#include "menu/whereabouts.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +60,12 @@ TEST(SlotsToRestoreTest, EverySlotKnownNotToBeTheGamesOwn) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(SlotsToRestore(slots, c.states), c.restored);
-    EXPECT_EQ(CanRestoreAll(slots, c.states), !c.restored.empty());
   }
 }
 
-class StandingTest : public ::testing::Test {
+class WhereaboutsTest : public ::testing::Test {
  protected:
-  StandingTest() : host_(install_.program().string()), cwd_(install_.game()) {
+  WhereaboutsTest() : host_(install_.program().string()), cwd_(install_.game()) {
     for (const char* role : {"p0", "p1", "p2", "p25"}) install_.AddRole(role, true);
     std::filesystem::remove(install_.pmodels() / "p1.amb");     // p1 cannot be swapped.
     std::filesystem::remove(install_.bitmaps() / "p2.bitmap");  // p2 stops at its portrait.
@@ -77,11 +76,11 @@ class StandingTest : public ::testing::Test {
   ScopedWorkingDirectory cwd_;
 };
 
-TEST_F(StandingTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
+TEST_F(WhereaboutsTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
   WriteFile(install_.game() / "image/P001.JPG", "portrait");
   host_.unwritable_folders = {"image", "QuillterraBackup\\pmodel"};
 
-  const Standing standing = FindStanding(host_);
+  const Whereabouts standing = FindWhereabouts(host_);
 
   EXPECT_EQ(standing.game_folder, host_.GameFolder());
   EXPECT_TRUE(standing.is_game_folder);
@@ -106,11 +105,11 @@ TEST_F(StandingTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
   EXPECT_TRUE(ShowsSlotContents(standing));
 }
 
-TEST_F(StandingTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
+TEST_F(WhereaboutsTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
   ScopedWorkingDirectory elsewhere(install_.program().parent_path());
   WriteFile(install_.program() / "Meteor.exe", "the game, beside the tool");
 
-  const Standing standing = FindStanding(host_);
+  const Whereabouts standing = FindWhereabouts(host_);
 
   EXPECT_FALSE(standing.is_game_folder);
   EXPECT_EQ(standing.program_folder_with_game, install_.program().string());
@@ -119,16 +118,16 @@ TEST_F(StandingTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
   EXPECT_TRUE(host_.folders_checked.empty());
 }
 
-TEST_F(StandingTest, WithoutALibraryEveryRoleIsUnavailable) {
+TEST_F(WhereaboutsTest, WithoutALibraryEveryRoleIsUnavailable) {
   std::filesystem::remove_all(install_.program() / "QuillterraData");
-  const Standing standing = FindStanding(host_);
+  const Whereabouts standing = FindWhereabouts(host_);
   EXPECT_FALSE(standing.library_present);
   EXPECT_EQ(standing.unavailable_roles.size(), 91u);
   EXPECT_TRUE(standing.roles_missing_portrait.empty());
   EXPECT_FALSE(CanSwapRole(standing, "p25"));
 }
 
-TEST_F(StandingTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame) {
+TEST_F(WhereaboutsTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame) {
   const std::string game = host_.GameFolder();
   ScopedWorkingDirectory elsewhere(install_.program());
 
@@ -141,12 +140,12 @@ TEST_F(StandingTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame) {
   EXPECT_TRUE(chosen.switched) << chosen.reason;
   EXPECT_EQ(chosen.reason, "");
   EXPECT_EQ(host_.GameFolder(), game);
-  EXPECT_TRUE(FindStanding(host_).is_game_folder);
+  EXPECT_TRUE(FindWhereabouts(host_).is_game_folder);
 }
 
 // A standing made by hand: a game folder with a complete library and nothing wrong.
-Standing Fine() {
-  Standing standing;
+Whereabouts Fine() {
+  Whereabouts standing;
   standing.game_folder = "C:\\Games\\Meteor";
   standing.is_game_folder = true;
   standing.data_roots_looked_at = {"C:\\Orvanta\\QuillterraData"};
@@ -156,96 +155,96 @@ Standing Fine() {
   return standing;
 }
 
-TEST(StandingLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
-  const StandingLine game{StandingLevel::kInfo, "游戏文件夹：C:\\Games\\Meteor"};
-  const StandingLine library{StandingLevel::kInfo, "角色库：C:\\Orvanta\\QuillterraData"};
+TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
+  const WhereaboutsLine game{WhereaboutsLevel::kInfo, "游戏文件夹：C:\\Games\\Meteor"};
+  const WhereaboutsLine library{WhereaboutsLevel::kInfo, "角色库：C:\\Orvanta\\QuillterraData"};
   std::vector<std::string> many;
   for (int i = 30; i < 42; ++i) many.push_back("p" + std::to_string(i));
   const struct {
     const char* label;
-    std::function<void(Standing&)> change;
-    std::vector<StandingLine> lines;
+    std::function<void(Whereabouts&)> change;
+    std::vector<WhereaboutsLine> lines;
   } kCases[] = {
-      {"all is well", [](Standing&) {}, {game, library}},
+      {"all is well", [](Whereabouts&) {}, {game, library}},
       {"not a game folder",
-       [](Standing& s) {
+       [](Whereabouts& s) {
          s.is_game_folder = false;
          s.game_folder = "C:\\windows";
        },
-       {{StandingLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
-         StandingAction::kChooseGameFolder, "选择游戏文件夹…"},
+       {{WhereaboutsLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
+         WhereaboutsAction::kChooseGameFolder, "选择游戏文件夹…"},
         library}},
       {"not a game folder, the game beside the tool",
-       [](Standing& s) {
+       [](Whereabouts& s) {
          s.is_game_folder = false;
          s.game_folder = "C:\\windows";
          s.program_folder_with_game = "D:\\Meteor";
        },
-       {{StandingLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
-         StandingAction::kChooseGameFolder, "选择游戏文件夹…"},
-        {StandingLevel::kProblem, "程序所在的文件夹里有游戏：D:\\Meteor",
-         StandingAction::kUseProgramFolder, "使用这个文件夹"},
+       {{WhereaboutsLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
+         WhereaboutsAction::kChooseGameFolder, "选择游戏文件夹…"},
+        {WhereaboutsLevel::kProblem, "程序所在的文件夹里有游戏：D:\\Meteor",
+         WhereaboutsAction::kUseProgramFolder, "使用这个文件夹"},
         library}},
       {"no library, two places looked at",
-       [](Standing& s) {
+       [](Whereabouts& s) {
          s.library_present = false;
          s.data_roots_looked_at = {"/usr/lib/orvanta/QuillterraData",
                                    "/home/a/.local/share/orvanta/QuillterraData"};
        },
        {game,
-        {StandingLevel::kProblem,
+        {WhereaboutsLevel::kProblem,
          "找不到角色库 QuillterraData，找过：/usr/lib/orvanta/QuillterraData；"
          "/home/a/.local/share/orvanta/QuillterraData"}}},
       {"roles without models or portraits",
-       [&](Standing& s) {
+       [&](Whereabouts& s) {
          s.unavailable_roles = many;
          s.roles_missing_portrait = {"p2"};
        },
        {game,
         library,
-        {StandingLevel::kWarning,
+        {WhereaboutsLevel::kWarning,
          "角色库缺少 12 名角色的模型文件：p30、p31、p32、p33、p34、p35、p36、p37、p38、p39 等"},
-        {StandingLevel::kWarning, "角色库缺少 1 名角色的头像：p2"}}},
+        {WhereaboutsLevel::kWarning, "角色库缺少 1 名角色的头像：p2"}}},
       {"a protected game folder, on Windows",
-       [](Standing& s) {
+       [](Whereabouts& s) {
          s.unwritable_folders = {"", "pmodel"};
          s.can_restart_elevated = true;
        },
        {game,
         library,
-        {StandingLevel::kProblem, "没有写入权限：C:\\Games\\Meteor（替换和恢复都无法进行）",
-         StandingAction::kRestartElevated, "以管理员身份重新打开"}}},
+        {WhereaboutsLevel::kProblem, "没有写入权限：C:\\Games\\Meteor（替换和恢复都无法进行）",
+         WhereaboutsAction::kRestartElevated, "以管理员身份重新打开"}}},
       {"a protected subfolder, on Linux",
-       [](Standing& s) { s.unwritable_folders = {"QuillterraBackup"}; },
+       [](Whereabouts& s) { s.unwritable_folders = {"QuillterraBackup"}; },
        {game,
         library,
-        {StandingLevel::kProblem, "没有写入权限：QuillterraBackup（替换和恢复都无法进行）"}}},
+        {WhereaboutsLevel::kProblem, "没有写入权限：QuillterraBackup（替换和恢复都无法进行）"}}},
       {"--game named a folder that was refused",
-       [](Standing& s) {
+       [](Whereabouts& s) {
          s.is_game_folder = false;
          s.game_folder = "C:\\Orvanta";
          s.refused_game_folder = "这个文件夹里没有 Meteor.exe：D:\\Games";
        },
-       {{StandingLevel::kProblem,
+       {{WhereaboutsLevel::kProblem,
          "没有使用 --game 指定的文件夹：这个文件夹里没有 Meteor.exe：D:\\Games"},
-        {StandingLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\Orvanta",
-         StandingAction::kChooseGameFolder, "选择游戏文件夹…"},
+        {WhereaboutsLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\Orvanta",
+         WhereaboutsAction::kChooseGameFolder, "选择游戏文件夹…"},
         library}},
       {"old copies in the VirtualStore",
-       [](Standing& s) {
+       [](Whereabouts& s) {
          s.virtual_store_copies = {"mgstringtable.ini", "pmodel\\p0.POS"};
        },
        {game,
         library,
-        {StandingLevel::kWarning,
+        {WhereaboutsLevel::kWarning,
          "VirtualStore 里有 2 "
          "个游戏文件的旧副本，游戏读的是它们：mgstringtable.ini、pmodel\\p0.POS",
-         StandingAction::kMoveVirtualStoreCopiesAside, "移到 QuillterraBackup\\VirtualStore"}}},
+         WhereaboutsAction::kMoveVirtualStoreCopiesAside, "移到 QuillterraBackup\\VirtualStore"}}},
   };
   for (const auto& c : kCases) {
-    Standing standing = Fine();
+    Whereabouts standing = Fine();
     c.change(standing);
-    const std::vector<StandingLine> lines = StandingLines(standing);
+    const std::vector<WhereaboutsLine> lines = WhereaboutsLines(standing);
     ASSERT_EQ(lines.size(), c.lines.size()) << c.label;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(lines[i].text, c.lines[i].text) << c.label;
@@ -257,12 +256,12 @@ TEST(StandingLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
 TEST(SwapPreviewWarningTest, SaysWhatASwapIntoSlotZeroDoesToThePortrait) {
   const MenuRole with_portrait{"p2", "铁胡子", "铁胡子", true};
   const MenuRole without_portrait{"p25", "阿卡丽", "阿卡丽", false};
-  Standing standing = Fine();
+  Whereabouts standing = Fine();
   standing.roles_missing_portrait = {"p2"};
-  Standing no_portrait = Fine();
+  Whereabouts no_portrait = Fine();
   no_portrait.slot_portrait_present = false;
   const struct {
-    const Standing* standing;
+    const Whereabouts* standing;
     const MenuRole* role;
     const char* slot;
     const char* warning;
@@ -279,15 +278,6 @@ TEST(SwapPreviewWarningTest, SaysWhatASwapIntoSlotZeroDoesToThePortrait) {
     EXPECT_EQ(SwapPreviewWarning(*c.standing, *c.role, c.slot), c.warning)
         << c.role->key << " " << c.slot;
   }
-}
-
-TEST(SlotNoteTest, MarksTheSlotsWhoseFilesTheVirtualStoreHolds) {
-  Standing standing = Fine();
-  standing.virtual_store_copies = {"PMODEL\\P3_800.SKC", "image\\P001.JPG"};
-  EXPECT_EQ(SlotNote(standing, "3"), "（VirtualStore 有副本）");
-  EXPECT_EQ(SlotNote(standing, "0"), "（VirtualStore 有副本）");  // Its portrait.
-  EXPECT_EQ(SlotNote(standing, "30"), "");
-  EXPECT_EQ(SlotNote(Fine(), "3"), "");
 }
 
 TEST(HelpOrVersionTest, PrintedOnlyForTheFirstArgument) {
@@ -311,7 +301,7 @@ TEST(HelpOrVersionTest, PrintedOnlyForTheFirstArgument) {
   EXPECT_NE(std::string(kToolVersion), "");
 }
 
-TEST_F(StandingTest, TheRolesFileIsLookedForInTheLibrary) {
+TEST_F(WhereaboutsTest, TheRolesFileIsLookedForInTheLibrary) {
   const std::string roles_file =
       (install_.program() / "QuillterraData" / "DATAS" / "roles.ini").string();
   EXPECT_EQ(RolesFileMissingReason(host_), "找不到角色列表：" + roles_file);

@@ -1,4 +1,4 @@
-#include "menu/slot_look.h"
+#include "menu/slot_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ std::vector<SlotState> Originals(std::size_t count) {
 }
 
 // A look over a menu of slots 0 to 19, without a game behind it: each result is made up.
-class SlotLookTest : public ::testing::Test {
+class SlotScanTest : public ::testing::Test {
  protected:
-  SlotLookTest() : host_(install_.program().string()), look_(host_) {}
+  SlotScanTest() : host_(install_.program().string()), look_(host_) {}
 
-  SlotLook::Result ResultOf(const SlotLook::Job& job) {
+  SlotScan::Result ResultOf(const SlotScan::Job& job) {
     return {job.generation, Originals(job.slot_numbers.size()), {}};
   }
 
@@ -30,11 +30,11 @@ class SlotLookTest : public ::testing::Test {
   RecordingHost host_;
   MenuState menu_{MenuRoles(), {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
                                 "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"}};
-  SlotLook look_;
+  SlotScan look_;
 };
 
-TEST_F(SlotLookTest, TheFirstLookStartsOnceTheMenuHasBeenDrawn) {
-  const std::optional<SlotLook::Job> first = look_.MenuDrawn(menu_);
+TEST_F(SlotScanTest, TheFirstLookStartsOnceTheMenuHasBeenDrawn) {
+  const std::optional<SlotScan::Job> first = look_.MenuDrawn(menu_);
   ASSERT_TRUE(first);
   EXPECT_EQ(first->slot_numbers, menu_.slot_numbers());
   EXPECT_FALSE(look_.MenuDrawn(menu_));  // Later paints start nothing.
@@ -42,10 +42,10 @@ TEST_F(SlotLookTest, TheFirstLookStartsOnceTheMenuHasBeenDrawn) {
   EXPECT_EQ(menu_.SlotContentText(3), "原版");
 }
 
-TEST_F(SlotLookTest, ACommandThatChangesTheSlotsMakesThemUnknownAndLooksAgain) {
-  const SlotLook::Job before = *look_.MenuDrawn(menu_);
+TEST_F(SlotScanTest, ACommandThatChangesTheSlotsMakesThemUnknownAndLooksAgain) {
+  const SlotScan::Job before = *look_.MenuDrawn(menu_);
   ASSERT_TRUE(look_.Finish(menu_, ResultOf(before)));
-  const SlotLook::Job under_way = look_.Start(menu_);
+  const SlotScan::Job under_way = look_.Start(menu_);
 
   const MenuCommand swap{"p7", "3"};
   look_.CommandStarting(menu_, swap);
@@ -53,14 +53,14 @@ TEST_F(SlotLookTest, ACommandThatChangesTheSlotsMakesThemUnknownAndLooksAgain) {
   // What was looked at before the swap no longer counts, and is not shown.
   EXPECT_FALSE(look_.Finish(menu_, ResultOf(under_way)));
   EXPECT_EQ(menu_.SlotContentText(3), "…");
-  const std::optional<SlotLook::Job> after = look_.CommandEnded(menu_, swap);
+  const std::optional<SlotScan::Job> after = look_.CommandEnded(menu_, swap);
   ASSERT_TRUE(after);
   EXPECT_TRUE(look_.Finish(menu_, ResultOf(*after)));
   EXPECT_EQ(menu_.SlotContentText(3), "原版");
 }
 
-TEST_F(SlotLookTest, AUtilityCommandLeavesWhatTheSlotsHold) {
-  const SlotLook::Job under_way = *look_.MenuDrawn(menu_);
+TEST_F(SlotScanTest, AUtilityCommandLeavesWhatTheSlotsHold) {
+  const SlotScan::Job under_way = *look_.MenuDrawn(menu_);
   for (const MenuCommand& command :
        {MenuState::OpenRolesFileCommand(), MenuState::StartGameCommand()}) {
     look_.CommandStarting(menu_, command);
@@ -69,7 +69,7 @@ TEST_F(SlotLookTest, AUtilityCommandLeavesWhatTheSlotsHold) {
   EXPECT_TRUE(look_.Finish(menu_, ResultOf(under_way)));
 }
 
-TEST_F(SlotLookTest, RunLooksAtTheGameFolder) {
+TEST_F(SlotScanTest, RunLooksAtTheGameFolder) {
   install_.AddRole("p25");
   install_.AddSlot("p0");
   ScopedWorkingDirectory cwd(install_.game());
@@ -80,8 +80,8 @@ TEST_F(SlotLookTest, RunLooksAtTheGameFolder) {
     std::filesystem::copy_file(install_.pmodels() / ("p25" + ending),
                                install_.game() / "pmodel" / ("p3" + ending));
   }
-  const SlotLook::Job job = *look_.MenuDrawn(menu_);
-  SlotLook::Result result = look_.Run(job);
+  const SlotScan::Job job = *look_.MenuDrawn(menu_);
+  SlotScan::Result result = look_.Run(job);
   EXPECT_EQ(result.failure, "");
   ASSERT_EQ(result.states.size(), 20u);
   EXPECT_EQ(result.states[3], (SlotState{SlotContent::kRole, {"p25"}}));
@@ -97,11 +97,11 @@ class BrokenHost : public RecordingHost {
   std::string ProgramFolder() override { throw std::runtime_error("no program folder"); }
 };
 
-TEST_F(SlotLookTest, ALookThatFailsSaysWhyAndShowsEverySlotUnknown) {
+TEST_F(SlotScanTest, ALookThatFailsSaysWhyAndShowsEverySlotUnknown) {
   BrokenHost host(install_.program().string());
-  SlotLook look(host);
-  const SlotLook::Job job = *look.MenuDrawn(menu_);
-  SlotLook::Result result = look.Run(job);
+  SlotScan look(host);
+  const SlotScan::Job job = *look.MenuDrawn(menu_);
+  SlotScan::Result result = look.Run(job);
   EXPECT_EQ(result.states, std::vector<SlotState>(20));
   EXPECT_TRUE(look.Finish(menu_, std::move(result)));
   EXPECT_EQ(menu_.SlotChipText(0), "0★ · 未知");

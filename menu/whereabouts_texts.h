@@ -7,25 +7,25 @@ namespace orvanta {
 // UTF-8, in one place. "%1", "%2" stand for the values that FillText puts in.
 
 /// The game folder the tool works on.
-inline constexpr char kStandingGameFolder[] = "游戏文件夹：%1";
+inline constexpr char kWhereaboutsGameFolder[] = "游戏文件夹：%1";
 /// The working directory holds no Meteor.exe: the slots are not looked at.
-inline constexpr char kStandingNotGameFolder[] = "这里不是游戏文件夹（没有 Meteor.exe）：%1";
+inline constexpr char kWhereaboutsNotGameFolder[] = "这里不是游戏文件夹（没有 Meteor.exe）：%1";
 /// The folder of the tool's program holds the game: offered as the game folder.
-inline constexpr char kStandingProgramFolderHasGame[] = "程序所在的文件夹里有游戏：%1";
+inline constexpr char kWhereaboutsProgramFolderHasGame[] = "程序所在的文件夹里有游戏：%1";
 inline constexpr char kChooseGameFolderAction[] = "选择游戏文件夹…";
 inline constexpr char kUseProgramFolderAction[] = "使用这个文件夹";
 /// A chosen folder without the game.
 inline constexpr char kChosenFolderHasNoGame[] = "这个文件夹里没有 Meteor.exe：%1";
 /// The folder named on start ("--game DIR") was refused: the tool works where it was started.
-inline constexpr char kStandingGameOptionRefused[] = "没有使用 --game 指定的文件夹：%1";
+inline constexpr char kWhereaboutsGameOptionRefused[] = "没有使用 --game 指定的文件夹：%1";
 
 /// Where the role library is; where it was looked for when it is nowhere.
-inline constexpr char kStandingLibrary[] = "角色库：%1";
-inline constexpr char kStandingNoLibrary[] = "找不到角色库 QuillterraData，找过：%1";
+inline constexpr char kWhereaboutsLibrary[] = "角色库：%1";
+inline constexpr char kWhereaboutsNoLibrary[] = "找不到角色库 QuillterraData，找过：%1";
 /// Roles that lack one of their six model files: their tiles are unavailable.
-inline constexpr char kStandingLibraryIncomplete[] = "角色库缺少 %1 名角色的模型文件：%2";
+inline constexpr char kWhereaboutsLibraryIncomplete[] = "角色库缺少 %1 名角色的模型文件：%2";
 /// Roles whose portrait is missing: a swap of one into slot 0 stops at the portrait.
-inline constexpr char kStandingPortraitsMissing[] = "角色库缺少 %1 名角色的头像：%2";
+inline constexpr char kWhereaboutsPortraitsMissing[] = "角色库缺少 %1 名角色的头像：%2";
 /// What a slot holds that is not the game's own when there is no library to name it by: on its
 /// chip, and with the reason on the chosen slot's line.
 inline constexpr char kNoLibrarySlotContent[] = "未识别";
@@ -40,15 +40,13 @@ inline constexpr char kListMore[] = " 等";
 inline constexpr char kPlaceSeparator[] = "；";
 
 /// A folder of the game that this user may not write (a game under Program Files).
-inline constexpr char kStandingNotWritable[] = "没有写入权限：%1（替换和恢复都无法进行）";
+inline constexpr char kWhereaboutsNotWritable[] = "没有写入权限：%1（替换和恢复都无法进行）";
 inline constexpr char kRestartElevatedAction[] = "以管理员身份重新打开";
 
 /// Old copies that file virtualization keeps of game files, which the game reads instead.
-inline constexpr char kStandingVirtualStore[] =
+inline constexpr char kWhereaboutsVirtualStore[] =
     "VirtualStore 里有 %1 个游戏文件的旧副本，游戏读的是它们：%2";
 inline constexpr char kMoveVirtualStoreAction[] = "移到 QuillterraBackup\\VirtualStore";
-/// Beside the content of a slot whose files have such copies.
-inline constexpr char kSlotVirtualStoreNote[] = "（VirtualStore 有副本）";
 
 /// A slot while the tool is not in a game folder: it holds nothing the tool can tell.
 inline constexpr char kNoGameSlotContent[] = "—";

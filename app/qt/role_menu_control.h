@@ -10,21 +10,15 @@ namespace orvanta {
 
 class RoleMenu;
 
-/// The player control of the main window. It keeps the path of the menu movie it was pointed
-/// at, and in place of playing it shows the native role menu, which sends the same commands the
-/// movie sent through FSCommand.
-class ShockwaveFlash : public QWidget {
+/// The main window's control that holds the role menu and passes on each command the menu sends,
+/// as FSCommand.
+class RoleMenuControl : public QWidget {
   Q_OBJECT
-  Q_PROPERTY(QString Movie READ Movie WRITE SetMovie)
 
  public:
   /// The menu reads its portraits from the data root and its slots from the game folder
   /// through the host services.
-  explicit ShockwaveFlash(HostServices& host, QWidget* parent = nullptr);
-
-  QString Movie() const { return movie_; }
-  /// Only recorded: the menu shows whether or not the file exists.
-  void SetMovie(const QString& movie) { movie_ = movie; }
+  explicit RoleMenuControl(HostServices& host, QWidget* parent = nullptr);
 
   RoleMenu* menu() const { return menu_; }
 
@@ -40,7 +34,6 @@ class ShockwaveFlash : public QWidget {
   /// it that can be seen, so no button is ever cut off.
   void FitMenuToVisibleArea();
 
-  QString movie_;
   RoleMenu* menu_;
 };
 

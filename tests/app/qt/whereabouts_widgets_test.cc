@@ -21,8 +21,8 @@
 #include "app/demo/demo_data.h"
 #include "app/qt/form1.h"
 #include "app/qt/role_menu.h"
-#include "app/qt/shockwave_flash.h"
-#include "menu/standing.h"
+#include "app/qt/role_menu_control.h"
+#include "menu/whereabouts.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -34,16 +34,16 @@ using testing::ReadFile;
 using testing::SnapshotFolder;
 
 // The window over a program folder and a working directory, as main makes it.
-class StandingWindow {
+class WhereaboutsWindow {
  public:
   // `arguments` as the program's, "--game DIR" taken as main takes it.
-  StandingWindow(const fs::path& program, const fs::path& working_directory,
-                 const std::vector<std::string>& arguments = {})
+  WhereaboutsWindow(const fs::path& program, const fs::path& working_directory,
+                    const std::vector<std::string>& arguments = {})
       : working_directory_(working_directory),
         host_(program.string()),
         refused_(StartInGameFolder(host_, arguments)),
         form_(host_) {
-    menu().GameFolderRefused(refused_);
+    menu().session().GameFolderRefused(refused_);
     form_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form_));
   }
@@ -81,11 +81,18 @@ class StandingWindow {
 
   QString Chip(int slot) { return Find<QListWidget>("slotList")->item(slot)->text(); }
 
-  // Chooses the role by its key and the slot, then presses the swap button.
+  // Chooses the role by its key and the slot, presses the swap button and waits until the swap,
+  // run off the window's thread, has ended.
   void Swap(const char* key, int slot) {
     Choose(key);
     Find<QListWidget>("slotList")->setCurrentRow(slot);
     QTest::mouseClick(Find<QPushButton>("swapButton"), Qt::LeftButton);
+    EXPECT_TRUE(CommandEnded());
+  }
+
+  // Waits until the command the window runs off its thread has ended.
+  bool CommandEnded() {
+    return QTest::qWaitFor([this] { return !menu().session().busy(); }, 30000);
   }
 
   void Choose(const char* key) { Find<QLineEdit>("roleFilter")->setText(QString::fromLatin1(key)); }
@@ -105,7 +112,7 @@ class StandingWindow {
 };
 
 // A program folder with the demo library and a demo game folder, each in a temporary folder.
-class StandingTest : public ::testing::Test {
+class WhereaboutsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(program_folder_.isValid() && game_folder_.isValid() && elsewhere_.isValid());
@@ -122,8 +129,8 @@ class StandingTest : public ::testing::Test {
   QTemporaryDir elsewhere_;
 };
 
-TEST_F(StandingTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChosen) {
-  StandingWindow window(program(), elsewhere());
+TEST_F(WhereaboutsTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChosen) {
+  WhereaboutsWindow window(program(), elsewhere());
   std::optional<std::string> answer;
   window.menu().set_folder_picker([&] { return answer; });
 
@@ -158,10 +165,10 @@ TEST_F(StandingTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChosen)
   EXPECT_TRUE(fs::is_empty(elsewhere()));
 }
 
-TEST_F(StandingTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing) {
+TEST_F(WhereaboutsTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing) {
   QTemporaryDir bare_program;
   const fs::path looked_at = fs::path(bare_program.path().toStdString()) / "QuillterraData";
-  StandingWindow window(bare_program.path().toStdString(), game());
+  WhereaboutsWindow window(bare_program.path().toStdString(), game());
 
   EXPECT_TRUE(window.Lines().contains(
       QString::fromStdString("找不到角色库 QuillterraData，找过：" + looked_at.string())))
@@ -172,7 +179,7 @@ TEST_F(StandingTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing)
             QStringLiteral("萧安（p7）：角色库缺少它的模型文件，不能替换"));
 }
 
-TEST_F(StandingTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
+TEST_F(WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
   const fs::path not_a_folder = elsewhere() / "no-such-folder";
   const struct {
     std::vector<std::string> arguments;
@@ -183,7 +190,7 @@ TEST_F(StandingTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
        "这个文件夹里没有 Meteor.exe：" + not_a_folder.string()},
   };
   for (const auto& c : kCases) {
-    StandingWindow window(program(), elsewhere(), c.arguments);
+    WhereaboutsWindow window(program(), elsewhere(), c.arguments);
     const QStringList lines = window.Lines();
     ASSERT_GE(lines.size(), 2) << c.reason;
     EXPECT_EQ(lines[0], QString::fromStdString("没有使用 --game 指定的文件夹：" + c.reason));
@@ -192,17 +199,17 @@ TEST_F(StandingTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
     EXPECT_EQ(window.Chip(3), QStringLiteral("3 · —"));
   }
   // Taken: the game folder's line, and nothing about the option.
-  StandingWindow window(program(), elsewhere(), {"--game", game().string()});
+  WhereaboutsWindow window(program(), elsewhere(), {"--game", game().string()});
   EXPECT_EQ(window.Lines().first(), QString::fromStdString("游戏文件夹：" + game().string()));
 }
 
-TEST_F(StandingTest, TheChipsAreThoseOfTheFolderChosen) {
+TEST_F(WhereaboutsTest, TheChipsAreThoseOfTheFolderChosen) {
   // Slots p0 to p18 and p20: as many as the demo's twenty, one of them another.
   for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {
     fs::rename(game() / "pmodel" / (std::string("p19") + ending),
                game() / "pmodel" / (std::string("p20") + ending));
   }
-  StandingWindow window(program(), elsewhere());
+  WhereaboutsWindow window(program(), elsewhere());
   window.menu().set_folder_picker([&] { return std::optional<std::string>(game().string()); });
   EXPECT_EQ(window.Chip(19), QStringLiteral("19 · —"));
   window.Press(QStringLiteral("选择游戏文件夹…"));
@@ -219,10 +226,10 @@ TEST_F(StandingTest, TheChipsAreThoseOfTheFolderChosen) {
             ReadFile(program() / "QuillterraData/ROLES/pmodels/p7.POS"));
 }
 
-TEST_F(StandingTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts) {
+TEST_F(WhereaboutsTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts) {
   const fs::path roles_file = program() / "QuillterraData" / "DATAS" / "roles.ini";
   fs::remove(roles_file);
-  StandingWindow window(program(), game());
+  WhereaboutsWindow window(program(), game());
   QTest::mouseClick(window.Find<QPushButton>("rolesFileButton"), Qt::LeftButton);
   EXPECT_TRUE(window.host().started.empty());
   EXPECT_TRUE(window.host().notices.empty());
@@ -231,15 +238,15 @@ TEST_F(StandingTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts) {
   EXPECT_FALSE(fs::exists(roles_file));
 }
 
-TEST_F(StandingTest, WithoutALibrarySwappedSlotsSayTheyCannotBeNamed) {
+TEST_F(WhereaboutsTest, WithoutALibrarySwappedSlotsSayTheyCannotBeNamed) {
   {
-    StandingWindow window(program(), game());
+    WhereaboutsWindow window(program(), game());
     window.Swap("p7", 3);
     ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 萧安")));
   }
   // The library gone: slot 3 is no longer 未知, the others still the game's own.
   QTemporaryDir bare_program;
-  StandingWindow window(bare_program.path().toStdString(), game());
+  WhereaboutsWindow window(bare_program.path().toStdString(), game());
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 未识别")));
   EXPECT_EQ(window.Chip(4), QStringLiteral("4 · 原版"));
   window.Find<QListWidget>("slotList")->setCurrentRow(3);
@@ -247,9 +254,9 @@ TEST_F(StandingTest, WithoutALibrarySwappedSlotsSayTheyCannotBeNamed) {
             QStringLiteral("3 号位现在是：未识别（没有角色库）"));
 }
 
-TEST_F(StandingTest, WhatTheLibraryLacksIsSaidBeforeASwap) {
+TEST_F(WhereaboutsTest, WhatTheLibraryLacksIsSaidBeforeASwap) {
   fs::remove(program() / "QuillterraData/ROLES/pmodels/p25.amb");
-  StandingWindow window(program(), game());
+  WhereaboutsWindow window(program(), game());
 
   EXPECT_TRUE(window.Lines().contains(QStringLiteral("角色库缺少 1 名角色的模型文件：p25")))
       << window.Lines().join(QLatin1Char('\n')).toStdString();
@@ -269,9 +276,9 @@ TEST_F(StandingTest, WhatTheLibraryLacksIsSaidBeforeASwap) {
   EXPECT_FALSE(warning->isVisibleTo(window.Find<QWidget>("roleMenu")));
 }
 
-TEST_F(StandingTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwapped) {
+TEST_F(WhereaboutsTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwapped) {
   const auto as_made = SnapshotFolder(game());
-  StandingWindow window(program(), game());
+  WhereaboutsWindow window(program(), game());
   auto* restore_all = window.Find<QPushButton>("restoreAllButton");
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
   EXPECT_FALSE(restore_all->isEnabled());
@@ -282,6 +289,7 @@ TEST_F(StandingTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwapped
   ASSERT_TRUE(QTest::qWaitFor([&] { return restore_all->isEnabled(); }, 10000));
 
   QTest::mouseClick(restore_all, Qt::LeftButton);
+  ASSERT_TRUE(window.CommandEnded());
   EXPECT_EQ(window.host().notices, (std::vector<std::string>{"更新成功", "更新成功", "更新成功"}));
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
   EXPECT_FALSE(restore_all->isEnabled());
@@ -291,13 +299,13 @@ TEST_F(StandingTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwapped
 // The window run by a user who may not write the game folder, which belongs to root: run as
 // `nobody` through runuser by the test itself, which hands over the folder in
 // ORVANTA_ROOTS_GAME_FOLDER.
-TEST(StandingAsAnotherUserTest, AGameFolderTheUserMayNotWriteIsSaidAndNothingIsTouched) {
+TEST(WhereaboutsAsAnotherUserTest, AGameFolderTheUserMayNotWriteIsSaidAndNothingIsTouched) {
   const char* roots_game = std::getenv("ORVANTA_ROOTS_GAME_FOLDER");
   if (roots_game != nullptr) {
     QTemporaryDir program_folder;
     ASSERT_TRUE(program_folder.isValid());
     WriteDemoDataRoot(program_folder.path().toStdString());
-    StandingWindow window(program_folder.path().toStdString(), roots_game);
+    WhereaboutsWindow window(program_folder.path().toStdString(), roots_game);
     ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
     EXPECT_TRUE(window.Lines().filter(QStringLiteral("没有写入权限：")).size() > 0)
         << window.Lines().join(QLatin1Char('\n')).toStdString();

@@ -1,0 +1,17 @@
+#include "app/cli/slot_listing.h"
+
+#include "menu/menu_state.h"
+#include "menu/menu_texts.h"
+
+namespace orvanta {
+
+std::string SlotListingLine(const std::string& slot_number, const SlotState& state) {
+  const char* word = state.content == SlotContent::kOriginal ? kOriginalContent
+                     : state.content == SlotContent::kRole   ? kRoleState
+                                                             : kUnknownContent;
+  const bool has_role = !state.same_roles.empty();
+  const std::string key = has_role ? state.same_roles.front() : "-";
+  return slot_number + "\t" + word + "\t" + key + "\t" + (has_role ? ShownRoleName(key) : "-");
+}
+
+}  // namespace orvanta

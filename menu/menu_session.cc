@@ -1,0 +1,251 @@
+#include "menu/menu_session.h"
+
+#include <exception>
+#include <utility>
+
+#include "commands/dispatcher.h"
+#include "data/game_layout.h"
+#include "menu/game_slots.h"
+#include "menu/window_notices.h"
+
+namespace orvanta {
+namespace {
+
+// The folders of a game folder whose changes may change what the slots hold: its models, its
+// portrait, the folder of its string table, and where the originals are kept.
+constexpr const char* kWatchedFolders[] = {"", "pmodel", "image", "QuillterraBackup"};
+
+// A folder of the tool's form ("QuillterraBackup") inside a real folder.
+std::string Inside(const std::string& folder, const std::string& name) {
+  if (name.empty()) return folder;
+  const char separator = folder.find('\\') != std::string::npos ? '\\' : '/';
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
+  return folder + separator + name;
+}
+
+}  // namespace
+
+MenuSession::MenuSession(HostServices& host, MenuView& view)
+    : host_(host), view_(view), state_(MenuRoles(), ListGameSlots(host)), scan_(host) {
+  state_.SetWhereabouts(LookAround());
+}
+
+Whereabouts MenuSession::LookAround() {
+  Whereabouts whereabouts = FindWhereabouts(host_);
+  whereabouts.refused_game_folder = refused_game_folder_;
+  return whereabouts;
+}
+
+void MenuSession::GameFolderRefused(std::string reason) {
+  refused_game_folder_ = std::move(reason);
+  state_.SetWhereabouts(LookAround());
+  view_.ShowState();
+}
+
+void MenuSession::FilterEdited(std::string text) {
+  state_.SetFilter(std::move(text));
+  view_.ShowState();
+}
+
+void MenuSession::RoleChosen(std::size_t role) {
+  state_.ChooseRole(role);
+  view_.ShowState();
+}
+
+void MenuSession::SlotChosen(std::size_t slot) {
+  state_.ChooseSlot(slot);
+  view_.ShowState();
+}
+
+void MenuSession::Focused(MenuPlace place) { state_.SetPlace(place); }
+
+bool MenuSession::KeyPressed(MenuKey key, bool repeated) {
+  const KeyOutcome outcome = state_.PressKey(key, repeated);
+  // A repeat changes nothing; it is only kept from the toolkit.
+  if (outcome.used && !repeated) Apply(outcome);
+  return outcome.used;
+}
+
+void MenuSession::ButtonPressed(MenuPlace button) { Send(state_.ButtonCommand(button)); }
+
+void MenuSession::ItemActivated(MenuPlace list) {
+  state_.SetPlace(list);
+  Apply(state_.PressKey(MenuKey::kEnter, false));
+}
+
+void MenuSession::Drawn() {
+  // Outside a game folder there are no slots to look at.
+  if (!state_.ShowsSlotContents()) return;
+  const std::optional<SlotScan::Job> first = scan_.MenuDrawn(state_);
+  if (!first) return;
+  Watch();
+  Look(first);
+}
+
+void MenuSession::CommandEnded(const CommandResult& result) {
+  state_.SetLastResult(result);
+  state_.SetWhereabouts(LookAround());
+  view_.ShowState();
+}
+
+void MenuSession::RestoreAllPressed() {
+  // Enabled by what the last look saw; what is put back is decided from the folder itself.
+  if (!state_.CanRestoreAll()) return;
+  Run({kRestoreSlotCommand, ""}, [this] { return RestoreAll(host_); });
+}
+
+bool MenuSession::RunCommand(ToolState& tool_state, std::string command, std::string argument) {
+  MenuCommand sent{std::move(command), std::move(argument)};
+  return Run(sent, [this, &tool_state, sent] {
+    return RunPlayerCommand(host_, tool_state, sent.command, sent.argument);
+  });
+}
+
+bool MenuSession::Run(const MenuCommand& command, std::function<CommandResult()> work) {
+  if (state_.busy()) return false;
+  state_.SetBusy(true);
+  scan_.CommandStarting(state_, command);
+  view_.ShowState();
+  view_.RunOffThread([this, command, work = std::move(work)]() -> std::function<void()> {
+    std::vector<HeldNotice> notices;
+    CommandResult result;
+    {
+      HoldNoticesOnThisThread hold;
+      try {
+        result = work();
+      } catch (const std::exception& failure) {
+        // The dispatcher shows every failure of its own; anything else stops the command here.
+        result = {CommandOutcome::kStopped, FailureNotice(failure)};
+      }
+      notices = hold.Take();
+    }
+    return [this, command, result = std::move(result), notices = std::move(notices)] {
+      for (const HeldNotice& notice : notices) host_.ShowMessageBox(notice.text, notice.title);
+      state_.SetBusy(false);
+      CommandEnded(result);
+      Look(scan_.CommandEnded(state_, command));
+    };
+  });
+  return true;
+}
+
+void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
+  // The game folder and the rights it is used with stay as they are while a command runs.
+  if (state_.busy()) return;
+  const std::optional<Whereabouts>& whereabouts = state_.whereabouts();
+  switch (action) {
+    case WhereaboutsAction::kChooseGameFolder:
+      if (const std::optional<std::string> folder = view_.PickGameFolder()) {
+        ChangeGameFolder(*folder);
+      }
+      return;
+    case WhereaboutsAction::kUseProgramFolder:
+      if (whereabouts && whereabouts->program_folder_with_game) {
+        ChangeGameFolder(*whereabouts->program_folder_with_game);
+      }
+      return;
+    case WhereaboutsAction::kRestartElevated:
+      try {
+        host_.RestartElevated(whereabouts ? whereabouts->game_folder : host_.GameFolder());
+      } catch (const OperationError& failure) {
+        CommandEnded({CommandOutcome::kStopped, FailureNotice(failure)});
+        return;
+      }
+      view_.CloseWindow();
+      return;
+    case WhereaboutsAction::kMoveVirtualStoreCopiesAside:
+      try {
+        host_.MoveVirtualStoreCopiesAside();
+      } catch (const OperationError& failure) {
+        CommandEnded({CommandOutcome::kStopped, FailureNotice(failure)});
+        return;
+      }
+      CommandEnded({});
+      return;
+    case WhereaboutsAction::kNone:
+      return;
+  }
+}
+
+void MenuSession::ChangeGameFolder(const std::string& folder) {
+  const GameFolderChoice choice = orvanta::ChooseGameFolder(host_, folder);
+  if (!choice.switched) {
+    CommandEnded({CommandOutcome::kStopped, choice.reason});
+    return;
+  }
+  refused_game_folder_.clear();
+  state_.SetSlotNumbers(ListGameSlots(host_));
+  CommandEnded({});
+  Watch();
+  // The first look, unless the menu had one already in the folder before.
+  const std::optional<SlotScan::Job> first = scan_.MenuDrawn(state_);
+  Look(first ? first : scan_.Start(state_));
+}
+
+void MenuSession::FolderChanged() {
+  // A command of this window looks once it has run; outside a game folder nothing is looked at.
+  if (state_.busy() || !state_.ShowsSlotContents()) return;
+  // A folder made since (the first kept original) is watched from now on.
+  Watch();
+  Look(scan_.Start(state_));
+}
+
+void MenuSession::Watch() {
+  std::vector<std::string> folders;
+  if (state_.ShowsSlotContents()) {
+    const std::string game_folder = host_.GameFolder();
+    for (const char* name : kWatchedFolders) folders.push_back(Inside(game_folder, name));
+  }
+  view_.WatchFolders(folders);
+}
+
+void MenuSession::Apply(const KeyOutcome& outcome) {
+  view_.ShowState();
+  view_.Focus(state_.place());
+  Send(outcome.command);
+}
+
+void MenuSession::Send(const std::optional<MenuCommand>& command) {
+  // One command at a time: a key or button meanwhile sends nothing.
+  if (!command || state_.busy()) return;
+  // Without the roles file its viewer would only offer to make one: the reason line says so.
+  if (command->command == kOpenRolesFileCommand) {
+    if (std::string missing = RolesFileMissingReason(host_); !missing.empty()) {
+      CommandEnded({CommandOutcome::kStopped, std::move(missing)});
+      return;
+    }
+  }
+  view_.SendCommand(*command);
+}
+
+void MenuSession::Look(const std::optional<SlotScan::Job>& job) {
+  if (!job) return;
+  view_.ShowState();
+  // Only the latest look counts: one asked for while another runs waits for it, in place of any
+  // that waited before.
+  if (looking_) {
+    next_look_ = job;
+    return;
+  }
+  StartLook(*job);
+}
+
+void MenuSession::StartLook(const SlotScan::Job& job) {
+  looking_ = true;
+  view_.RunOffThread([this, job]() -> std::function<void()> {
+    return [this, result = scan_.Run(job)]() mutable { LookDone(std::move(result)); };
+  });
+}
+
+void MenuSession::LookDone(SlotScan::Result result) {
+  looking_ = false;
+  if (next_look_) {
+    const SlotScan::Job next = *std::exchange(next_look_, std::nullopt);
+    StartLook(next);
+  }
+  if (!scan_.Finish(state_, std::move(result))) return;
+  view_.ShowState();
+  view_.SlotStatesKnown();
+}
+
+}  // namespace orvanta

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.h"
+#include "host/host_services.h"
+#include "menu/menu_state.h"
+#include "menu/slot_scan.h"
+
+namespace orvanta {
+
+/// What a window does for the menu: it draws, moves the keyboard, sends commands to its player,
+/// runs work off its thread and watches folders. It decides nothing itself.
+class MenuView {
+ public:
+  /// Work for a thread other than the window's; what it returns then runs on the window's thread.
+  using OffThreadJob = std::function<std::function<void()>()>;
+
+  virtual ~MenuView() = default;
+  /// Draws the state as it is now: every text, what is chosen, shown and enabled, and the
+  /// search box's text when the menu changed it.
+  virtual void ShowState() = 0;
+  /// Gives the keyboard to the widget of a place of the menu.
+  virtual void Focus(MenuPlace place) = 0;
+  /// Sends a command through the player (its FSCommand), which hands it back to
+  /// MenuSession::RunCommand.
+  virtual void SendCommand(const MenuCommand& command) = 0;
+  /// Runs the job on a thread of its own (more than one may run at a time) and what it returns
+  /// on the window's thread, in the window's event loop.
+  virtual void RunOffThread(OffThreadJob job) = 0;
+  /// Watches these folders (real paths) from now on, in place of those watched before, and calls
+  /// MenuSession::FolderChanged on the window's thread when something in one of them changes.
+  /// A folder that is not there is left out.
+  virtual void WatchFolders(const std::vector<std::string>& folders) = 0;
+  /// What the slots hold is known and shown.
+  virtual void SlotStatesKnown() = 0;
+  /// Asks the user for a game folder with the platform's folder picker; none when cancelled.
+  virtual std::optional<std::string> PickGameFolder() = 0;
+  /// Closes the window, which ends the tool: it goes on in a new process.
+  virtual void CloseWindow() = 0;
+};
+
+/// The role menu between a window and its rules: takes what the user did, as the window saw it,
+/// changes the MenuState, and tells the window what to show and where the keyboard goes. It runs
+/// one command at a time off the window's thread (the menu is busy meanwhile and refuses
+/// another), looks at the slots off the window's thread where only the latest look counts, and
+/// looks again when something changes in the folders the slots are read from. Lives on the
+/// window's thread.
+class MenuSession {
+ public:
+  /// The roles of the name table and the slots of the game folder, read through the host
+  /// services, which must outlive the session, as the view must. The window must have ended
+  /// every job it was given before the session ends.
+  MenuSession(HostServices& host, MenuView& view);
+
+  const MenuState& state() const { return state_; }
+
+  /// The search box's text changed by the user.
+  void FilterEdited(std::string text);
+  /// A tile or a chip was chosen (a click, the arrows).
+  void RoleChosen(std::size_t role);
+  void SlotChosen(std::size_t slot);
+  /// A place of the menu took the keyboard by other means (a click).
+  void Focused(MenuPlace place);
+  /// A menu key went down; true when the menu used it, and the toolkit then must not.
+  bool KeyPressed(MenuKey key, bool repeated);
+  /// A button was pressed (a click, Space).
+  void ButtonPressed(MenuPlace button);
+  /// A tile or chip was activated (a double click): on, as Enter goes.
+  void ItemActivated(MenuPlace list);
+  /// The menu has been drawn (the first time, the slots are first looked at).
+  void Drawn();
+  /// "全部恢复原版" was pressed: every slot the folder shows not to hold the game's own files is
+  /// restored, under one stop of the game, as a command.
+  void RestoreAllPressed();
+  /// The button of a line about where the tool stands was pressed.
+  void WhereaboutsActionPressed(WhereaboutsAction action);
+  /// A command of the player, as the window's player hands it on: run by RunPlayerCommand with
+  /// the tool's state off the window's thread; its notices are shown on the window's thread
+  /// once it has run, then the menu says how it ended. False, and nothing runs, while another
+  /// command runs. `tool_state` must outlive the command.
+  bool RunCommand(ToolState& tool_state, std::string command, std::string argument);
+  /// Whether a command runs now.
+  bool busy() const { return state_.busy(); }
+  /// How a command ended that ran elsewhere than through RunCommand.
+  void CommandEnded(const CommandResult& result);
+  /// The folder the program was told on start (StartInGameFolder) was refused, for this reason:
+  /// said in the lines about where the tool stands until another game folder is chosen.
+  void GameFolderRefused(std::string reason);
+  /// Something changed in a watched folder (a swap by another program): the slots are looked at
+  /// again, unless a command of this window is under way, which looks once it has run.
+  void FolderChanged();
+
+ private:
+  /// Shows what a key did and sends its command.
+  void Apply(const KeyOutcome& outcome);
+  /// Sends a command to the window's player, unless the menu is busy.
+  void Send(const std::optional<MenuCommand>& command);
+  /// Runs a command's work off the window's thread: the menu is busy until it has ended, and
+  /// the slots are looked at again when it may have changed them.
+  bool Run(const MenuCommand& command, std::function<CommandResult()> work);
+  void Look(const std::optional<SlotScan::Job>& job);
+  /// Starts a look off the window's thread.
+  void StartLook(const SlotScan::Job& job);
+  /// A look's result, on the window's thread.
+  void LookDone(SlotScan::Result result);
+  /// Makes the folder the game folder when it holds the game, then looks at it anew.
+  void ChangeGameFolder(const std::string& folder);
+  /// FindWhereabouts, with what the session keeps of it.
+  Whereabouts LookAround();
+  /// Tells the window which folders to watch: those the slots are read from, in this game
+  /// folder.
+  void Watch();
+
+  HostServices& host_;
+  MenuView& view_;
+  MenuState state_;
+  SlotScan scan_;
+  std::string refused_game_folder_;
+  /// Whether a look runs off the window's thread, and the latest one asked for meanwhile.
+  bool looking_ = false;
+  std::optional<SlotScan::Job> next_look_;
+};
+
+}  // namespace orvanta

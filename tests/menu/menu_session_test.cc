@@ -1,0 +1,311 @@
+#include "menu/menu_session.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <utility>
+
+#include "menu/window_notices.h"
+#include "tests/test_support.h"
+
+namespace orvanta {
+namespace {
+
+using testing::FakeInstall;
+using testing::RecordingHost;
+using testing::ScopedWorkingDirectory;
+
+// A window that records what the menu tells it, keeps the jobs it is given until the test runs
+// them, and whose player hands each command back to the session, as the windows' players do.
+class RecordingView : public MenuView {
+ public:
+  void ShowState() override { ++drawn; }
+  void Focus(MenuPlace place) override { focused.push_back(place); }
+  void SendCommand(const MenuCommand& command) override {
+    sent.push_back(command);
+    if (runs_commands) session->RunCommand(tool_state, command.command, command.argument);
+  }
+  void RunOffThread(OffThreadJob job) override { jobs.push_back(std::move(job)); }
+  void WatchFolders(const std::vector<std::string>& folders) override { watched = folders; }
+  void SlotStatesKnown() override { ++states_known; }
+  std::optional<std::string> PickGameFolder() override {
+    if (folders.empty()) return std::nullopt;
+    std::string folder = folders.front();
+    folders.pop_front();
+    return folder;
+  }
+  void CloseWindow() override { ++closed; }
+
+  /// Runs the oldest job, then what it hands back, as a window would.
+  void FinishJob() {
+    ASSERT_FALSE(jobs.empty());
+    MenuView::OffThreadJob job = std::move(jobs.front());
+    jobs.pop_front();
+    job()();
+  }
+  void FinishAllJobs() {
+    while (!jobs.empty()) FinishJob();
+  }
+
+  MenuSession* session = nullptr;
+  bool runs_commands = true;
+  ToolState tool_state;
+  int drawn = 0;
+  std::vector<MenuPlace> focused;
+  std::vector<MenuCommand> sent;
+  std::deque<MenuView::OffThreadJob> jobs;
+  std::vector<std::string> watched;
+  int states_known = 0;
+  /// What the folder picker gives, in turn; cancelled once they are used up.
+  std::deque<std::string> folders;
+  int closed = 0;
+};
+
+// A game folder without slot files: slots 0 to 19, each the game's own.
+class MenuSessionTest : public ::testing::Test {
+ protected:
+  MenuSessionTest() : host_(install_.program().string()), cwd_(install_.game()) {
+    view_.session = &session_;
+  }
+
+  FakeInstall install_;
+  RecordingHost host_;
+  ScopedWorkingDirectory cwd_;
+  // The library has the roles the tests swap, before the menu looks at where it stands.
+  bool roles_added_ = (install_.AddRole("p25"), install_.AddRole("p7"), true);
+  RecordingView view_;
+  MenuSession session_{host_, view_};
+};
+
+TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
+  std::string table;
+  for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
+  testing::WriteFile(install_.game() / "mgstringtable.ini", table);
+  session_.Drawn();
+  session_.Drawn();
+  ASSERT_EQ(view_.jobs.size(), 1u);  // The first look, once.
+  view_.FinishJob();
+  EXPECT_EQ(view_.states_known, 1);
+  EXPECT_EQ(session_.state().SlotContentText(0), "原版");
+
+  session_.FilterEdited("p25");
+  for (MenuKey key : {MenuKey::kEnter, MenuKey::kEnter, MenuKey::kHome, MenuKey::kEnter}) {
+    EXPECT_TRUE(session_.KeyPressed(key, false));
+    EXPECT_TRUE(session_.KeyPressed(key, true));  // Held down: used up, nothing more.
+  }
+  EXPECT_EQ(view_.focused, (std::vector<MenuPlace>{MenuPlace::kTiles, MenuPlace::kSlots,
+                                                   MenuPlace::kSlots, MenuPlace::kSwap}));
+  EXPECT_TRUE(view_.sent.empty());
+  EXPECT_TRUE(session_.KeyPressed(MenuKey::kEnter, false));
+  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"p25", "0"}}));
+  ASSERT_EQ(view_.jobs.size(), 1u);  // The swap, not yet run.
+
+  // While it runs: busy, the slots unknown, no second command, and the menu answers.
+  EXPECT_TRUE(session_.busy());
+  EXPECT_EQ(session_.state().StopReasonText(), "正在执行，请稍候…");
+  EXPECT_EQ(session_.state().slot_state(0), nullptr);
+  EXPECT_TRUE(session_.KeyPressed(MenuKey::kCtrlEnter, false));
+  session_.ButtonPressed(MenuPlace::kSwap);
+  EXPECT_FALSE(session_.RunCommand(view_.tool_state, "p7", "3"));
+  EXPECT_EQ(view_.sent.size(), 1u);
+  EXPECT_EQ(view_.jobs.size(), 1u);
+  session_.FolderChanged();  // The swap looks once it has run.
+  EXPECT_EQ(view_.jobs.size(), 1u);
+  session_.FilterEdited("p2");
+  EXPECT_EQ(session_.state().filter(), "p2");
+
+  view_.FinishJob();
+  EXPECT_FALSE(session_.busy());
+  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(session_.state().StopReasonText(), "");
+  EXPECT_EQ(view_.tool_state.last_role_name, "阿卡丽");
+  ASSERT_EQ(view_.jobs.size(), 1u);  // The look after the swap.
+  view_.FinishJob();
+  EXPECT_EQ(view_.states_known, 2);
+  EXPECT_EQ(session_.state().SlotContentText(0), "阿卡丽");
+}
+
+TEST_F(MenuSessionTest, OnlyTheLatestLookIsShownAndOneRunsAtATime) {
+  session_.Drawn();
+  const std::filesystem::path game = host_.GameFolder();
+  const std::vector<std::filesystem::path> watched(view_.watched.begin(), view_.watched.end());
+  EXPECT_EQ(watched, (std::vector<std::filesystem::path>{game, game / "pmodel", game / "image",
+                                                         game / "QuillterraBackup"}));
+  // Changes seen while the first look runs: one more look waits, the latest.
+  session_.FolderChanged();
+  session_.FolderChanged();
+  ASSERT_EQ(view_.jobs.size(), 1u);
+  view_.FinishJob();
+  EXPECT_EQ(view_.states_known, 0);  // Older than the changes: not shown.
+  EXPECT_EQ(session_.state().slot_state(0), nullptr);
+  ASSERT_EQ(view_.jobs.size(), 1u);
+  view_.FinishJob();
+  EXPECT_EQ(view_.states_known, 1);
+  EXPECT_TRUE(view_.jobs.empty());
+  EXPECT_EQ(session_.state().SlotContentText(0), "原版");
+
+  // A change made by another program is seen: slot 3 holds p7 after the swap outside the menu.
+  RecordingHost other(install_.program().string());
+  ToolState other_state;
+  ASSERT_EQ(RunPlayerCommand(other, other_state, "p7", "3").outcome, CommandOutcome::kDone);
+  session_.FolderChanged();
+  view_.FinishAllJobs();
+  EXPECT_EQ(session_.state().SlotContentText(3), ShownRoleName("p7"));
+}
+
+TEST_F(MenuSessionTest, NoticesOfACommandOffTheWindowsThreadAreShownOnItInOrder) {
+  struct Shown : NoticeSink {
+    void ShowMessageBox(const std::string& text, const std::string& title) override {
+      notices.push_back(title + ": " + text);
+    }
+    void Log(const std::string& line) override { log.push_back(line); }
+    std::vector<std::string> notices, log;
+  } shown;
+  WindowNotices window_notices(shown);
+  std::vector<HeldNotice> held;
+  {
+    HoldNoticesOnThisThread hold;
+    window_notices.ShowMessageBox("程序已中断", "a");
+    window_notices.Log("why");
+    window_notices.ShowMessageBox("更新成功", "b");
+    EXPECT_TRUE(shown.notices.empty());
+    held = hold.Take();
+  }
+  EXPECT_EQ(shown.log, std::vector<std::string>{"why"});  // Log lines go on at once.
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].text, "程序已中断");
+  EXPECT_EQ(held[1].title, "b");
+  window_notices.ShowMessageBox("shown", "c");  // Nothing held any more.
+  EXPECT_EQ(shown.notices, std::vector<std::string>{"c: shown"});
+}
+
+TEST_F(MenuSessionTest, ButtonsListsAndTheToolkitsKeys) {
+  view_.runs_commands = false;  // A player that only records what it is sent.
+  testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
+  session_.ButtonPressed(MenuPlace::kRolesFile);
+  session_.ButtonPressed(MenuPlace::kTiles);  // Not a button: nothing.
+  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"bzwj", ""}}));
+  EXPECT_TRUE(view_.jobs.empty());  // Opening the roles file changes no slot: no look.
+
+  session_.RoleChosen(7);
+  session_.ItemActivated(MenuPlace::kTiles);  // A double click on a tile: on to the slots.
+  EXPECT_EQ(view_.focused, std::vector<MenuPlace>{MenuPlace::kSlots});
+  session_.SlotChosen(4);
+  session_.Focused(MenuPlace::kSwap);
+  EXPECT_FALSE(session_.KeyPressed(MenuKey::kDown, false));  // The toolkit's own.
+  session_.ButtonPressed(MenuPlace::kSwap);
+  EXPECT_EQ(view_.sent.back(), (MenuCommand{"p7", "4"}));
+}
+
+TEST_F(MenuSessionTest, WithoutTheRolesFileNothingIsStartedAndTheReasonLineSaysWhy) {
+  const std::string missing =
+      "找不到角色列表：" + (install_.program() / "QuillterraData" / "DATAS" / "roles.ini").string();
+  session_.ButtonPressed(MenuPlace::kRolesFile);
+  EXPECT_TRUE(session_.KeyPressed(MenuKey::kRolesFile, false));
+  EXPECT_TRUE(view_.sent.empty());
+  EXPECT_TRUE(host_.started.empty());
+  EXPECT_EQ(session_.state().StopReasonText(), "中断原因：" + missing);
+  // Once it is there, the button opens it and the reason goes.
+  testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
+  session_.ButtonPressed(MenuPlace::kRolesFile);
+  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"bzwj", ""}}));
+}
+
+TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChosen) {
+  FakeInstall install;
+  RecordingHost host(install.program().string());
+  const std::filesystem::path elsewhere = install.game().parent_path();
+  ScopedWorkingDirectory cwd(elsewhere);
+  const std::string reason = StartInGameFolder(host, {"--game", elsewhere.string()});
+  EXPECT_EQ(reason, "这个文件夹里没有 Meteor.exe：" + elsewhere.string());
+  EXPECT_EQ(StartInGameFolder(host, {}), "");
+  RecordingView view;
+  MenuSession presenter(host, view);
+  view.session = &presenter;
+  presenter.GameFolderRefused(reason);
+  std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (WhereaboutsLine{WhereaboutsLevel::kProblem,
+                                       "没有使用 --game 指定的文件夹：" + reason}));
+  EXPECT_EQ(lines[1].action, WhereaboutsAction::kChooseGameFolder);
+  // Still said after a command has ended; gone once the game's folder is chosen.
+  presenter.CommandEnded({});
+  EXPECT_EQ(presenter.state().StatusLines(3)[0].text, lines[0].text);
+  view.folders = {install.game().string()};
+  presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
+  EXPECT_EQ(presenter.state().StatusLines(3)[0].text, "游戏文件夹：" + host.GameFolder());
+}
+
+TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen) {
+  FakeInstall install;
+  install.AddRole("p25");
+  RecordingHost host(install.program().string());
+  const std::filesystem::path elsewhere = install.game().parent_path();
+  ScopedWorkingDirectory cwd(elsewhere);
+  RecordingView view;
+  MenuSession presenter(host, view);
+  view.session = &presenter;
+  presenter.Drawn();
+  EXPECT_TRUE(view.jobs.empty());  // No slots to look at.
+  EXPECT_TRUE(view.watched.empty());
+  EXPECT_EQ(presenter.state().SlotContentText(0), "—");
+  presenter.FilterEdited("p25");
+  EXPECT_FALSE(presenter.state().CanSwap());
+  std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].action, WhereaboutsAction::kChooseGameFolder);
+  EXPECT_EQ(lines[0].action_text, "选择游戏文件夹…");
+
+  // Cancelled; then a folder without the game, refused with its reason; then the game's.
+  presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
+  EXPECT_EQ(presenter.state().StopReasonText(), "");
+  view.folders = {elsewhere.string(), install.game().string()};
+  presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
+  EXPECT_NE(presenter.state().StopReasonText().find("Meteor.exe"), std::string::npos)
+      << presenter.state().StopReasonText();
+  EXPECT_TRUE(view.jobs.empty());
+  presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
+  EXPECT_EQ(presenter.state().StopReasonText(), "");
+  ASSERT_EQ(view.jobs.size(), 1u);
+  EXPECT_EQ(view.watched.size(), 4u);
+  view.FinishJob();
+  EXPECT_EQ(presenter.state().SlotContentText(0), "原版");
+  EXPECT_TRUE(presenter.state().CanSwap());
+  lines = presenter.state().StatusLines(3);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text, "游戏文件夹：" + host.GameFolder());
+  presenter.Drawn();  // Drawn again: no second first look.
+  EXPECT_TRUE(view.jobs.empty());
+}
+
+TEST_F(MenuSessionTest, RestoreAllRunsAsACommandAndTheWhereaboutsButtons) {
+  session_.RestoreAllPressed();  // Nothing known yet: nothing to restore.
+  EXPECT_TRUE(view_.jobs.empty());
+  session_.Drawn();
+  view_.FinishJob();
+  EXPECT_FALSE(session_.state().CanRestoreAll());
+  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "p25", "2"));
+  view_.FinishAllJobs();
+  ASSERT_TRUE(session_.state().CanRestoreAll());
+  host_.notices.clear();
+
+  session_.RestoreAllPressed();
+  EXPECT_TRUE(session_.busy());
+  EXPECT_FALSE(session_.state().CanRestoreAll());  // Unknown until the look after it.
+  session_.RestoreAllPressed();                    // Nothing more while it runs.
+  ASSERT_EQ(view_.jobs.size(), 1u);
+  view_.FinishJob();
+  EXPECT_EQ(host_.notices.size(), 1u);  // One notice for the whole restore.
+  ASSERT_EQ(view_.jobs.size(), 1u);     // And the slots are looked at again.
+  view_.FinishJob();
+  EXPECT_EQ(session_.state().SlotContentText(2), "原版");
+  EXPECT_FALSE(session_.state().CanRestoreAll());
+
+  session_.WhereaboutsActionPressed(WhereaboutsAction::kRestartElevated);
+  EXPECT_EQ(host_.elevated_restarts, std::vector<std::string>{host_.GameFolder()});
+  EXPECT_EQ(view_.closed, 1);
+}
+
+}  // namespace
+}  // namespace orvanta
