@@ -8,7 +8,6 @@
 #include "commands/sequence.h"
 #include "data/game_layout.h"
 #include "data/tool_path.h"
-#include "host/command_line.h"
 #include "host/failure_texts.h"
 #include "swap/model_copy.h"
 #include "swap/name_entry.h"
@@ -19,9 +18,6 @@
 namespace orvanta {
 namespace {
 
-// The game is started from the working directory by an explicit relative path, so that no
-// other Meteor.exe on a search path (such as one beside the tool) is ever started instead.
-constexpr char kGameCommandLine[] = ".\\Meteor.exe";
 // How long a command waits for another tool that is changing the game folder.
 constexpr std::chrono::seconds kGameFolderLockWait{5};
 
@@ -116,13 +112,11 @@ CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::s
                                     std::string argument) {
   if (!IsGameFolder(host)) return {CommandOutcome::kNotGameFolder, {}};
   if (command == kOpenRolesFileCommand) {
-    host.RunCommandLine(
-        "notepad.exe " + QuoteCommandLineArgument(host.ProgramFolder() + kRolesFile),
-        WindowState::kNormal);
+    host.OpenRolesFile(host.ProgramFolder() + kRolesFile);
     return {};
   }
   if (command == kStartGameCommand) {
-    host.RunCommandLine(kGameCommandLine, WindowState::kMinimized);
+    host.StartGame();
     return {};
   }
   if (command == kRestoreSlotCommand) return RestoreSlot(host, std::move(argument));

@@ -13,7 +13,6 @@
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
 #include "fuzz/fuzz_support.h"
-#include "host/command_line.h"
 #include "host/host_services.h"
 #include "host/posix/posix_host.h"
 
@@ -65,12 +64,9 @@ class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
     RequireWritable(path);
     inner_->DeleteFile(path);
   }
-  void RunCommandLine(const std::string& command_line, orvanta::WindowState) override {
-    const std::string roles_file =
-        "notepad.exe " + orvanta::QuoteCommandLineArgument(program_.string() + orvanta::kRolesFile);
-    if (command_line != ".\\Meteor.exe" && command_line != roles_file) {
-      Violation("started: " + command_line);
-    }
+  void StartGame() override {}
+  void OpenRolesFile(const std::string& path) override {
+    if (path != program_.string() + orvanta::kRolesFile) Violation("opened: " + path);
   }
   void ShowMessageBox(const std::string&, const std::string&) override {}
   void Log(const std::string&) override {}

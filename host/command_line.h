@@ -1,16 +1,25 @@
 #pragma once
 
+// The command lines by which the game is started and the roles file opened on Windows. A
+// failure to start names the line on every platform, so that the same failure reads the same.
+
 #include <string>
-#include <vector>
 
 namespace orvanta {
+
+/// The window state a program started on Windows is asked for (its SW_ value).
+enum class WindowState { kNormal = 1, kMinimized = 2 };
+
+/// The game, started from the game folder by an explicit relative path, so that no other
+/// Meteor.exe on a search path (such as one beside the tool) is ever started instead.
+inline constexpr char kGameCommandLine[] = ".\\Meteor.exe";
 
 /// Wraps one argument in double quotes so that the Windows command-line rules give it back
 /// whole, whatever blanks, quotes or backslashes it holds.
 std::string QuoteCommandLineArgument(const std::string& argument);
 
-/// Splits a command line by the Windows rules: blanks separate, double quotes group, backslashes
-/// escape a double quote; the program name (the first part) takes quotes but no escapes.
-std::vector<std::string> SplitCommandLine(const std::string& command_line);
+/// Notepad with the roles file (a path in the tool's form) as its one argument; it starts in
+/// a normal window, the game minimized.
+std::string RolesFileCommandLine(const std::string& roles_file);
 
 }  // namespace orvanta

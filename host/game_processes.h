@@ -8,16 +8,16 @@
 
 namespace orvanta {
 
-/// Window state requested for a started program.
-enum class WindowState { kNormal = 1, kMinimized = 2 };
-
 class GameProcesses {
  public:
   virtual ~GameProcesses() = default;
 
-  /// Starts the command line without waiting for it. Throws OperationError when it cannot be
-  /// started.
-  virtual void RunCommandLine(const std::string& command_line, WindowState window_state) = 0;
+  /// Starts the game of the game folder (the working directory) in it, minimized, without
+  /// waiting for it. Throws OperationError when it cannot be started.
+  virtual void StartGame() = 0;
+  /// Opens the roles file (a path in the tool's form) in a text viewer, without waiting for it.
+  /// Throws OperationError when the viewer cannot be started.
+  virtual void OpenRolesFile(const std::string& path) = 0;
   /// Ends every running process of this user named Meteor.exe (whatever its letter case) but
   /// this one and the processes it was started by (a launcher of that name), then waits until
   /// they are gone, for a few seconds at most; one that has ended but is not reaped yet counts

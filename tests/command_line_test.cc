@@ -5,34 +5,23 @@
 namespace orvanta {
 namespace {
 
-using Parts = std::vector<std::string>;
-
-TEST(SplitCommandLineTest, FollowsTheWindowsRules) {
+// Backslashes are escapes only before a double quote (and before the closing one), so only
+// those runs are doubled.
+TEST(QuoteCommandLineArgumentTest, FollowsTheWindowsRules) {
   const struct {
-    std::string line;
-    Parts parts;
+    std::string argument;
+    std::string quoted;
   } kCases[] = {
-      {"taskkill /f /im Meteor.exe", {"taskkill", "/f", "/im", "Meteor.exe"}},
-      {"notepad.exe \"C:\\Program Files\\roles.ini\"",
-       {"notepad.exe", "C:\\Program Files\\roles.ini"}},
-      {"  a   b\tc ", {"", "a", "b", "c"}},
-      {"\"C:\\My Games\\Meteor.exe\" -x", {"C:\\My Games\\Meteor.exe", "-x"}},
-      {"p a\\\\b \"c\\\\\" d\\\"e", {"p", "a\\\\b", "c\\", "d\"e"}},
-      {"p \"a \"\"b\"\" c\"", {"p", "a \"b\" c"}},
-      {"p \"\"", {"p", ""}},
-      {"p 'single quoted'", {"p", "'single", "quoted'"}},
-      {".\\Meteor.exe", {".\\Meteor.exe"}},
+      {"", "\"\""},
+      {"with blank", "\"with blank\""},
+      {"C:\\\\QuillterraData\\DATAS\\roles.ini", "\"C:\\\\QuillterraData\\DATAS\\roles.ini\""},
+      {"ends in \\", "\"ends in \\\\\""},
+      {"quote \" inside", "\"quote \\\" inside\""},
+      {"\\\"", "\"\\\\\\\"\""},
+      {"it's", "\"it's\""},
   };
-  for (const auto& c : kCases) EXPECT_EQ(SplitCommandLine(c.line), c.parts) << c.line;
-}
-
-TEST(QuoteCommandLineArgumentTest, ComesBackWholeThroughTheSplit) {
-  for (const std::string argument :
-       {"", "plain", "with blank", "C:\\\\QuillterraData\\DATAS\\roles.ini", "ends in \\",
-        "quote \" inside", "\\\"", "tab\there", "it's"}) {
-    const Parts parts = SplitCommandLine("program " + QuoteCommandLineArgument(argument));
-    EXPECT_EQ(parts, (Parts{"program", argument})) << argument;
-  }
+  for (const auto& c : kCases)
+    EXPECT_EQ(QuoteCommandLineArgument(c.argument), c.quoted) << c.argument;
 }
 
 }  // namespace

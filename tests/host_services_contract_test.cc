@@ -1,5 +1,6 @@
 // What every host's services promise, run against the platform's own host: the Linux host in the
-// Linux build, the Win32 host under Wine. Platform-only behaviour is tested beside each host.
+// Linux build, the Win32 host under Wine, grouped by interface. Platform-only behaviour (the game's
+// processes, the Windows-only services, wide and long paths) is tested beside each host.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,11 @@ class HostContractTest : public ::testing::Test {
   ScopedWorkingDirectory cwd_;
 };
 
-TEST_F(HostContractTest, TextEntriesSplitAtEveryLineEndAndDecodeCodePage936) {
+// StringTable: entries read, rewritten in one pass and compared, in code page 936, whatever the
+// tables' line ends.
+class StringTableContractTest : public HostContractTest {};
+
+TEST_F(StringTableContractTest, TextEntriesSplitAtEveryLineEndAndDecodeCodePage936) {
   const struct {
     std::string content;
     std::vector<std::string> texts;
@@ -78,7 +83,7 @@ TEST_F(HostContractTest, TextEntriesSplitAtEveryLineEndAndDecodeCodePage936) {
   }
 }
 
-TEST_F(HostContractTest, RewrittenEntryIsCodePage936AndEveryOtherLineKeepsItsBytes) {
+TEST_F(StringTableContractTest, RewrittenEntryIsCodePage936AndEveryOtherLineKeepsItsBytes) {
   WriteFile(folder_ / "table.ini", "a\n\x81\x20kept\rc");
   host_.RewriteTextEntry("table.ini", 0, TextEntry::FromText("16 孟星魂"));
   EXPECT_EQ(ReadFile(folder_ / "table.ini"),
@@ -105,7 +110,7 @@ TEST_F(HostContractTest, RewrittenEntryIsCodePage936AndEveryOtherLineKeepsItsByt
 
 // Entry 17 rewritten in tables of every kind of line end: byte for byte what splitting the whole
 // file into lines gives; a table without entry 17 is refused and stays as it was.
-TEST_F(HostContractTest, RewriteOfEntry17GivesWhatSplittingTheWholeTableGives) {
+TEST_F(StringTableContractTest, RewriteOfEntry17GivesWhatSplittingTheWholeTableGives) {
   constexpr std::size_t kEntry17 = 16;
   const std::string kNew = "16 \xb0\xa2\xbf\xa8\xc0\xf6";
   auto lines = [](int count, const char* end) {
@@ -173,7 +178,7 @@ TEST_F(HostContractTest, RewriteOfEntry17GivesWhatSplittingTheWholeTableGives) {
   EXPECT_EQ(ListFolder(folder_.path()), std::vector<std::string>{"table.ini"});
 }
 
-TEST_F(HostContractTest, TablesAreComparedLineByLineButForOneEntry) {
+TEST_F(StringTableContractTest, TablesAreComparedLineByLineButForOneEntry) {
   // Longer than the hosts' read buffers of 64 KiB, so that lines and line ends straddle them.
   const std::string kLong(70000, 'x');
   const struct {
@@ -226,7 +231,7 @@ std::vector<std::string> LinesOf(const std::string& table) {
 
 // The streamed reads agree with reading whole tables on tables made at random: lines of every
 // end, long lines across the read buffers, and small differences.
-TEST_F(HostContractTest, StreamedReadsAgreeWithReadingTablesWhole) {
+TEST_F(StringTableContractTest, StreamedReadsAgreeWithReadingTablesWhole) {
   std::mt19937 random(20181802);  // Fixed: the same tables on every run and platform.
   auto pick = [&](int below) { return static_cast<int>(random() % below); };
   auto make_line = [&] {
@@ -278,7 +283,11 @@ TEST_F(HostContractTest, StreamedReadsAgreeWithReadingTablesWhole) {
   }
 }
 
-TEST_F(HostContractTest, CopyIfAbsentNeverReplacesAFile) {
+// FileSystem: a file copied only where none is, and the temporary files of killed runs removed
+// only under the lock.
+class FileSystemContractTest : public HostContractTest {};
+
+TEST_F(FileSystemContractTest, CopyIfAbsentNeverReplacesAFile) {
   WriteFile(folder_ / "source.bin", "new");
   WriteFile(folder_ / "kept/taken.POS", "kept first");
   std::filesystem::create_directories(folder_ / "kept/folder.POS");
@@ -298,36 +307,7 @@ TEST_F(HostContractTest, CopyIfAbsentNeverReplacesAFile) {
             (std::vector<std::string>{"folder.POS", "new.POS", "taken.POS"}));
 }
 
-TEST_F(HostContractTest, TheGameFolderIsLockedByOneHostAtATime) {
-  RecordingHost other(folder_.path().string());
-  {
-    const std::unique_ptr<GameFolderLock> lock = host_.LockGameFolder(kLockFile, kNoWait);
-    EXPECT_EQ(ListFolder(folder_ / "QuillterraBackup"), std::vector<std::string>{"orvanta.lock"});
-    try {
-      other.LockGameFolder(kLockFile, std::chrono::milliseconds(50));
-      ADD_FAILURE() << "a second host took the lock";
-    } catch (const OperationError& failure) {
-      EXPECT_EQ(failure.what_failed(), kFailGameFolderBusy);
-      EXPECT_EQ(failure.path(), kLockFile);
-    }
-  }
-  // Released with the lock object, and taken again; a read-only lock file still locks.
-  MakeReadOnly(folder_ / "QuillterraBackup/orvanta.lock");
-  EXPECT_NE(other.LockGameFolder(kLockFile, kNoWait), nullptr);
-
-  // A file where the lock's folder belongs: the lock cannot be taken.
-  TempFolder elsewhere;
-  WriteFile(elsewhere / "QuillterraBackup", "in the way");
-  ScopedWorkingDirectory cwd(elsewhere.path());
-  try {
-    host_.LockGameFolder(kLockFile, kNoWait);
-    ADD_FAILURE() << "locked without its folder";
-  } catch (const OperationError& failure) {
-    EXPECT_EQ(failure.what_failed(), kFailCannotCreateFolder);
-  }
-}
-
-TEST_F(HostContractTest, TemporaryFilesThatKilledRunsLeftGoWhileTheFolderIsLocked) {
+TEST_F(FileSystemContractTest, TemporaryFilesThatKilledRunsLeftGoWhileTheFolderIsLocked) {
   WriteFile(folder_ / "source.bin", "new");
   WriteFile(folder_ / "table.ini", std::string(20, '\n'));
   WriteFile(folder_ / "image/P001.JPG", "old");
@@ -356,7 +336,7 @@ TEST_F(HostContractTest, TemporaryFilesThatKilledRunsLeftGoWhileTheFolderIsLocke
       (std::vector<std::string>{"QuillterraBackup", "image", "pmodel", "source.bin", "table.ini"}));
 }
 
-TEST_F(HostContractTest, EveryLeftoverTemporaryFileOfAFolderGoesWhileTheFolderIsLocked) {
+TEST_F(FileSystemContractTest, EveryLeftoverTemporaryFileOfAFolderGoesWhileTheFolderIsLocked) {
   // Left by killed runs, each for a file that no command may write again soon: this version's
   // names, and the one name of earlier versions.
   const char* const kLeft[] = {
@@ -388,6 +368,38 @@ TEST_F(HostContractTest, EveryLeftoverTemporaryFileOfAFolderGoesWhileTheFolderIs
   for (const char* kept : kKept) EXPECT_EQ(ReadFile(folder_ / kept), "not ours to remove") << kept;
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "pmodel/.p4.POS.1.2.orvanta-tmp"));
   EXPECT_EQ(ListFolder(folder_ / "QuillterraBackup"), std::vector<std::string>{"orvanta.lock"});
+}
+
+// Installation: the game folder's lock, which excludes every other host, whatever its platform.
+class InstallationContractTest : public HostContractTest {};
+
+TEST_F(InstallationContractTest, TheGameFolderIsLockedByOneHostAtATime) {
+  RecordingHost other(folder_.path().string());
+  {
+    const std::unique_ptr<GameFolderLock> lock = host_.LockGameFolder(kLockFile, kNoWait);
+    EXPECT_EQ(ListFolder(folder_ / "QuillterraBackup"), std::vector<std::string>{"orvanta.lock"});
+    try {
+      other.LockGameFolder(kLockFile, std::chrono::milliseconds(50));
+      ADD_FAILURE() << "a second host took the lock";
+    } catch (const OperationError& failure) {
+      EXPECT_EQ(failure.what_failed(), kFailGameFolderBusy);
+      EXPECT_EQ(failure.path(), kLockFile);
+    }
+  }
+  // Released with the lock object, and taken again; a read-only lock file still locks.
+  MakeReadOnly(folder_ / "QuillterraBackup/orvanta.lock");
+  EXPECT_NE(other.LockGameFolder(kLockFile, kNoWait), nullptr);
+
+  // A file where the lock's folder belongs: the lock cannot be taken.
+  TempFolder elsewhere;
+  WriteFile(elsewhere / "QuillterraBackup", "in the way");
+  ScopedWorkingDirectory cwd(elsewhere.path());
+  try {
+    host_.LockGameFolder(kLockFile, kNoWait);
+    ADD_FAILURE() << "locked without its folder";
+  } catch (const OperationError& failure) {
+    EXPECT_EQ(failure.what_failed(), kFailCannotCreateFolder);
+  }
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(ProcessTest, StartsAGameInAWinePrefixInThatPrefix) {
     WriteFile(c.game / "Meteor.exe", "MZ");
     std::filesystem::remove(record());
     ScopedWorkingDirectory in_game(c.game);
-    host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized);
+    host_.StartGame();
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record()); })) << c.game;
     EXPECT_EQ(ReadFile(record()), c.wine_prefix.string() + "\n") << c.game;
   }
@@ -154,11 +154,11 @@ TEST_F(ProcessTest, OpensTheRolesFileAsOneArgument) {
 TEST_F(ProcessTest, AProgramThatCannotBeStartedRaises) {
   std::filesystem::remove(install_.game() / "Meteor.exe");
   ScopedEnvironment empty_path("PATH", tools_.path().string());
-  EXPECT_THROW(host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized), OperationError);
-  EXPECT_THROW(host_.RunCommandLine("notepad.exe \"x\"", WindowState::kNormal), OperationError);
+  EXPECT_THROW(host_.StartGame(), OperationError);
+  EXPECT_THROW(host_.OpenRolesFile("x"), OperationError);
   WriteFile(install_.game() / "Meteor.exe", "MZ");  // Not native, and no wine on the PATH.
   try {
-    host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized);
+    host_.StartGame();
     ADD_FAILURE() << "started without Wine";
   } catch (const OperationError& failure) {
     EXPECT_STREQ(failure.what_failed().c_str(), kFailWineNeeded);

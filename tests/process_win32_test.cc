@@ -13,6 +13,7 @@
 
 #include "commands/dispatcher.h"
 #include "host/command_line.h"
+#include "host/win32/internal.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -150,8 +151,8 @@ TEST_F(Win32ProcessTest, ALauncherNamedLikeTheGameOutlivesTheSwapItStarts) {
 
 TEST_F(Win32ProcessTest, AProgramGetsItsArgumentsWhole) {
   const std::string argument = "C:\\my tools 'quoted'\\QuillterraData\\DATAS\\roles.ini";
-  host_.RunCommandLine(".\\Meteor.exe " + QuoteCommandLineArgument(argument) + " \"a \\\"b\\\"\"",
-                       WindowState::kNormal);
+  win32::RunCommandLine(".\\Meteor.exe " + QuoteCommandLineArgument(argument) + " \"a \\\"b\\\"\"",
+                        SW_SHOWNORMAL);
   ASSERT_TRUE(WaitFor([&] { return HasStarted(); }));
   EXPECT_EQ(ReadFile(started()),
             std::filesystem::current_path().string() + "\n[" + argument + "]\n[a \"b\"]\n");
@@ -162,8 +163,8 @@ TEST_F(Win32ProcessTest, ASwapWithNoGameRunningSucceedsAndAMissingProgramRaises)
   DispatchPlayerCommand(host_, state_, "p30", "4");  // No game to stop: not a failure.
   EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
   std::filesystem::remove(install_.game() / "Meteor.exe");
-  EXPECT_THROW(host_.RunCommandLine(".\\Meteor.exe", WindowState::kMinimized), OperationError);
-  EXPECT_THROW(host_.RunCommandLine("no-such-program-of-orvanta.exe", WindowState::kNormal),
+  EXPECT_THROW(host_.StartGame(), OperationError);
+  EXPECT_THROW(win32::RunCommandLine("no-such-program-of-orvanta.exe", SW_SHOWNORMAL),
                OperationError);
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/command_line.h"
 #include "host/host_services.h"
 
 namespace orvanta::testing {
@@ -238,10 +239,13 @@ class RecordingHost : public HostServices, public NoticeSink {
     inner_->CopyFile(source, destination);
   }
   void DeleteFile(const std::string& path) override { inner_->DeleteFile(path); }
-  void RunCommandLine(const std::string& command_line, WindowState window_state) override {
-    started.emplace_back(command_line, window_state);
-    if (fail_to_start) throw OperationError("无法启动程序", command_line);
-    if (start_for_real) inner_->RunCommandLine(command_line, window_state);
+  void StartGame() override {
+    Started(kGameCommandLine, WindowState::kMinimized);
+    if (start_for_real) inner_->StartGame();
+  }
+  void OpenRolesFile(const std::string& path) override {
+    Started(RolesFileCommandLine(path), WindowState::kNormal);
+    if (start_for_real) inner_->OpenRolesFile(path);
   }
   void ShowMessageBox(const std::string& text, const std::string& title) override {
     notices.push_back(text);
@@ -301,6 +305,7 @@ class RecordingHost : public HostServices, public NoticeSink {
   std::vector<std::string> notices;
   std::vector<std::string> titles;
   std::vector<std::string> log;
+  /// What was started, as the command line and window state the Windows host starts it with.
   std::vector<std::pair<std::string, WindowState>> started;
   bool fail_to_start = false;
   /// Programs start, and the game is stopped, for real.
@@ -313,6 +318,11 @@ class RecordingHost : public HostServices, public NoticeSink {
   std::vector<std::string> elevated_restarts;
 
  private:
+  void Started(const std::string& command_line, WindowState window_state) {
+    started.emplace_back(command_line, window_state);
+    if (fail_to_start) throw OperationError("无法启动程序", command_line);
+  }
+
   std::unique_ptr<HostServices> inner_;
 };
 

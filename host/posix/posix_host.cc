@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "host/command_line.h"
 #include "host/failure_texts.h"
 #include "host/posix/internal.h"
 #include "host/text_lines.h"
@@ -255,10 +256,15 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   cache_.Removed(real_path);
 }
 
-// The window state has no meaning for programs started on Linux: it is ignored.
-void PosixHostServices::RunCommandLine(const std::string& command_line, WindowState) {
-  pending_syncs_.SyncAll();  // A started program sees, and may report, only durable files.
-  RunPosixCommandLine(command_line);
+// A started program sees, and may report, only durable files.
+void PosixHostServices::StartGame() {
+  pending_syncs_.SyncAll();
+  StartGameIn(kGameCommandLine);
+}
+
+void PosixHostServices::OpenRolesFile(const std::string& path) {
+  pending_syncs_.SyncAll();
+  OpenInViewer(path);
 }
 
 void PosixHostServices::ShowMessageBox(const std::string& text, const std::string& title) {

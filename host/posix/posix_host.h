@@ -33,7 +33,8 @@ class PosixHostServices final : public HostServices {
   std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override;
   void CopyFile(const std::string& source, const std::string& destination) override;
   void DeleteFile(const std::string& path) override;
-  void RunCommandLine(const std::string& command_line, WindowState window_state) override;
+  void StartGame() override;
+  void OpenRolesFile(const std::string& path) override;
   void ShowMessageBox(const std::string& text, const std::string& title) override;
   void Log(const std::string& line) override;
   void RewriteTextEntry(const std::string& path, std::size_t index,
@@ -120,7 +121,13 @@ std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int 
 /// `longest_wait`. Throws OperationError(kFailGameStillRunning, "") when one is still there.
 void StopProcessesNamed(const std::string& name, std::chrono::milliseconds longest_wait);
 
-/// Starts a command line the way the tool's own platform would (see RunCommandLine).
-void RunPosixCommandLine(const std::string& command_line);
+/// Starts the program (a path in the tool's form, relative to the working directory) without
+/// waiting: directly when it is native to this system (a script or an ELF executable), through
+/// Wine otherwise, in the Wine prefix that holds it. Failures name the game's command line.
+void StartGameIn(const std::string& program);
+
+/// Opens the file (a path in the tool's form) with xdg-open, without waiting. A failure names
+/// the roles file's command line.
+void OpenInViewer(const std::string& path);
 
 }  // namespace orvanta

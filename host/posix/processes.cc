@@ -26,7 +26,6 @@ extern char** environ;
 namespace orvanta {
 namespace {
 
-using posix::BaseNameOf;
 using posix::EqualsIgnoringCase;
 using posix::FileDescriptor;
 
@@ -245,21 +244,11 @@ void StopProcessesNamed(const std::string& name, std::chrono::milliseconds longe
   throw OperationError(kFailGameStillRunning, "");
 }
 
-void RunPosixCommandLine(const std::string& command_line) {
-  std::vector<std::string> parts = SplitCommandLine(command_line);
-  const std::string program = BaseNameOf(parts[0]);
-  if (EqualsIgnoringCase(program, "notepad.exe") || EqualsIgnoringCase(program, "notepad")) {
-    // The desktop's own viewer stands in for Notepad; the file arguments become real paths.
-    parts[0] = "xdg-open";
-    for (size_t i = 1; i < parts.size(); ++i) parts[i] = ResolveToolPath(parts[i]);
-    Spawn(parts, true, command_line);
-  } else if (parts[0].find_first_of("/\\") != std::string::npos) {
-    RunProgramFile(parts, command_line);
-  } else if (!parts[0].empty()) {
-    Spawn(parts, true, command_line);
-  } else {
-    throw OperationError(kFailCannotStart, command_line);
-  }
+void StartGameIn(const std::string& program) { RunProgramFile({program}, kGameCommandLine); }
+
+void OpenInViewer(const std::string& path) {
+  // The desktop's own viewer stands in for Notepad.
+  Spawn({"xdg-open", ResolveToolPath(path)}, true, RolesFileCommandLine(path));
 }
 
 }  // namespace orvanta

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "host/command_line.h"
 #include "host/failure_texts.h"
 #include "host/text_lines.h"
 #include "host/win32/game_folder.h"
@@ -260,14 +261,15 @@ void Win32HostServices::DeleteFile(const std::string& path) {
                        path);
 }
 
-void Win32HostServices::RunCommandLine(const std::string& command_line, WindowState window_state) {
-  // A program of the game folder ("./Meteor.exe") starts in it; a game folder too deep to be
-  // a working directory cannot be one for the program either.
-  if (game_folder_ && command_line.rfind(".\\", 0) == 0) {
-    throw OperationError(kFailPathTooLong, *game_folder_);
-  }
-  win32::RunCommandLine(command_line,
-                        window_state == WindowState::kMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+void Win32HostServices::StartGame() {
+  // The game starts in the game folder; a game folder too deep to be a working directory cannot
+  // be one for the game either.
+  if (game_folder_) throw OperationError(kFailPathTooLong, *game_folder_);
+  win32::RunCommandLine(kGameCommandLine, SW_SHOWMINIMIZED);
+}
+
+void Win32HostServices::OpenRolesFile(const std::string& path) {
+  win32::RunCommandLine(RolesFileCommandLine(path), SW_SHOWNORMAL);
 }
 
 void Win32HostServices::ShowMessageBox(const std::string& text, const std::string& title) {

@@ -24,7 +24,8 @@ class Win32HostServices final : public HostServices {
   std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override;
   void CopyFile(const std::string& source, const std::string& destination) override;
   void DeleteFile(const std::string& path) override;
-  void RunCommandLine(const std::string& command_line, WindowState window_state) override;
+  void StartGame() override;
+  void OpenRolesFile(const std::string& path) override;
   void ShowMessageBox(const std::string& text, const std::string& title) override;
   void Log(const std::string& line) override;
   void RewriteTextEntry(const std::string& path, std::size_t index,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_line.h"
 #include "host/host_services.h"
 
 namespace orvanta {
@@ -32,10 +33,8 @@ class RecordOnlyHost : public HostServices {
     throw OperationError("copy refused", source);
   }
   void DeleteFile(const std::string& path) override { throw OperationError("delete", path); }
-  void RunCommandLine(const std::string& command_line, WindowState) override {
-    command_lines.push_back(command_line);
-    if (fail_to_start) throw OperationError("无法启动程序", command_line);
-  }
+  void StartGame() override { Started(kGameCommandLine); }
+  void OpenRolesFile(const std::string& path) override { Started(RolesFileCommandLine(path)); }
   void ShowMessageBox(const std::string& text, const std::string& title) override {
     notices.push_back(text);
     notice_titles.push_back(title);
@@ -72,12 +71,18 @@ class RecordOnlyHost : public HostServices {
   bool fail_to_start = false;
   int games_stopped = 0;
   std::vector<Copy> copies;
+  /// What was started, as the command line the Windows host starts it with.
   std::vector<std::string> command_lines;
   std::vector<std::string> notices;
   std::vector<std::string> notice_titles;
   std::vector<std::string> log;
 
  private:
+  void Started(const std::string& command_line) {
+    command_lines.push_back(command_line);
+    if (fail_to_start) throw OperationError("无法启动程序", command_line);
+  }
+
   std::string program_folder_;
 };
 
