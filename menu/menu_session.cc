@@ -5,6 +5,7 @@
 
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
+#include "menu/game_choice.h"
 #include "menu/game_slots.h"
 #include "menu/window_notices.h"
 
@@ -33,6 +34,11 @@ MenuSession::MenuSession(HostServices& host, MenuView& view)
 Whereabouts MenuSession::LookAround() {
   Whereabouts whereabouts = FindWhereabouts(host_);
   whereabouts.refused_game_folder = refused_game_folder_;
+  if (whereabouts.is_game_folder) {
+    whereabouts.opened_found_game = opened_found_game_;
+  } else {
+    whereabouts.found_games = found_games_;
+  }
   return whereabouts;
 }
 
@@ -162,9 +168,67 @@ void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
       }
       CommandEnded({});
       return;
+    case WhereaboutsAction::kOpenFoundGame:
     case WhereaboutsAction::kNone:
       return;
   }
+}
+
+void MenuSession::WhereaboutsLinePressed(const WhereaboutsLine& line) {
+  if (line.action != WhereaboutsAction::kOpenFoundGame) {
+    WhereaboutsActionPressed(line.action);
+    return;
+  }
+  if (state_.busy()) return;
+  ChangeGameFolder(line.folder);
+}
+
+void MenuSession::StartFindingGames(std::string settings_folder, GameFinder find) {
+  settings_folder_ = std::move(settings_folder);
+  if (state_.whereabouts() && state_.whereabouts()->is_game_folder) {
+    RememberGameFolder();
+    return;
+  }
+  const bool may_open = refused_game_folder_.empty();
+  view_.RunOffThread([this, find = std::move(find), may_open]() -> std::function<void()> {
+    const std::vector<std::string> remembered = ReadRememberedGames(host_, settings_folder_);
+    std::vector<std::string> found;
+    try {
+      found = find();
+    } catch (const std::exception&) {
+      // The finder passes over what it cannot read; anything else leaves the list empty.
+    }
+    std::string open = may_open ? GameFolderToOpen(host_, remembered, found) : std::string();
+    std::vector<std::string> offered = GameFoldersToOffer(host_, remembered, found);
+    return [this, open = std::move(open), offered = std::move(offered)] {
+      // The player may have chosen a game folder meanwhile.
+      if (state_.busy() || (state_.whereabouts() && state_.whereabouts()->is_game_folder)) return;
+      found_games_ = offered;
+      if (!open.empty()) {
+        ChangeGameFolder(open);
+        if (state_.whereabouts() && state_.whereabouts()->is_game_folder) {
+          opened_found_game_ = host_.GameFolder();
+          state_.SetWhereabouts(LookAround());
+          view_.ShowState();
+          return;
+        }
+      }
+      state_.SetWhereabouts(LookAround());
+      view_.ShowState();
+    };
+  });
+}
+
+void MenuSession::RememberGameFolder() {
+  if (settings_folder_.empty()) return;
+  view_.RunOffThread([this, folder = host_.GameFolder()]() -> std::function<void()> {
+    try {
+      RememberGame(host_, settings_folder_, folder);
+    } catch (const OperationError&) {
+      // Not remembering a folder costs the player nothing now: no notice.
+    }
+    return [] {};
+  });
 }
 
 void MenuSession::ChangeGameFolder(const std::string& folder) {
@@ -174,6 +238,8 @@ void MenuSession::ChangeGameFolder(const std::string& folder) {
     return;
   }
   refused_game_folder_.clear();
+  opened_found_game_.clear();
+  RememberGameFolder();
   state_.SetSlotNumbers(ListGameSlots(host_));
   CommandEnded({});
   Watch();

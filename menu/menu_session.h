@@ -79,6 +79,17 @@ class MenuSession {
   void RestoreAllPressed();
   /// The button of a line about where the tool stands was pressed.
   void WhereaboutsActionPressed(WhereaboutsAction action);
+  /// The button of this line was pressed: its action, with its folder for a found game.
+  void WhereaboutsLinePressed(const WhereaboutsLine& line);
+  /// The installed games, as the platform finds them (blocking; run off the window's thread).
+  using GameFinder = std::function<std::vector<std::string>()>;
+  /// Called once on start, after GameFolderRefused. In a game folder, remembers it; outside one,
+  /// reads the remembered folders and finds the installed games off the window's thread, then
+  /// opens the folder used last that still holds the game, else the only one found (unless the
+  /// folder named on start was refused), saying so; otherwise offers them all, one line each.
+  /// Every game folder the session switches to from then on is remembered too.
+  /// `settings_folder` is UserSettingsFolder(); empty remembers nothing.
+  void StartFindingGames(std::string settings_folder, GameFinder find);
   /// A command of the player, as the window's player hands it on: run by RunPlayerCommand with
   /// the tool's state off the window's thread; its notices are shown on the window's thread
   /// once it has run, then the menu says how it ended. False, and nothing runs, while another
@@ -115,12 +126,17 @@ class MenuSession {
   /// Tells the window which folders to watch: those the slots are read from, in this game
   /// folder.
   void Watch();
+  /// Puts the game folder first among the remembered ones, off the window's thread.
+  void RememberGameFolder();
 
   HostServices& host_;
   MenuView& view_;
   MenuState state_;
   SlotScan scan_;
   std::string refused_game_folder_;
+  std::string settings_folder_;
+  std::vector<std::string> found_games_;
+  std::string opened_found_game_;
   /// Whether a look runs off the window's thread, and the latest one asked for meanwhile.
   bool looking_ = false;
   std::optional<SlotScan::Job> next_look_;

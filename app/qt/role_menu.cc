@@ -605,9 +605,8 @@ void RoleMenu::ShowStatusLines() {
     if (line.action != WhereaboutsAction::kNone) {
       auto* button = new QPushButton(Text(line.action_text), row);
       button->setObjectName(QStringLiteral("standingAction"));
-      const WhereaboutsAction action = line.action;
       connect(button, &QPushButton::clicked, this,
-              [this, action] { session_.WhereaboutsActionPressed(action); });
+              [this, line] { session_.WhereaboutsLinePressed(line); });
       row_layout->addWidget(button);
     }
     status_rows_->addWidget(row);

@@ -753,7 +753,7 @@ void RoleMenu::OnCommand(int id, int code) {
         session_.RestoreAllPressed();
       } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusLineRoom) {
         const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
-        if (row < shown_lines_.size()) session_.WhereaboutsActionPressed(shown_lines_[row].action);
+        if (row < shown_lines_.size()) session_.WhereaboutsLinePressed(shown_lines_[row]);
       } else {
         session_.ButtonPressed(PlaceOf(id));
       }

@@ -79,6 +79,25 @@ class WhereaboutsWindow {
                   << " among: " << Lines().join(QLatin1Char('\n')).toStdString();
   }
 
+  // Clicks the button of the line that says the text.
+  void PressLine(const QString& text) {
+    for (QLabel* line : form_.findChildren<QLabel*>(QStringLiteral("standingLine"))) {
+      if (!line->isVisibleTo(&form_) || line->text() != text) continue;
+      if (auto* button =
+              line->parentWidget()->findChild<QPushButton*>(QStringLiteral("standingAction"))) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no line " << text.toStdString()
+                  << " among: " << Lines().join(QLatin1Char('\n')).toStdString();
+  }
+
+  // Waits until the lines about where the tool stands say the text.
+  bool LinesShow(const QString& text) {
+    return QTest::qWaitFor([&] { return Lines().contains(text); }, 10000);
+  }
+
   QString Chip(int slot) { return Find<QListWidget>("slotList")->item(slot)->text(); }
 
   // Chooses the role by its key and the slot, presses the swap button and waits until the swap,
@@ -163,6 +182,52 @@ TEST_F(WhereaboutsTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChos
   EXPECT_EQ(ReadFile(game() / "pmodel/p3.POS"),
             ReadFile(program() / "QuillterraData/ROLES/pmodels/p7.POS"));
   EXPECT_TRUE(fs::is_empty(elsewhere()));
+}
+
+TEST_F(WhereaboutsTest, FoundGamesAreOfferedAndTheOnlyOneIsOpenedAndEachIsRemembered) {
+  QTemporaryDir second_game_folder;
+  QTemporaryDir settings_folder;
+  ASSERT_TRUE(second_game_folder.isValid() && settings_folder.isValid());
+  const fs::path second = second_game_folder.path().toStdString();
+  WriteDemoGameFolder(second);
+  const fs::path settings = fs::path(settings_folder.path().toStdString()) / "orvanta";
+  const auto Found = [](std::vector<std::string> folders) { return [folders] { return folders; }; };
+
+  {
+    // Two found, none remembered: both offered, and a click opens the one clicked.
+    WhereaboutsWindow window(program(), elsewhere());
+    window.menu().session().StartFindingGames(settings.string(),
+                                              Found({game().string(), second.string()}));
+    const QString second_line = QString::fromStdString("找到的游戏：" + second.string());
+    ASSERT_TRUE(window.LinesShow(second_line)) << window.Lines().join('\n').toStdString();
+    EXPECT_TRUE(window.Lines().contains(QString::fromStdString("找到的游戏：" + game().string())));
+    EXPECT_EQ(window.Chip(3), QStringLiteral("3 · —"));
+    window.PressLine(second_line);
+    ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+    EXPECT_EQ(window.Lines().first(), QString::fromStdString("游戏文件夹：" + second.string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(settings / "games.txt"); }, 10000));
+    EXPECT_EQ(ReadFile(settings / "games.txt"), second.string() + "\r\n");
+  }
+  {
+    // The folder used last comes before the games found, and is opened straight away.
+    WhereaboutsWindow window(program(), elsewhere());
+    window.menu().session().StartFindingGames(settings.string(),
+                                              Found({game().string(), second.string()}));
+    ASSERT_TRUE(window.LinesShow(QString::fromStdString("已打开找到的游戏：" + second.string())))
+        << window.Lines().join('\n').toStdString();
+    EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+  }
+  {
+    // Only one found: opened straight away, and remembered.
+    fs::remove(settings / "games.txt");
+    WhereaboutsWindow window(program(), elsewhere());
+    window.menu().session().StartFindingGames(settings.string(), Found({game().string()}));
+    ASSERT_TRUE(window.LinesShow(QString::fromStdString("已打开找到的游戏：" + game().string())))
+        << window.Lines().join('\n').toStdString();
+    EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(settings / "games.txt"); }, 10000));
+    EXPECT_EQ(ReadFile(settings / "games.txt"), game().string() + "\r\n");
+  }
 }
 
 TEST_F(WhereaboutsTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing) {
