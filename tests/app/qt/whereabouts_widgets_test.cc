@@ -230,6 +230,70 @@ TEST_F(WhereaboutsTest, FoundGamesAreOfferedAndTheOnlyOneIsOpenedAndEachIsRememb
   }
 }
 
+TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
+  QTemporaryDir settings_folder;
+  ASSERT_TRUE(settings_folder.isValid());
+  const fs::path settings = settings_folder.path().toStdString();
+  const fs::path lineup_file = elsewhere() / "shared.txt";
+  WhereaboutsWindow window(program(), game());
+  window.menu().session().StartFindingGames(settings.string(),
+                                            [] { return std::vector<std::string>{}; });
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+
+  std::vector<std::string> offered;
+  std::string shown_name;
+  std::vector<std::string> shown_changes;
+  bool apply = false;
+  std::optional<std::string> choice = "从文件…";
+  window.menu().set_lineup_dialogs({
+      [&](const std::vector<std::string>& saved) {
+        offered = saved;
+        return choice;
+      },
+      [&] { return std::optional<std::string>(lineup_file.string()); },
+      [&](const std::string& name, const std::vector<std::string>& changes) {
+        shown_name = name;
+        shown_changes = changes;
+        return apply;
+      },
+      [] { return std::optional<std::string>("我的阵容"); },
+  });
+  auto* apply_button = window.Find<QPushButton>("applyLineupButton");
+
+  // A malformed file is refused with the line that is wrong; nothing is previewed.
+  testing::WriteFile(lineup_file, "3 p99\n");
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  EXPECT_EQ(window.host().notices, std::vector<std::string>{"阵容文件第 1 行：未知角色：p99"});
+  EXPECT_TRUE(shown_changes.empty());
+
+  // 取消: the preview named the changed slot only, and nothing changed.
+  testing::WriteFile(lineup_file, "name 分享\n0 原版\n3 p25\n");
+  const auto before = SnapshotFolder(game());
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  EXPECT_EQ(shown_name, "分享");
+  EXPECT_EQ(shown_changes, std::vector<std::string>{"3 号位：原版 → 阿卡丽"});
+  EXPECT_FALSE(window.menu().session().busy());
+  EXPECT_EQ(SnapshotFolder(game()), before);
+
+  // 应用: the lineup runs as a command, and the slot shows its new role.
+  apply = true;
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  ASSERT_TRUE(window.CommandEnded());
+  EXPECT_EQ(window.host().notices.back(), "更新成功");
+  EXPECT_EQ(ReadFile(game() / "pmodel/p3.POS"),
+            ReadFile(program() / "QuillterraData/ROLES/pmodels/p25.POS"));
+  EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 阿卡丽")));
+
+  // Saved by name in the settings folder, then offered by that name.
+  QTest::mouseClick(window.Find<QPushButton>("saveLineupButton"), Qt::LeftButton);
+  const std::string saved = ReadFile(settings / "lineups" / "我的阵容.txt");
+  EXPECT_NE(saved.find("name 我的阵容\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("3 p25\r\n"), std::string::npos) << saved;
+  choice.reset();
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  EXPECT_EQ(offered, std::vector<std::string>{"我的阵容"});
+}
+
 TEST_F(WhereaboutsTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing) {
   QTemporaryDir bare_program;
   const fs::path looked_at = fs::path(bare_program.path().toStdString()) / "QuillterraData";

@@ -803,6 +803,34 @@ TEST_F(Win32WhereaboutsTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFo
   EXPECT_FALSE(IsWindowVisible(reason));
 }
 
+TEST_F(Win32WhereaboutsTest, AFoundGameIsOpenedByAClickAndRemembered) {
+  const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
+  const std::filesystem::path other = install_.game().parent_path() / "other";
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::create_directory(other);
+  testing::WriteFile(other / "Meteor.exe", "");
+  Enter(elsewhere);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  menu().session().StartFindingGames(settings.string(), [&] {
+    return std::vector<std::string>{other.string(), install_.game().string()};
+  });
+  ASSERT_TRUE(PumpUntil([&] { return LineStartingWith("找到的游戏：").button != nullptr; }));
+  ShownLine line = LineStartingWith("找到的游戏：" + install_.game().string());
+  ASSERT_NE(line.button, nullptr);
+  EXPECT_EQ(line.button_text, "打开");
+  EXPECT_EQ(LineStartingWith("找到的游戏：" + other.string()).button_text, "打开");
+  HWND slots = control(kSlotListControl);
+  EXPECT_EQ(ListText(slots, 3, 0), "3 · —");
+
+  SendMessageW(line.button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 原版"; }));
+  EXPECT_EQ(LineStartingWith("游戏文件夹：").text, "游戏文件夹：" + host_.GameFolder());
+  EXPECT_EQ(LineStartingWith("找到的游戏：").text, "");
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(settings / "games.txt"); }));
+  EXPECT_EQ(ReadFile(settings / "games.txt"), host_.GameFolder() + "\r\n");
+}
+
 TEST_F(Win32WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
   const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
   std::filesystem::create_directory(elsewhere);
