@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "data/lineup.h"
+#include "menu/lineup_texts.h"
 #include "menu/slot_states.h"
 
 namespace orvanta {
 
-inline constexpr char kSaveLineupButton[] = "保存阵容…";
-inline constexpr char kApplyLineupButton[] = "应用阵容…";
-inline constexpr char kLineupFromFile[] = "从文件…";
 /// Why the slots could not be saved as a lineup.
 inline constexpr char kUnknownSlotNotSaved[] = "%1 号位的内容无法识别（%2），不能存入阵容";
 inline constexpr char kSlotsNotLookedAt[] = "还不知道各号位的内容";

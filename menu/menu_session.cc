@@ -1,11 +1,17 @@
 #include "menu/menu_session.h"
 
+#include <algorithm>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "commands/dispatcher.h"
+#include "commands/lineup_apply.h"
 #include "data/game_layout.h"
+#include "data/lineup.h"
+#include "menu/game_choice.h"
 #include "menu/game_slots.h"
+#include "menu/lineups.h"
 #include "menu/window_notices.h"
 
 namespace orvanta {
@@ -23,6 +29,20 @@ std::string Inside(const std::string& folder, const std::string& name) {
   return folder + separator + name;
 }
 
+// The ending of a saved lineup's file.
+constexpr char kLineupFileEnding[] = ".txt";
+
+// A lineup's name as a file name: the characters Windows refuses in one become "_".
+std::string LineupFileName(const std::string& name) {
+  std::string file;
+  for (const char c : name) {
+    const bool refused = static_cast<unsigned char>(c) < 0x20 ||
+                         std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+    file += refused ? '_' : c;
+  }
+  return file + kLineupFileEnding;
+}
+
 }  // namespace
 
 MenuSession::MenuSession(HostServices& host, MenuView& view)
@@ -33,6 +53,11 @@ MenuSession::MenuSession(HostServices& host, MenuView& view)
 Whereabouts MenuSession::LookAround() {
   Whereabouts whereabouts = FindWhereabouts(host_);
   whereabouts.refused_game_folder = refused_game_folder_;
+  if (whereabouts.is_game_folder) {
+    whereabouts.opened_found_game = opened_found_game_;
+  } else {
+    whereabouts.found_games = found_games_;
+  }
   return whereabouts;
 }
 
@@ -162,9 +187,157 @@ void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
       }
       CommandEnded({});
       return;
+    case WhereaboutsAction::kOpenFoundGame:
     case WhereaboutsAction::kNone:
       return;
   }
+}
+
+void MenuSession::WhereaboutsLinePressed(const WhereaboutsLine& line) {
+  if (line.action != WhereaboutsAction::kOpenFoundGame) {
+    WhereaboutsActionPressed(line.action);
+    return;
+  }
+  if (state_.busy()) return;
+  ChangeGameFolder(line.folder);
+}
+
+void MenuSession::StartFindingGames(std::string settings_folder, GameFinder find) {
+  settings_folder_ = std::move(settings_folder);
+  if (state_.whereabouts() && state_.whereabouts()->is_game_folder) {
+    RememberGameFolder();
+    return;
+  }
+  const bool may_open = refused_game_folder_.empty();
+  view_.RunOffThread([this, find = std::move(find), may_open]() -> std::function<void()> {
+    const std::vector<std::string> remembered = ReadRememberedGames(host_, settings_folder_);
+    std::vector<std::string> found;
+    try {
+      found = find();
+    } catch (const std::exception&) {
+      // The finder passes over what it cannot read; anything else leaves the list empty.
+    }
+    std::string open = may_open ? GameFolderToOpen(host_, remembered, found) : std::string();
+    std::vector<std::string> offered = GameFoldersToOffer(host_, remembered, found);
+    return [this, open = std::move(open), offered = std::move(offered)] {
+      // The player may have chosen a game folder meanwhile.
+      if (state_.busy() || (state_.whereabouts() && state_.whereabouts()->is_game_folder)) return;
+      found_games_ = offered;
+      if (!open.empty()) {
+        ChangeGameFolder(open);
+        if (state_.whereabouts() && state_.whereabouts()->is_game_folder) {
+          opened_found_game_ = host_.GameFolder();
+          state_.SetWhereabouts(LookAround());
+          view_.ShowState();
+          return;
+        }
+      }
+      state_.SetWhereabouts(LookAround());
+      view_.ShowState();
+    };
+  });
+}
+
+std::string MenuSession::LineupsFolder() const {
+  return settings_folder_.empty() ? std::string() : Inside(settings_folder_, kLineupsFolder);
+}
+
+std::vector<std::string> MenuSession::SavedLineups() {
+  const std::string folder = LineupsFolder();
+  if (folder.empty()) return {};
+  std::vector<std::string> names;
+  try {
+    for (const FolderEntry& entry : host_.ListFolder(folder)) {
+      const std::string& file = entry.name;
+      if (entry.is_folder) continue;
+      const std::string_view ending = kLineupFileEnding;
+      if (file.size() > ending.size() && file.ends_with(ending)) {
+        names.push_back(file.substr(0, file.size() - ending.size()));
+      }
+    }
+  } catch (const OperationError&) {
+    // No lineup saved yet: the folder is not there.
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void MenuSession::LineupRefused(const std::string& reason) {
+  host_.ShowMessageBox(reason, kNoticeTitle);
+  CommandEnded({CommandOutcome::kStopped, reason});
+}
+
+void MenuSession::ApplyLineupPressed() {
+  if (state_.busy() || !state_.ShowsSlotContents()) return;
+  const std::optional<std::string> choice = view_.ChooseLineup(SavedLineups());
+  if (!choice) return;
+  std::optional<std::string> path;
+  if (*choice == kLineupFromFile) {
+    path = view_.PickLineupFile();
+  } else {
+    path = Inside(LineupsFolder(), LineupFileName(*choice));
+  }
+  if (!path) return;
+  std::string text;
+  try {
+    text = host_.ReadFile(*path);
+  } catch (const OperationError& failure) {
+    LineupRefused(FailureNotice(failure));
+    return;
+  }
+  LineupError error;
+  std::optional<Lineup> lineup = ParseLineup(text, error);
+  if (!lineup) {
+    LineupRefused(error.Text());
+    return;
+  }
+  if (lineup->name.empty()) lineup->name = *choice == kLineupFromFile ? *path : *choice;
+  std::vector<std::string> changes;
+  for (const LineupChange& change :
+       PreviewLineup(*lineup, state_.slot_numbers(), state_.slot_states())) {
+    changes.push_back(change.Text());
+  }
+  if (changes.empty()) changes.push_back(kLineupChangesNothing);
+  if (!view_.ConfirmLineup(lineup->name, changes)) return;
+  // The slots may have changed while the preview was up: the sequence decides from the folder.
+  Run({kApplyLineupCommand, lineup->name},
+      [this, lineup = *lineup] { return ApplyLineup(host_, lineup_tool_state_, lineup); });
+}
+
+void MenuSession::SaveLineupPressed() {
+  if (state_.busy() || !state_.ShowsSlotContents()) return;
+  std::string refusal;
+  std::optional<Lineup> lineup =
+      LineupFromSlots("", state_.slot_numbers(), state_.slot_states(), refusal);
+  if (!lineup) {
+    LineupRefused(refusal);
+    return;
+  }
+  const std::optional<std::string> name = view_.AskLineupName();
+  if (!name || name->empty()) return;
+  lineup->name = *name;
+  if (LineupsFolder().empty()) return;
+  try {
+    host_.CreateFolder(settings_folder_);
+    host_.CreateFolder(LineupsFolder());
+    host_.WriteFile(Inside(LineupsFolder(), LineupFileName(*name)), FormatLineup(*lineup));
+  } catch (const OperationError& failure) {
+    LineupRefused(FailureNotice(failure));
+    return;
+  }
+  CommandEnded({});
+}
+
+void MenuSession::RememberGameFolder() {
+  if (settings_folder_.empty()) return;
+  view_.RunOffThread([this, folder = host_.GameFolder()]() -> std::function<void()> {
+    try {
+      RememberGame(host_, settings_folder_, folder);
+    } catch (const OperationError&) {
+      // Not remembering a folder costs the player nothing now: no notice.
+    }
+    return [] {};
+  });
 }
 
 void MenuSession::ChangeGameFolder(const std::string& folder) {
@@ -174,6 +347,8 @@ void MenuSession::ChangeGameFolder(const std::string& folder) {
     return;
   }
   refused_game_folder_.clear();
+  opened_found_game_.clear();
+  RememberGameFolder();
   state_.SetSlotNumbers(ListGameSlots(host_));
   CommandEnded({});
   Watch();

@@ -42,6 +42,22 @@ class MenuView {
   virtual std::optional<std::string> PickGameFolder() = 0;
   /// Closes the window, which ends the tool: it goes on in a new process.
   virtual void CloseWindow() = 0;
+  /// Lets the user choose a lineup to apply among the saved ones (their names), or
+  /// kLineupFromFile; none when cancelled.
+  virtual std::optional<std::string> ChooseLineup(const std::vector<std::string>& /*saved*/) {
+    return std::nullopt;
+  }
+  /// Asks the user for a lineup file to read with the platform's file picker; none when
+  /// cancelled.
+  virtual std::optional<std::string> PickLineupFile() { return std::nullopt; }
+  /// Shows the lineup's name and what applying it changes, one line each, with 应用 and 取消;
+  /// true for 应用.
+  virtual bool ConfirmLineup(const std::string& /*name*/,
+                             const std::vector<std::string>& /*changes*/) {
+    return false;
+  }
+  /// Asks the user for the name of the lineup to save; none when cancelled.
+  virtual std::optional<std::string> AskLineupName() { return std::nullopt; }
 };
 
 /// The role menu between a window and its rules: takes what the user did, as the window saw it,
@@ -79,6 +95,28 @@ class MenuSession {
   void RestoreAllPressed();
   /// The button of a line about where the tool stands was pressed.
   void WhereaboutsActionPressed(WhereaboutsAction action);
+  /// The button of this line was pressed: its action, with its folder for a found game.
+  void WhereaboutsLinePressed(const WhereaboutsLine& line);
+  /// 应用阵容…: the user chooses a saved lineup or a file, sees what applying it would change and
+  /// confirms; the lineup then runs as a command (ApplyLineup). A file that cannot be read or is
+  /// malformed is refused with its reason, in a notice and the reason line, before anything
+  /// changes.
+  void ApplyLineupPressed();
+  /// 保存阵容…: the slots as they were last looked at, saved under the name the user gives in the
+  /// lineups folder of the settings folder (one file a name, written beside and renamed over). A
+  /// slot the tool cannot name refuses the save, with its reason in a notice.
+  void SaveLineupPressed();
+  /// The names of the saved lineups, in the order of their file names.
+  std::vector<std::string> SavedLineups();
+  /// The installed games, as the platform finds them (blocking; run off the window's thread).
+  using GameFinder = std::function<std::vector<std::string>()>;
+  /// Called once on start, after GameFolderRefused. In a game folder, remembers it; outside one,
+  /// reads the remembered folders and finds the installed games off the window's thread, then
+  /// opens the folder used last that still holds the game, else the only one found (unless the
+  /// folder named on start was refused), saying so; otherwise offers them all, one line each.
+  /// Every game folder the session switches to from then on is remembered too.
+  /// `settings_folder` is UserSettingsFolder(); empty remembers nothing.
+  void StartFindingGames(std::string settings_folder, GameFinder find);
   /// A command of the player, as the window's player hands it on: run by RunPlayerCommand with
   /// the tool's state off the window's thread; its notices are shown on the window's thread
   /// once it has run, then the menu says how it ended. False, and nothing runs, while another
@@ -115,12 +153,23 @@ class MenuSession {
   /// Tells the window which folders to watch: those the slots are read from, in this game
   /// folder.
   void Watch();
+  /// The folder of the saved lineups; empty without a settings folder.
+  std::string LineupsFolder() const;
+  /// Says why a lineup could not be read, applied or saved: a notice, then the reason line.
+  void LineupRefused(const std::string& reason);
+  /// Puts the game folder first among the remembered ones, off the window's thread.
+  void RememberGameFolder();
 
   HostServices& host_;
   MenuView& view_;
   MenuState state_;
   SlotScan scan_;
   std::string refused_game_folder_;
+  std::string settings_folder_;
+  std::vector<std::string> found_games_;
+  std::string opened_found_game_;
+  /// The state of the lineups applied from this window (the name last written).
+  ToolState lineup_tool_state_;
   /// Whether a look runs off the window's thread, and the latest one asked for meanwhile.
   bool looking_ = false;
   std::optional<SlotScan::Job> next_look_;

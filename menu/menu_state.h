@@ -140,6 +140,12 @@ class MenuState {
   void ForgetSlotStates() { slot_states_.clear(); }
   /// Null while not known.
   const SlotState* slot_state(std::size_t slot) const;
+  /// Whether 应用阵容… may be pressed: in a game folder, no command under way.
+  bool CanApplyLineup() const { return ShowsSlotContents() && !busy(); }
+  /// Whether 保存阵容… may be pressed: that, with what the slots hold known.
+  bool CanSaveLineup() const { return CanApplyLineup() && !slot_states_.empty(); }
+  /// What each slot holds as last looked at; empty while not known.
+  const std::vector<SlotState>& slot_states() const { return slot_states_; }
 
   bool CanSwap() const;
   /// When the chosen slot is known to hold something other than its original.

@@ -6,6 +6,7 @@
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
 #include "data/role_names.h"
+#include "menu/game_choice.h"
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
 #include "menu/whereabouts_texts.h"
@@ -56,8 +57,8 @@ std::string ShortList(const std::vector<std::string>& names) {
 
 WhereaboutsLine Line(WhereaboutsLevel level, std::string text,
                      WhereaboutsAction action = WhereaboutsAction::kNone,
-                     std::string action_text = {}) {
-  return {level, std::move(text), action, std::move(action_text)};
+                     std::string action_text = {}, std::string folder = {}) {
+  return {level, std::move(text), action, std::move(action_text), std::move(folder)};
 }
 
 // The data root in use: the place looked at that lies in the program folder.
@@ -121,8 +122,10 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing) {
                          FillText(kWhereaboutsGameOptionRefused, {standing.refused_game_folder})));
   }
   if (standing.is_game_folder) {
-    lines.push_back(
-        Line(WhereaboutsLevel::kInfo, FillText(kWhereaboutsGameFolder, {standing.game_folder})));
+    const bool opened = !standing.opened_found_game.empty();
+    lines.push_back(Line(WhereaboutsLevel::kInfo,
+                         FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
+                                  {opened ? standing.opened_found_game : standing.game_folder})));
   } else {
     lines.push_back(Line(WhereaboutsLevel::kProblem,
                          FillText(kWhereaboutsNotGameFolder, {standing.game_folder}),
@@ -132,6 +135,10 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing) {
           Line(WhereaboutsLevel::kProblem,
                FillText(kWhereaboutsProgramFolderHasGame, {*standing.program_folder_with_game}),
                WhereaboutsAction::kUseProgramFolder, kUseProgramFolderAction));
+    }
+    for (const std::string& folder : standing.found_games) {
+      lines.push_back(Line(WhereaboutsLevel::kWarning, FillText(kWhereaboutsFoundGame, {folder}),
+                           WhereaboutsAction::kOpenFoundGame, kOpenFoundGameAction, folder));
     }
   }
 

@@ -48,6 +48,12 @@ struct Whereabouts {
   /// works where it was started. Empty when there was none or it was taken; FindWhereabouts leaves
   /// it empty, the session keeps it (MenuSession::GameFolderRefused).
   std::string refused_game_folder;
+  /// Outside a game folder, the installed game folders the tool remembers or found, to offer one
+  /// click each; the session fills them once it has looked.
+  std::vector<std::string> found_games;
+  /// The game folder the session opened by itself on start (the one remembered or found); empty
+  /// when the player or the start chose it.
+  std::string opened_found_game;
 };
 
 /// Looks at everything a Whereabouts holds.
@@ -64,6 +70,8 @@ enum class WhereaboutsAction {
   kRestartElevated,
   /// HostServices::MoveVirtualStoreCopiesAside, then FindWhereabouts again.
   kMoveVirtualStoreCopiesAside,
+  /// ChooseGameFolder with the line's folder, one of Whereabouts::found_games.
+  kOpenFoundGame,
 };
 
 enum class WhereaboutsLevel {
@@ -82,6 +90,8 @@ struct WhereaboutsLine {
   WhereaboutsAction action = WhereaboutsAction::kNone;
   /// The button's text; empty without an action.
   std::string action_text;
+  /// The folder the action opens (kOpenFoundGame).
+  std::string folder;
 
   bool operator==(const WhereaboutsLine&) const = default;
 };

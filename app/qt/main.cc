@@ -17,6 +17,8 @@
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/role_menu_control.h"
+#include "host/game_finder.h"
+#include "host/user_settings.h"
 #include "menu/program_arguments.h"
 #include "menu/whereabouts.h"
 #include "menu/window_notices.h"
@@ -88,6 +90,12 @@ int main(int argc, char** argv) {
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     orvanta::Form1 window(*host);
     window.shockwave_flash1()->menu()->session().GameFolderRefused(refused);
+    // Outside a game folder the remembered and installed games are looked for off the window's
+    // thread; the first frame does not wait for them.
+    window.shockwave_flash1()->menu()->session().StartFindingGames(
+        orvanta::UserSettingsFolder(), [program_folder = host->ProgramFolder()] {
+          return orvanta::FindInstalledGames({program_folder});
+        });
     sink.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
       // For scripts that drive the window: what the slot chips show, each time it is known.

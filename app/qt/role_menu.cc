@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFont>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include "menu/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 #include "menu/whereabouts_texts.h"
@@ -284,6 +288,8 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
       roles_file_button_(new QPushButton(Text(kRolesFileButton), this)),
       start_game_button_(new QPushButton(Text(kStartGameButton), this)),
       restore_all_button_(new QPushButton(Text(kRestoreAllButton), this)),
+      save_lineup_button_(new QPushButton(Text(kSaveLineupButton), this)),
+      apply_lineup_button_(new QPushButton(Text(kApplyLineupButton), this)),
       swap_warning_(new QLabel(this)),
       status_box_(new QWidget(this)),
       status_rows_(new QVBoxLayout(status_box_)),
@@ -364,6 +370,8 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   start_game_button_->setObjectName(QStringLiteral("startGameButton"));
   start_game_button_->setAutoDefault(true);
   restore_all_button_->setObjectName(QStringLiteral("restoreAllButton"));
+  save_lineup_button_->setObjectName(QStringLiteral("saveLineupButton"));
+  apply_lineup_button_->setObjectName(QStringLiteral("applyLineupButton"));
   swap_warning_->setObjectName(QStringLiteral("swapWarning"));
   swap_warning_->setWordWrap(true);
   swap_warning_->hide();
@@ -433,6 +441,8 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   auto* footer = new QHBoxLayout;
   footer->addWidget(roles_file_button_);
   footer->addWidget(restore_all_button_);
+  footer->addWidget(save_lineup_button_);
+  footer->addWidget(apply_lineup_button_);
   footer->addStretch();
   footer->addWidget(shown_count_);
   footer->addStretch();
@@ -475,6 +485,10 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   }
   connect(restore_all_button_, &QPushButton::clicked, this,
           [this] { session_.RestoreAllPressed(); });
+  connect(save_lineup_button_, &QPushButton::clicked, this,
+          [this] { session_.SaveLineupPressed(); });
+  connect(apply_lineup_button_, &QPushButton::clicked, this,
+          [this] { session_.ApplyLineupPressed(); });
 
   ShowState();
 }
@@ -567,6 +581,8 @@ void RoleMenu::ShowState() {
   swap_button_->setEnabled(state.CanSwap());
   restore_button_->setEnabled(state.CanRestore());
   restore_all_button_->setEnabled(state.CanRestoreAll());
+  save_lineup_button_->setEnabled(state.CanSaveLineup());
+  apply_lineup_button_->setEnabled(state.CanApplyLineup());
   const QString warning = Text(state.SwapWarning());
   swap_warning_->setText(warning);
   swap_warning_->setVisible(!warning.isEmpty());
@@ -605,9 +621,8 @@ void RoleMenu::ShowStatusLines() {
     if (line.action != WhereaboutsAction::kNone) {
       auto* button = new QPushButton(Text(line.action_text), row);
       button->setObjectName(QStringLiteral("standingAction"));
-      const WhereaboutsAction action = line.action;
       connect(button, &QPushButton::clicked, this,
-              [this, action] { session_.WhereaboutsActionPressed(action); });
+              [this, line] { session_.WhereaboutsLinePressed(line); });
       row_layout->addWidget(button);
     }
     status_rows_->addWidget(row);
@@ -619,6 +634,48 @@ std::optional<std::string> RoleMenu::PickGameFolder() {
   const QString folder = QFileDialog::getExistingDirectory(this, Text(kChooseGameFolderAction));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
+}
+
+std::optional<std::string> RoleMenu::ChooseLineup(const std::vector<std::string>& saved) {
+  if (lineup_dialogs_.choose) return lineup_dialogs_.choose(saved);
+  QMenu menu(this);
+  for (const std::string& name : saved) {
+    menu.addAction(Text(name))->setData(QString::fromStdString(name));
+  }
+  if (!saved.empty()) menu.addSeparator();
+  menu.addAction(Text(kLineupFromFile))->setData(Text(kLineupFromFile));
+  const QAction* chosen =
+      menu.exec(apply_lineup_button_->mapToGlobal(QPoint(0, apply_lineup_button_->height())));
+  if (chosen == nullptr) return std::nullopt;
+  return chosen->data().toString().toStdString();
+}
+
+std::optional<std::string> RoleMenu::PickLineupFile() {
+  if (lineup_dialogs_.pick_file) return lineup_dialogs_.pick_file();
+  const QString file = QFileDialog::getOpenFileName(this, Text(kApplyLineupButton));
+  if (file.isEmpty()) return std::nullopt;
+  return file.toStdString();
+}
+
+bool RoleMenu::ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) {
+  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(name, changes);
+  QString text = Text(FillText(kApplyLineupQuestion, {name}));
+  for (const std::string& change : changes) text += QLatin1Char('\n') + Text(change);
+  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), text, QMessageBox::NoButton, this);
+  const QAbstractButton* apply = box.addButton(Text(kApplyLineupConfirm), QMessageBox::AcceptRole);
+  box.addButton(Text(kApplyLineupCancel), QMessageBox::RejectRole);
+  box.exec();
+  return box.clickedButton() == apply;
+}
+
+std::optional<std::string> RoleMenu::AskLineupName() {
+  if (lineup_dialogs_.ask_name) return lineup_dialogs_.ask_name();
+  bool given = false;
+  const QString name =
+      QInputDialog::getText(this, Text(kSaveLineupButton), Text(kLineupNameQuestion),
+                            QLineEdit::Normal, QString(), &given);
+  if (!given || name.trimmed().isEmpty()) return std::nullopt;
+  return name.trimmed().toStdString();
 }
 
 void RoleMenu::CloseWindow() {

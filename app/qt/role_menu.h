@@ -48,6 +48,14 @@ class RoleMenu : public QWidget, private MenuView {
   /// What asks the user for a game folder; a folder dialog unless set (tests set their own).
   using FolderPicker = std::function<std::optional<std::string>()>;
   void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
+  /// What stands in for the lineup dialogs (each unset one is the real dialog); tests set them.
+  struct LineupDialogs {
+    std::function<std::optional<std::string>(const std::vector<std::string>&)> choose;
+    std::function<std::optional<std::string>()> pick_file;
+    std::function<bool(const std::string&, const std::vector<std::string>&)> confirm;
+    std::function<std::optional<std::string>()> ask_name;
+  };
+  void set_lineup_dialogs(LineupDialogs dialogs) { lineup_dialogs_ = std::move(dialogs); }
 
  signals:
   /// One command of the menu: a role key with a slot number, "hfyb" with a slot number, "bzwj"
@@ -80,6 +88,10 @@ class RoleMenu : public QWidget, private MenuView {
   void SlotStatesKnown() override { emit SlotStatesShown(); }
   std::optional<std::string> PickGameFolder() override;
   void CloseWindow() override;
+  std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
+  std::optional<std::string> PickLineupFile() override;
+  bool ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) override;
+  std::optional<std::string> AskLineupName() override;
   /// The lines about where the tool stands, each with its button, made again when they change.
   void ShowStatusLines();
 
@@ -101,12 +113,15 @@ class RoleMenu : public QWidget, private MenuView {
   QPushButton* roles_file_button_;
   QPushButton* start_game_button_;
   QPushButton* restore_all_button_;
+  QPushButton* save_lineup_button_;
+  QPushButton* apply_lineup_button_;
   QLabel* swap_warning_;
   QWidget* status_box_;
   QVBoxLayout* status_rows_;
   QFileSystemWatcher* folder_watcher_;
   std::vector<WhereaboutsLine> shown_lines_;
   FolderPicker folder_picker_;
+  LineupDialogs lineup_dialogs_;
   /// The widget of each place the keyboard can be.
   std::array<std::pair<MenuPlace, QWidget*>, 7> place_widgets_;
   KeyRepeats key_repeats_;

@@ -17,6 +17,8 @@
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
+#include "host/game_finder.h"
+#include "host/user_settings.h"
 #include "menu/program_arguments.h"
 #include "menu/whereabouts.h"
 #include "menu/window_notices.h"
@@ -80,6 +82,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     Form1 window(*host);
     window.shockwave_flash1().menu().session().GameFolderRefused(refused);
+    // Outside a game folder the remembered and installed games are looked for off the window's
+    // thread; the first frame does not wait for them.
+    window.shockwave_flash1().menu().session().StartFindingGames(
+        orvanta::UserSettingsFolder(), [program_folder = host->ProgramFolder()] {
+          return orvanta::FindInstalledGames({program_folder});
+        });
     sink.set_owner(window.hwnd());
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "menu/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 #include "menu/whereabouts_texts.h"
@@ -64,7 +65,8 @@ constexpr std::array kPlacements = {
     Placement{kRoleGridControl, 266, 70, 471, kTileRowsShown* kTileHeight + 2 * kListEdge},
     Placement{kRolesFileButtonControl, 16, 510, 140, 30},
     Placement{kRestoreAllButtonControl, 164, 510, 112, 30},
-    Placement{kShownCountControl, 292, 516, 290, 20},
+    Placement{kApplyLineupButtonControl, 284, 510, 96, 30},
+    Placement{kShownCountControl, 388, 516, 200, 20},
     Placement{kStartGameButtonControl, 597, 510, 140, 30},
 };
 
@@ -207,6 +209,7 @@ void RoleMenu::CreateControls() {
   make(kStartGameButtonControl, WC_BUTTONW, kStartGameButton,
        WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
   make(kRestoreAllButtonControl, WC_BUTTONW, kRestoreAllButton, WS_TABSTOP | BS_PUSHBUTTON);
+  make(kApplyLineupButtonControl, WC_BUTTONW, kApplyLineupButton, WS_TABSTOP | BS_PUSHBUTTON);
   ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
   for (int row = 0; row < kStatusLineRoom; ++row) {
     ShowWindow(
@@ -550,6 +553,7 @@ void RoleMenu::ShowState() {
   EnableWindow(control(kSwapButtonControl), state().CanSwap());
   EnableWindow(control(kRestoreButtonControl), state().CanRestore());
   EnableWindow(control(kRestoreAllButtonControl), state().CanRestoreAll());
+  EnableWindow(control(kApplyLineupButtonControl), state().CanApplyLineup());
   const std::string warning = state().SwapWarning();
   SetTextIfChanged(control(kSwapWarningControl), warning);
   ShowWindow(control(kSwapWarningControl), warning.empty() ? SW_HIDE : SW_SHOWNA);
@@ -604,6 +608,39 @@ int RoleMenu::ButtonWidthFor(const std::string& text) const {
 std::optional<std::string> RoleMenu::PickGameFolder() {
   if (folder_picker_) return folder_picker_();
   return PickFolder(GetAncestor(hwnd_, GA_ROOT), kChooseGameFolderAction);
+}
+
+std::optional<std::string> RoleMenu::ChooseLineup(const std::vector<std::string>& saved) {
+  if (lineup_dialogs_.choose) return lineup_dialogs_.choose(saved);
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return std::nullopt;
+  // Item ids from 1: TrackPopupMenu returns 0 when nothing was chosen.
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    AppendMenuW(menu, MF_STRING, i + 1, Widen(saved[i]).c_str());
+  }
+  if (!saved.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu, MF_STRING, saved.size() + 1, Widen(kLineupFromFile).c_str());
+  RECT button{};
+  GetWindowRect(control(kApplyLineupButtonControl), &button);
+  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY,
+                                                     button.left, button.top, 0, hwnd_, nullptr));
+  DestroyMenu(menu);
+  if (chosen <= 0) return std::nullopt;
+  const auto index = static_cast<std::size_t>(chosen - 1);
+  return index < saved.size() ? saved[index] : std::string(kLineupFromFile);
+}
+
+std::optional<std::string> RoleMenu::PickLineupFile() {
+  if (lineup_dialogs_.pick_file) return lineup_dialogs_.pick_file();
+  return PickFile(GetAncestor(hwnd_, GA_ROOT), kApplyLineupButton);
+}
+
+bool RoleMenu::ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) {
+  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(name, changes);
+  std::string text = FillText(kApplyLineupQuestion, {name});
+  for (const std::string& change : changes) text += "\n" + change;
+  return MessageBoxW(GetAncestor(hwnd_, GA_ROOT), Widen(text).c_str(), Widen(kNoticeTitle).c_str(),
+                     MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 void RoleMenu::CloseWindow() { PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0); }
@@ -751,9 +788,11 @@ void RoleMenu::OnCommand(int id, int code) {
     case BN_CLICKED:
       if (id == kRestoreAllButtonControl) {
         session_.RestoreAllPressed();
+      } else if (id == kApplyLineupButtonControl) {
+        session_.ApplyLineupPressed();
       } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusLineRoom) {
         const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
-        if (row < shown_lines_.size()) session_.WhereaboutsActionPressed(shown_lines_[row].action);
+        if (row < shown_lines_.size()) session_.WhereaboutsLinePressed(shown_lines_[row]);
       } else {
         session_.ButtonPressed(PlaceOf(id));
       }

@@ -43,6 +43,7 @@ enum MenuControl : int {
   kStopReasonControl,
   kRestoreAllButtonControl,
   kSwapWarningControl,
+  kApplyLineupButtonControl,
   /// The lines about where the tool stands, each with the button beside it.
   kStatusLineControl = 130,
   kStatusButtonControl = 140,
@@ -86,6 +87,13 @@ class RoleMenu : private MenuView {
   /// their own).
   using FolderPicker = std::function<std::optional<std::string>()>;
   void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
+  /// What stands in for the lineup dialogs (each unset one is the real dialog); tests set them.
+  struct LineupDialogs {
+    std::function<std::optional<std::string>(const std::vector<std::string>&)> choose;
+    std::function<std::optional<std::string>()> pick_file;
+    std::function<bool(const std::string&, const std::vector<std::string>&)> confirm;
+  };
+  void set_lineup_dialogs(LineupDialogs dialogs) { lineup_dialogs_ = std::move(dialogs); }
   /// Lays the controls out again for the monitor's dots per inch.
   void SetDpi(UINT dpi);
   /// The control that had the keyboard last, or the filter box.
@@ -119,6 +127,9 @@ class RoleMenu : private MenuView {
   void SlotStatesKnown() override;
   std::optional<std::string> PickGameFolder() override;
   void CloseWindow() override;
+  std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
+  std::optional<std::string> PickLineupFile() override;
+  bool ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) override;
   /// The lines about where the tool stands, each with its button when it has one.
   void ShowStatusLines();
   /// The width of a status line's button with the text, at the dpi.
@@ -142,6 +153,7 @@ class RoleMenu : private MenuView {
   CommandHandler on_command_;
   SlotStatesHandler on_slot_states_shown_;
   FolderPicker folder_picker_;
+  LineupDialogs lineup_dialogs_;
   /// The lines shown, in the order of the status rows.
   std::vector<WhereaboutsLine> shown_lines_;
   HWND hwnd_ = nullptr;

@@ -275,28 +275,42 @@ std::wstring ElideMiddle(HDC dc, const std::wstring& text, int width) {
   return elided(low);
 }
 
-std::optional<std::string> PickFolder(HWND owner, const std::string& title) {
+namespace {
+
+// The system's file open dialog with these options added; the path chosen, none when cancelled.
+std::optional<std::string> PickPath(HWND owner, const std::string& title,
+                                    FILEOPENDIALOGOPTIONS added) {
   IFileOpenDialog* dialog = nullptr;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(&dialog)))) {
     return std::nullopt;
   }
-  std::optional<std::string> folder;
+  std::optional<std::string> chosen;
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
-  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetOptions(options | added | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
   dialog->SetTitle(Widen(title).c_str());
   IShellItem* item = nullptr;
   if (SUCCEEDED(dialog->Show(owner)) && SUCCEEDED(dialog->GetResult(&item))) {
     PWSTR path = nullptr;
     if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-      folder = Narrow(path);
+      chosen = Narrow(path);
       CoTaskMemFree(path);
     }
     item->Release();
   }
   dialog->Release();
-  return folder;
+  return chosen;
+}
+
+}  // namespace
+
+std::optional<std::string> PickFolder(HWND owner, const std::string& title) {
+  return PickPath(owner, title, FOS_PICKFOLDERS);
+}
+
+std::optional<std::string> PickFile(HWND owner, const std::string& title) {
+  return PickPath(owner, title, FOS_FILEMUSTEXIST);
 }
 
 }  // namespace orvanta::win32ui

@@ -64,6 +64,8 @@ std::wstring ElideMiddle(HDC dc, const std::wstring& text, int width);
 /// Asks the user for a folder with the system's folder picker, titled `title`; none when the
 /// user cancelled or the picker could not be shown. COM must be initialised on this thread.
 std::optional<std::string> PickFolder(HWND owner, const std::string& title);
+/// The system's file picker for an existing file; none when cancelled.
+std::optional<std::string> PickFile(HWND owner, const std::string& title);
 
 /// A GDI object deleted with its owner.
 class GdiObject {

@@ -1,3 +1,5 @@
+#include "host/game_finder.h"
+
 #include <strings.h>
 
 #include <cstdlib>
@@ -5,8 +7,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "host/game_finder.h"
 
 namespace orvanta {
 namespace {

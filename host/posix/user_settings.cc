@@ -1,7 +1,7 @@
+#include "host/user_settings.h"
+
 #include <cstdlib>
 #include <string>
-
-#include "host/user_settings.h"
 
 namespace orvanta {
 

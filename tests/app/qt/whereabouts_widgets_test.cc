@@ -79,6 +79,25 @@ class WhereaboutsWindow {
                   << " among: " << Lines().join(QLatin1Char('\n')).toStdString();
   }
 
+  // Clicks the button of the line that says the text.
+  void PressLine(const QString& text) {
+    for (QLabel* line : form_.findChildren<QLabel*>(QStringLiteral("standingLine"))) {
+      if (!line->isVisibleTo(&form_) || line->text() != text) continue;
+      if (auto* button =
+              line->parentWidget()->findChild<QPushButton*>(QStringLiteral("standingAction"))) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no line " << text.toStdString()
+                  << " among: " << Lines().join(QLatin1Char('\n')).toStdString();
+  }
+
+  // Waits until the lines about where the tool stands say the text.
+  bool LinesShow(const QString& text) {
+    return QTest::qWaitFor([&] { return Lines().contains(text); }, 10000);
+  }
+
   QString Chip(int slot) { return Find<QListWidget>("slotList")->item(slot)->text(); }
 
   // Chooses the role by its key and the slot, presses the swap button and waits until the swap,
@@ -163,6 +182,116 @@ TEST_F(WhereaboutsTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChos
   EXPECT_EQ(ReadFile(game() / "pmodel/p3.POS"),
             ReadFile(program() / "QuillterraData/ROLES/pmodels/p7.POS"));
   EXPECT_TRUE(fs::is_empty(elsewhere()));
+}
+
+TEST_F(WhereaboutsTest, FoundGamesAreOfferedAndTheOnlyOneIsOpenedAndEachIsRemembered) {
+  QTemporaryDir second_game_folder;
+  QTemporaryDir settings_folder;
+  ASSERT_TRUE(second_game_folder.isValid() && settings_folder.isValid());
+  const fs::path second = second_game_folder.path().toStdString();
+  WriteDemoGameFolder(second);
+  const fs::path settings = fs::path(settings_folder.path().toStdString()) / "orvanta";
+  const auto Found = [](std::vector<std::string> folders) { return [folders] { return folders; }; };
+
+  {
+    // Two found, none remembered: both offered, and a click opens the one clicked.
+    WhereaboutsWindow window(program(), elsewhere());
+    window.menu().session().StartFindingGames(settings.string(),
+                                              Found({game().string(), second.string()}));
+    const QString second_line = QString::fromStdString("找到的游戏：" + second.string());
+    ASSERT_TRUE(window.LinesShow(second_line)) << window.Lines().join('\n').toStdString();
+    EXPECT_TRUE(window.Lines().contains(QString::fromStdString("找到的游戏：" + game().string())));
+    EXPECT_EQ(window.Chip(3), QStringLiteral("3 · —"));
+    window.PressLine(second_line);
+    ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+    EXPECT_EQ(window.Lines().first(), QString::fromStdString("游戏文件夹：" + second.string()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(settings / "games.txt"); }, 10000));
+    EXPECT_EQ(ReadFile(settings / "games.txt"), second.string() + "\r\n");
+  }
+  {
+    // The folder used last comes before the games found, and is opened straight away.
+    WhereaboutsWindow window(program(), elsewhere());
+    window.menu().session().StartFindingGames(settings.string(),
+                                              Found({game().string(), second.string()}));
+    ASSERT_TRUE(window.LinesShow(QString::fromStdString("已打开找到的游戏：" + second.string())))
+        << window.Lines().join('\n').toStdString();
+    EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+  }
+  {
+    // Only one found: opened straight away, and remembered.
+    fs::remove(settings / "games.txt");
+    WhereaboutsWindow window(program(), elsewhere());
+    window.menu().session().StartFindingGames(settings.string(), Found({game().string()}));
+    ASSERT_TRUE(window.LinesShow(QString::fromStdString("已打开找到的游戏：" + game().string())))
+        << window.Lines().join('\n').toStdString();
+    EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(settings / "games.txt"); }, 10000));
+    EXPECT_EQ(ReadFile(settings / "games.txt"), game().string() + "\r\n");
+  }
+}
+
+TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
+  QTemporaryDir settings_folder;
+  ASSERT_TRUE(settings_folder.isValid());
+  const fs::path settings = settings_folder.path().toStdString();
+  const fs::path lineup_file = elsewhere() / "shared.txt";
+  WhereaboutsWindow window(program(), game());
+  window.menu().session().StartFindingGames(settings.string(),
+                                            [] { return std::vector<std::string>{}; });
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+
+  std::vector<std::string> offered;
+  std::string shown_name;
+  std::vector<std::string> shown_changes;
+  bool apply = false;
+  std::optional<std::string> choice = "从文件…";
+  window.menu().set_lineup_dialogs({
+      [&](const std::vector<std::string>& saved) {
+        offered = saved;
+        return choice;
+      },
+      [&] { return std::optional<std::string>(lineup_file.string()); },
+      [&](const std::string& name, const std::vector<std::string>& changes) {
+        shown_name = name;
+        shown_changes = changes;
+        return apply;
+      },
+      [] { return std::optional<std::string>("我的阵容"); },
+  });
+  auto* apply_button = window.Find<QPushButton>("applyLineupButton");
+
+  // A malformed file is refused with the line that is wrong; nothing is previewed.
+  testing::WriteFile(lineup_file, "3 p99\n");
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  EXPECT_EQ(window.host().notices, std::vector<std::string>{"阵容文件第 1 行：未知角色：p99"});
+  EXPECT_TRUE(shown_changes.empty());
+
+  // 取消: the preview named the changed slot only, and nothing changed.
+  testing::WriteFile(lineup_file, "name 分享\n0 原版\n3 p25\n");
+  const auto before = SnapshotFolder(game());
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  EXPECT_EQ(shown_name, "分享");
+  EXPECT_EQ(shown_changes, std::vector<std::string>{"3 号位：原版 → 阿卡丽"});
+  EXPECT_FALSE(window.menu().session().busy());
+  EXPECT_EQ(SnapshotFolder(game()), before);
+
+  // 应用: the lineup runs as a command, and the slot shows its new role.
+  apply = true;
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  ASSERT_TRUE(window.CommandEnded());
+  EXPECT_EQ(window.host().notices.back(), "更新成功");
+  EXPECT_EQ(ReadFile(game() / "pmodel/p3.POS"),
+            ReadFile(program() / "QuillterraData/ROLES/pmodels/p25.POS"));
+  EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 阿卡丽")));
+
+  // Saved by name in the settings folder, then offered by that name.
+  QTest::mouseClick(window.Find<QPushButton>("saveLineupButton"), Qt::LeftButton);
+  const std::string saved = ReadFile(settings / "lineups" / "我的阵容.txt");
+  EXPECT_NE(saved.find("name 我的阵容\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("3 p25\r\n"), std::string::npos) << saved;
+  choice.reset();
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  EXPECT_EQ(offered, std::vector<std::string>{"我的阵容"});
 }
 
 TEST_F(WhereaboutsTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing) {

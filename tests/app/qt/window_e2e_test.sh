@@ -6,8 +6,8 @@
 #    game folder is as it was made, apart from the backup folder.
 #    Then a swap into slot 1, whose first model file is read-only, stops: "程序已中断", and the
 #    window says why (screenshot reason.png).
-# 2. in a folder without Meteor.exe: the window as it starts there (outside.png); "start the
-#    game" only brings the no-game notice.
+# 2. in a folder without Meteor.exe, with no game folder remembered or found: the window as it
+#    starts there (outside.png); "start the game" only brings the no-game notice.
 # 3. in that folder with "--game" and the game folder: the window shows the game's slots.
 # The window writes what its slot chips show to standard error (ORVANTA_ECHO_SLOTS=1).
 # Usage: window_e2e_test.sh ORVANTA MAKE_DEMO [ARTIFACTS]; screenshots go to ARTIFACTS. Every wait
@@ -29,6 +29,7 @@ for tool in Xvfb xdpyinfo xdotool import iconv cmp diff; do
 done
 
 work=$(mktemp -d)
+mkdir "$work/home"
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
@@ -63,7 +64,10 @@ start_tool() {
   notices=$2
   shift 2
   for attempt in 1 2; do
-    (cd "$folder" && exec env QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 ORVANTA_ECHO_SLOTS=1 \
+    # A home and settings folder of the test's own: no Wine prefix of the machine's user is
+    # searched for the game, and the game folders used are remembered there.
+    (cd "$folder" && exec env -u WINEPREFIX HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+      QT_QPA_PLATFORM=xcb ORVANTA_ECHO_NOTICES=1 ORVANTA_ECHO_SLOTS=1 \
       "$program/orvanta" "$@") \
       >"$notices" 2>"$work/orvanta.log" &
     app_pid=$!
@@ -175,8 +179,9 @@ shot reason.png
 chmod u+w "$game/pmodel/p1.POS"
 stop_tool
 
-# 2. No game in the working directory.
+# 2. No game in the working directory, and none remembered or found.
 mkdir "$work/elsewhere"
+rm -rf "$work/config"
 start_tool "$work/elsewhere" "$work/notices-nogame.txt"
 sleep 0.5
 shot outside.png

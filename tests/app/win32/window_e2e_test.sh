@@ -141,8 +141,9 @@ kill "$app_pid" 2>/dev/null || true
 wait "$app_pid" 2>/dev/null || true
 app_pid=
 
-# Outside a game folder: the window says so.
+# Outside a game folder, with no game folder remembered: the window says so.
 mkdir "$work/elsewhere"
+find "$WINEPREFIX/drive_c/users" -path '*Orvanta/games.txt' -delete
 (cd "$work/elsewhere" && exec wine "$program/orvanta.exe") \
   >"$work/notices-elsewhere.txt" 2>"$work/orvanta-elsewhere.log" </dev/null &
 app_pid=$!

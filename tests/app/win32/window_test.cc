@@ -636,6 +636,43 @@ TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
   EXPECT_FALSE(IsWindowEnabled(restore_all));
 }
 
+TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
+  const std::filesystem::path lineup_file = install_.game().parent_path() / "shared.txt";
+  testing::WriteFile(lineup_file, "name 分享\r\n0 原版\r\n3 p25\r\n");
+  std::string shown_name;
+  std::vector<std::string> shown_changes;
+  bool apply = false;
+  menu().set_lineup_dialogs({
+      [](const std::vector<std::string>&) { return std::optional<std::string>("从文件…"); },
+      [&] { return std::optional<std::string>(lineup_file.string()); },
+      [&](const std::string& name, const std::vector<std::string>& changes) {
+        shown_name = name;
+        shown_changes = changes;
+        return apply;
+      },
+  });
+  HWND apply_button = control(kApplyLineupButtonControl);
+  ASSERT_TRUE(IsWindowEnabled(apply_button));
+  const std::map<std::string, std::string> as_made = testing::SnapshotFolder(install_.game());
+
+  // 取消: the preview named the slot that changes, and nothing changed.
+  SendMessageW(apply_button, BM_CLICK, 0, 0);
+  EXPECT_EQ(shown_name, "分享");
+  EXPECT_EQ(shown_changes, std::vector<std::string>{"3 号位：原版 → 阿卡丽"});
+  EXPECT_FALSE(menu().session().busy());
+  EXPECT_EQ(testing::SnapshotFolder(install_.game()), as_made);
+
+  // 应用: the lineup runs as a command and the slot shows its new role.
+  apply = true;
+  SendMessageW(apply_button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(CommandEnded());
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
+  HWND slots = control(kSlotListControl);
+  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
+      << ListText(slots, 1, 0);
+  EXPECT_EQ(ListText(slots, 0, 0), "0★ · 原版");
+}
+
 // Whether a button shows its whole text, with room on either side.
 bool FitsItsText(HWND button) {
   const std::wstring text = Widen(WindowText(button));
@@ -801,6 +838,34 @@ TEST_F(Win32WhereaboutsTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFo
   EXPECT_EQ(LineStartingWith("游戏文件夹：").text, "游戏文件夹：" + host_.GameFolder());
   EXPECT_EQ(LineStartingWith("这里不是游戏文件夹").text, "");
   EXPECT_FALSE(IsWindowVisible(reason));
+}
+
+TEST_F(Win32WhereaboutsTest, AFoundGameIsOpenedByAClickAndRemembered) {
+  const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
+  const std::filesystem::path other = install_.game().parent_path() / "other";
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::create_directory(other);
+  testing::WriteFile(other / "Meteor.exe", "");
+  Enter(elsewhere);
+  ASSERT_NO_FATAL_FAILURE(Open());
+  menu().session().StartFindingGames(settings.string(), [&] {
+    return std::vector<std::string>{other.string(), install_.game().string()};
+  });
+  ASSERT_TRUE(PumpUntil([&] { return LineStartingWith("找到的游戏：").button != nullptr; }));
+  ShownLine line = LineStartingWith("找到的游戏：" + install_.game().string());
+  ASSERT_NE(line.button, nullptr);
+  EXPECT_EQ(line.button_text, "打开");
+  EXPECT_EQ(LineStartingWith("找到的游戏：" + other.string()).button_text, "打开");
+  HWND slots = control(kSlotListControl);
+  EXPECT_EQ(ListText(slots, 3, 0), "3 · —");
+
+  SendMessageW(line.button, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 原版"; }));
+  EXPECT_EQ(LineStartingWith("游戏文件夹：").text, "游戏文件夹：" + host_.GameFolder());
+  EXPECT_EQ(LineStartingWith("找到的游戏：").text, "");
+  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(settings / "games.txt"); }));
+  EXPECT_EQ(ReadFile(settings / "games.txt"), host_.GameFolder() + "\r\n");
 }
 
 TEST_F(Win32WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
