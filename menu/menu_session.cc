@@ -362,7 +362,7 @@ void MenuSession::FolderChanged() {
   if (state_.busy() || !state_.ShowsSlotContents()) return;
   // A folder made since (the first kept original) is watched from now on.
   Watch();
-  Look(scan_.Start(state_));
+  Look(scan_.Refresh(state_));
 }
 
 void MenuSession::Watch() {

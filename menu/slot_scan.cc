@@ -14,7 +14,7 @@ std::optional<SlotScan::Job> SlotScan::MenuDrawn(MenuState& state) {
 void SlotScan::CommandStarting(MenuState& state, const MenuCommand& command) {
   if (!command.ChangesSlots()) return;
   state.ForgetSlotStates();
-  ++generation_;
+  counted_from_ = ++generation_;
 }
 
 std::optional<SlotScan::Job> SlotScan::CommandEnded(MenuState& state, const MenuCommand& command) {
@@ -25,6 +25,11 @@ std::optional<SlotScan::Job> SlotScan::CommandEnded(MenuState& state, const Menu
 SlotScan::Job SlotScan::Start(MenuState& state) {
   first_started_ = true;
   state.ForgetSlotStates();
+  counted_from_ = ++generation_;
+  return Job{generation_, state.slot_numbers()};
+}
+
+SlotScan::Job SlotScan::Refresh(const MenuState& state) {
   return Job{++generation_, state.slot_numbers()};
 }
 
@@ -42,7 +47,8 @@ SlotScan::Result SlotScan::Run(const Job& job) const {
 
 bool SlotScan::Finish(MenuState& state, Result result) {
   if (!result.failure.empty()) host_.Log(result.failure);
-  if (result.generation != generation_) return false;
+  if (result.generation < counted_from_ || result.generation <= shown_) return false;
+  shown_ = result.generation;
   state.SetSlotStates(std::move(result.states));
   return true;
 }

@@ -13,7 +13,9 @@ namespace orvanta {
 /// When a window looks at what the slots hold, and which look's result it shows. The first look
 /// starts once the menu has been drawn, so that it never delays the first frame; every command
 /// that may change the slots makes what they hold unknown while it runs and starts a new look
-/// once it has run; only the latest look's result is shown. The window runs each look it is
+/// once it has run, whose result alone is shown; a change made outside the tool starts a look
+/// that leaves what is shown until its result, and voids no look under way, so that changes
+/// coming one after another never keep the slots unknown. The window runs each look it is
 /// given on a thread of its own, one at a time (Run), and hands the result back on its own
 /// thread (Finish).
 class SlotScan {
@@ -41,17 +43,25 @@ class SlotScan {
   std::optional<Job> CommandEnded(MenuState& state, const MenuCommand& command);
   /// A new look: what the slots hold is unknown until its result.
   Job Start(MenuState& state);
+  /// A new look after a change made outside the tool: what the slots hold stays shown until its
+  /// result, and a look under way still counts.
+  Job Refresh(const MenuState& state);
 
   /// Runs a look; only reads through the host services, so any thread may run it.
   Result Run(const Job& job) const;
-  /// A look's result, on the window's thread: shown, and true, unless a later look has started
-  /// since. A failure is logged either way.
+  /// A look's result, on the window's thread: shown, and true, unless a command or a Start
+  /// has voided it since, or a later look's result is shown already. A failure is logged
+  /// either way.
   bool Finish(MenuState& state, Result result);
 
  private:
   HostServices& host_;
-  /// Counts the looks started; a result of an earlier one is not shown.
+  /// Counts the looks started.
   int generation_ = 0;
+  /// The first look whose result counts: those started before the last command or Start do not.
+  int counted_from_ = 0;
+  /// The look whose result is shown; an earlier one's never replaces it.
+  int shown_ = 0;
   bool first_started_ = false;
 };
 

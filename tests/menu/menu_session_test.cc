@@ -132,18 +132,21 @@ TEST_F(MenuSessionTest, OnlyTheLatestLookIsShownAndOneRunsAtATime) {
   const std::vector<std::filesystem::path> watched(view_.watched.begin(), view_.watched.end());
   EXPECT_EQ(watched, (std::vector<std::filesystem::path>{game, game / "pmodel", game / "image",
                                                          game / "QuillterraBackup"}));
-  // Changes seen while the first look runs: one more look waits, the latest.
+  // Changes seen while the first look runs: one more look waits, the latest. The first look's
+  // result still shows, so that changes coming one after another never keep the slots unknown.
   session_.FolderChanged();
   session_.FolderChanged();
-  ASSERT_EQ(view_.jobs.size(), 1u);
-  view_.FinishJob();
-  EXPECT_EQ(view_.states_known, 0);  // Older than the changes: not shown.
-  EXPECT_EQ(session_.state().slot_state(0), nullptr);
   ASSERT_EQ(view_.jobs.size(), 1u);
   view_.FinishJob();
   EXPECT_EQ(view_.states_known, 1);
-  EXPECT_TRUE(view_.jobs.empty());
   EXPECT_EQ(session_.state().SlotContentText(0), "原版");
+  ASSERT_EQ(view_.jobs.size(), 1u);
+  // What the slots hold stays shown while the look after a change runs.
+  session_.FolderChanged();
+  EXPECT_EQ(session_.state().SlotContentText(0), "原版");
+  view_.FinishAllJobs();
+  EXPECT_EQ(view_.states_known, 3);
+  EXPECT_TRUE(view_.jobs.empty());
 
   // A change made by another program is seen: slot 3 holds p7 after the swap outside the menu.
   RecordingHost other(install_.program().string());
