@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -639,17 +640,25 @@ TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
 TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   const std::filesystem::path lineup_file = install_.game().parent_path() / "shared.txt";
   testing::WriteFile(lineup_file, "name 分享\r\n0 原版\r\n3 p25\r\n");
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  menu().session().StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
+  std::vector<std::string> offered;
+  std::optional<std::string> choice = "从文件…";
   std::string shown_name;
   std::vector<std::string> shown_changes;
   bool apply = false;
   menu().set_lineup_dialogs({
-      [](const std::vector<std::string>&) { return std::optional<std::string>("从文件…"); },
+      [&](const std::vector<std::string>& saved) {
+        offered = saved;
+        return choice;
+      },
       [&] { return std::optional<std::string>(lineup_file.string()); },
       [&](const std::string& name, const std::vector<std::string>& changes) {
         shown_name = name;
         shown_changes = changes;
         return apply;
       },
+      [] { return std::optional<std::string>("我的阵容"); },
   });
   HWND apply_button = control(kApplyLineupButtonControl);
   ASSERT_TRUE(IsWindowEnabled(apply_button));
@@ -671,6 +680,18 @@ TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
       << ListText(slots, 1, 0);
   EXPECT_EQ(ListText(slots, 0, 0), "0★ · 原版");
+
+  // 保存阵容…: saved by name in the settings folder, then offered by that name.
+  HWND save_button = control(kSaveLineupButtonControl);
+  ASSERT_TRUE(IsWindowEnabled(save_button));
+  SendMessageW(save_button, BM_CLICK, 0, 0);
+  const std::string saved =
+      ReadFile(settings / "lineups" / std::filesystem::path(u8"我的阵容.txt"));
+  EXPECT_NE(saved.find("name 我的阵容\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("3 p25\r\n"), std::string::npos) << saved;
+  choice.reset();
+  SendMessageW(apply_button, BM_CLICK, 0, 0);
+  EXPECT_EQ(offered, std::vector<std::string>{"我的阵容"});
 }
 
 // Whether a button shows its whole text, with room on either side.
@@ -686,6 +707,21 @@ bool FitsItsText(HWND button) {
   RECT client{};
   GetClientRect(button, &client);
   return size.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 8 <= client.right;
+}
+
+TEST_F(Win32WindowTest, TheFooterShowsEachTextWholeSideBySide) {
+  const std::array footer = {kRolesFileButtonControl,   kRestoreAllButtonControl,
+                             kApplyLineupButtonControl, kSaveLineupButtonControl,
+                             kShownCountControl,        kStartGameButtonControl};
+  RECT before{};
+  for (MenuControl id : footer) {
+    HWND window = control(id);
+    EXPECT_TRUE(FitsItsText(window)) << WindowText(window);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_GE(rect.left, before.right) << WindowText(window);
+    before = rect;
+  }
 }
 
 // The window opened where each test says, once the test has laid out what the window finds
