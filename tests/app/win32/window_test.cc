@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/win32/form1.h"
+#include "app/win32/name_dialog.h"
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "data/game_layout.h"
@@ -721,6 +722,40 @@ TEST_F(Win32WindowTest, TheFooterShowsEachTextWholeSideBySide) {
     GetWindowRect(window, &rect);
     EXPECT_GE(rect.left, before.right) << WindowText(window);
     before = rect;
+  }
+}
+
+// What the name dialog's test types, and the button it presses, once the dialog is up.
+struct NameTyped {
+  std::wstring text;
+  int button;
+};
+NameTyped name_typed;
+
+void CALLBACK TypeIntoNameDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = FindWindowW(L"#32770", nullptr);
+  if (dialog == nullptr || GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) {
+    return;
+  }
+  KillTimer(nullptr, timer);
+  HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+  SetWindowTextW(edit, name_typed.text.c_str());
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(name_typed.button, BN_CLICKED), 0);
+}
+
+TEST(Win32NameDialogTest, GivesTheNameTypedWithoutItsBlanksOrNothing) {
+  const struct {
+    NameTyped typed;
+    std::optional<std::string> name;
+  } cases[] = {
+      {{L"  我的阵容 ", IDOK}, "我的阵容"},
+      {{L"   ", IDOK}, std::nullopt},
+      {{L"我的阵容", IDCANCEL}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    name_typed = c.typed;
+    SetTimer(nullptr, 0, 20, TypeIntoNameDialog);
+    EXPECT_EQ(AskName(nullptr, "保存阵容…", "阵容名称："), c.name) << Narrow(c.typed.text);
   }
 }
 
