@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "app/win32/name_dialog.h"
 #include "menu/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
@@ -63,11 +64,12 @@ constexpr std::array kPlacements = {
     Placement{kSwapWarningControl, 26, 404, 218, 36},
     Placement{kSwapButtonControl, 26, 442, 218, 44},
     Placement{kRoleGridControl, 266, 70, 471, kTileRowsShown* kTileHeight + 2 * kListEdge},
-    Placement{kRolesFileButtonControl, 16, 510, 140, 30},
-    Placement{kRestoreAllButtonControl, 164, 510, 112, 30},
-    Placement{kApplyLineupButtonControl, 284, 510, 96, 30},
-    Placement{kShownCountControl, 388, 516, 200, 20},
-    Placement{kStartGameButtonControl, 597, 510, 140, 30},
+    Placement{kRolesFileButtonControl, 16, 510, 116, 30},
+    Placement{kRestoreAllButtonControl, 140, 510, 100, 30},
+    Placement{kApplyLineupButtonControl, 248, 510, 96, 30},
+    Placement{kSaveLineupButtonControl, 352, 510, 96, 30},
+    Placement{kShownCountControl, 456, 516, 149, 20},
+    Placement{kStartGameButtonControl, 613, 510, 124, 30},
 };
 
 // The control of each place of the menu.
@@ -210,6 +212,7 @@ void RoleMenu::CreateControls() {
        WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
   make(kRestoreAllButtonControl, WC_BUTTONW, kRestoreAllButton, WS_TABSTOP | BS_PUSHBUTTON);
   make(kApplyLineupButtonControl, WC_BUTTONW, kApplyLineupButton, WS_TABSTOP | BS_PUSHBUTTON);
+  make(kSaveLineupButtonControl, WC_BUTTONW, kSaveLineupButton, WS_TABSTOP | BS_PUSHBUTTON);
   ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
   for (int row = 0; row < kStatusLineRoom; ++row) {
     ShowWindow(
@@ -554,6 +557,7 @@ void RoleMenu::ShowState() {
   EnableWindow(control(kRestoreButtonControl), state().CanRestore());
   EnableWindow(control(kRestoreAllButtonControl), state().CanRestoreAll());
   EnableWindow(control(kApplyLineupButtonControl), state().CanApplyLineup());
+  EnableWindow(control(kSaveLineupButtonControl), state().CanSaveLineup());
   const std::string warning = state().SwapWarning();
   SetTextIfChanged(control(kSwapWarningControl), warning);
   ShowWindow(control(kSwapWarningControl), warning.empty() ? SW_HIDE : SW_SHOWNA);
@@ -641,6 +645,11 @@ bool RoleMenu::ConfirmLineup(const std::string& name, const std::vector<std::str
   for (const std::string& change : changes) text += "\n" + change;
   return MessageBoxW(GetAncestor(hwnd_, GA_ROOT), Widen(text).c_str(), Widen(kNoticeTitle).c_str(),
                      MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+}
+
+std::optional<std::string> RoleMenu::AskLineupName() {
+  if (lineup_dialogs_.ask_name) return lineup_dialogs_.ask_name();
+  return AskName(GetAncestor(hwnd_, GA_ROOT), kSaveLineupButton, kLineupNameQuestion);
 }
 
 void RoleMenu::CloseWindow() { PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0); }
@@ -790,6 +799,8 @@ void RoleMenu::OnCommand(int id, int code) {
         session_.RestoreAllPressed();
       } else if (id == kApplyLineupButtonControl) {
         session_.ApplyLineupPressed();
+      } else if (id == kSaveLineupButtonControl) {
+        session_.SaveLineupPressed();
       } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusLineRoom) {
         const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
         if (row < shown_lines_.size()) session_.WhereaboutsLinePressed(shown_lines_[row]);

@@ -44,6 +44,7 @@ enum MenuControl : int {
   kRestoreAllButtonControl,
   kSwapWarningControl,
   kApplyLineupButtonControl,
+  kSaveLineupButtonControl,
   /// The lines about where the tool stands, each with the button beside it.
   kStatusLineControl = 130,
   kStatusButtonControl = 140,
@@ -92,6 +93,7 @@ class RoleMenu : private MenuView {
     std::function<std::optional<std::string>(const std::vector<std::string>&)> choose;
     std::function<std::optional<std::string>()> pick_file;
     std::function<bool(const std::string&, const std::vector<std::string>&)> confirm;
+    std::function<std::optional<std::string>()> ask_name;
   };
   void set_lineup_dialogs(LineupDialogs dialogs) { lineup_dialogs_ = std::move(dialogs); }
   /// Lays the controls out again for the monitor's dots per inch.
@@ -130,6 +132,7 @@ class RoleMenu : private MenuView {
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
   std::optional<std::string> PickLineupFile() override;
   bool ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) override;
+  std::optional<std::string> AskLineupName() override;
   /// The lines about where the tool stands, each with its button when it has one.
   void ShowStatusLines();
   /// The width of a status line's button with the text, at the dpi.

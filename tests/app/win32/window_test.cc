@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/win32/form1.h"
+#include "app/win32/name_dialog.h"
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "data/game_layout.h"
@@ -639,17 +641,25 @@ TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
 TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   const std::filesystem::path lineup_file = install_.game().parent_path() / "shared.txt";
   testing::WriteFile(lineup_file, "name 分享\r\n0 原版\r\n3 p25\r\n");
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  menu().session().StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
+  std::vector<std::string> offered;
+  std::optional<std::string> choice = "从文件…";
   std::string shown_name;
   std::vector<std::string> shown_changes;
   bool apply = false;
   menu().set_lineup_dialogs({
-      [](const std::vector<std::string>&) { return std::optional<std::string>("从文件…"); },
+      [&](const std::vector<std::string>& saved) {
+        offered = saved;
+        return choice;
+      },
       [&] { return std::optional<std::string>(lineup_file.string()); },
       [&](const std::string& name, const std::vector<std::string>& changes) {
         shown_name = name;
         shown_changes = changes;
         return apply;
       },
+      [] { return std::optional<std::string>("我的阵容"); },
   });
   HWND apply_button = control(kApplyLineupButtonControl);
   ASSERT_TRUE(IsWindowEnabled(apply_button));
@@ -671,6 +681,18 @@ TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
       << ListText(slots, 1, 0);
   EXPECT_EQ(ListText(slots, 0, 0), "0★ · 原版");
+
+  // 保存阵容…: saved by name in the settings folder, then offered by that name.
+  HWND save_button = control(kSaveLineupButtonControl);
+  ASSERT_TRUE(IsWindowEnabled(save_button));
+  SendMessageW(save_button, BM_CLICK, 0, 0);
+  const std::string saved =
+      ReadFile(settings / "lineups" / std::filesystem::path(u8"我的阵容.txt"));
+  EXPECT_NE(saved.find("name 我的阵容\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("3 p25\r\n"), std::string::npos) << saved;
+  choice.reset();
+  SendMessageW(apply_button, BM_CLICK, 0, 0);
+  EXPECT_EQ(offered, std::vector<std::string>{"我的阵容"});
 }
 
 // Whether a button shows its whole text, with room on either side.
@@ -686,6 +708,55 @@ bool FitsItsText(HWND button) {
   RECT client{};
   GetClientRect(button, &client);
   return size.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 8 <= client.right;
+}
+
+TEST_F(Win32WindowTest, TheFooterShowsEachTextWholeSideBySide) {
+  const std::array footer = {kRolesFileButtonControl,   kRestoreAllButtonControl,
+                             kApplyLineupButtonControl, kSaveLineupButtonControl,
+                             kShownCountControl,        kStartGameButtonControl};
+  RECT before{};
+  for (MenuControl id : footer) {
+    HWND window = control(id);
+    EXPECT_TRUE(FitsItsText(window)) << WindowText(window);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_GE(rect.left, before.right) << WindowText(window);
+    before = rect;
+  }
+}
+
+// What the name dialog's test types, and the button it presses, once the dialog is up.
+struct NameTyped {
+  std::wstring text;
+  int button;
+};
+NameTyped name_typed;
+
+void CALLBACK TypeIntoNameDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = FindWindowW(L"#32770", nullptr);
+  if (dialog == nullptr || GetWindowThreadProcessId(dialog, nullptr) != GetCurrentThreadId()) {
+    return;
+  }
+  KillTimer(nullptr, timer);
+  HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+  SetWindowTextW(edit, name_typed.text.c_str());
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(name_typed.button, BN_CLICKED), 0);
+}
+
+TEST(Win32NameDialogTest, GivesTheNameTypedWithoutItsBlanksOrNothing) {
+  const struct {
+    NameTyped typed;
+    std::optional<std::string> name;
+  } cases[] = {
+      {{L"  我的阵容 ", IDOK}, "我的阵容"},
+      {{L"   ", IDOK}, std::nullopt},
+      {{L"我的阵容", IDCANCEL}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    name_typed = c.typed;
+    SetTimer(nullptr, 0, 20, TypeIntoNameDialog);
+    EXPECT_EQ(AskName(nullptr, "保存阵容…", "阵容名称："), c.name) << Narrow(c.typed.text);
+  }
 }
 
 // The window opened where each test says, once the test has laid out what the window finds
