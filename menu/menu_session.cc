@@ -225,11 +225,9 @@ void MenuSession::StartFindingGames(std::string settings_folder, GameFinder find
       found_games_ = offered;
       if (!open.empty()) {
         ChangeGameFolder(open);
+        // Said in the lines about where the tool stands, looked at anew below.
         if (state_.whereabouts() && state_.whereabouts()->is_game_folder) {
           opened_found_game_ = host_.GameFolder();
-          state_.SetWhereabouts(LookAround());
-          view_.ShowState();
-          return;
         }
       }
       state_.SetWhereabouts(LookAround());

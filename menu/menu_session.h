@@ -13,6 +13,16 @@
 
 namespace orvanta {
 
+/// What stands in for a window's lineup dialogs in tests; each one left unset is the window's
+/// real dialog: choosing a saved lineup or "从文件…", picking its file, confirming the preview,
+/// asking for a name to save under.
+struct LineupDialogs {
+  std::function<std::optional<std::string>(const std::vector<std::string>&)> choose;
+  std::function<std::optional<std::string>()> pick_file;
+  std::function<bool(const std::string&, const std::vector<std::string>&)> confirm;
+  std::function<std::optional<std::string>()> ask_name;
+};
+
 /// What a window does for the menu: it draws, moves the keyboard, sends commands to its player,
 /// runs work off its thread and watches folders. It decides nothing itself.
 class MenuView {

@@ -49,12 +49,6 @@ class RoleMenu : public QWidget, private MenuView {
   using FolderPicker = std::function<std::optional<std::string>()>;
   void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
   /// What stands in for the lineup dialogs (each unset one is the real dialog); tests set them.
-  struct LineupDialogs {
-    std::function<std::optional<std::string>(const std::vector<std::string>&)> choose;
-    std::function<std::optional<std::string>()> pick_file;
-    std::function<bool(const std::string&, const std::vector<std::string>&)> confirm;
-    std::function<std::optional<std::string>()> ask_name;
-  };
   void set_lineup_dialogs(LineupDialogs dialogs) { lineup_dialogs_ = std::move(dialogs); }
 
  signals:
