@@ -116,6 +116,8 @@ fingerprint >"$out/after.txt"
 echo "Entry 17 of mgstringtable.ini (GBK): \"$entry_before\" -> \"$(entry_17)\""
 echo "Portrait image/P001.JPG: $portrait_before -> $(portrait)"
 wait_until 30 bash -c '[ "$(grep -c "^slots: " "'"$out"'/window.log")" -gt '"$shown"' ]'
+# The window may look once more by itself after it sees the folder change; wait for the swap's.
+wait_until 10 bash -c 'grep "^slots: " "'"$out"'/window.log" | tail -n 1 | grep -vq "0★ · 原版"'
 echo "Slot chips: $(first_chips) ..."
 sleep 0.3
 import -window "$window" "$out/swapped.png"
@@ -128,6 +130,7 @@ wait_until 30 has_window '^Quillterra提示您$'
 echo "Notice box says: $(tail -n 1 "$out/notices.txt")"
 close_notice
 wait_until 30 bash -c '[ "$(grep -c "^slots: " "'"$out"'/window.log")" -gt '"$shown"' ]'
+wait_until 10 bash -c 'grep "^slots: " "'"$out"'/window.log" | tail -n 1 | grep -q "0★ · 原版"'
 echo "Slot chips: $(first_chips) ..."
 fingerprint >"$out/restored.txt"
 if cmp -s "$out/before.txt" "$out/restored.txt"; then

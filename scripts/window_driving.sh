@@ -29,14 +29,18 @@ is_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # How many times the window has shown what its slots hold, and the latest.
 slot_lines() { grep -c '^slots: ' "$work/orvanta.log" 2>/dev/null || true; }
 last_slots() { grep '^slots: ' "$work/orvanta.log" | tail -n 1; }
-# Waits until the window has shown the slots more than $1 times; they must then hold $2.
+# Waits until the window has shown the slots more than $1 times and the latest showing holds $2.
+# A look the window starts by itself (after it sees the folder change) may come between the one a
+# command asked for and the next, so the count alone does not say which showing is the latest.
+shows_slots() {
+  [ "$(slot_lines)" -gt "$1" ] || return 1
+  case "$(last_slots)" in *"$2"*) return 0 ;; esac
+  return 1
+}
 expect_slots() {
-  wait_until 60 sh -c "[ \$(grep -c '^slots: ' '$work/orvanta.log') -gt $1 ]" ||
-    fail "the slots were not shown again"
-  case "$(last_slots)" in
-    *"$2"*) ;;
-    *) fail "the slots show '$(last_slots)', not '$2'" ;;
-  esac
+  wait_until 60 shows_slots "$1" "$2" && return 0
+  [ "$(slot_lines)" -gt "$1" ] || fail "the slots were not shown again"
+  fail "the slots show '$(last_slots)', not '$2'"
 }
 
 # The demo game folder after role p25 was swapped into slot 0: its six model files, entry 17 of
