@@ -381,7 +381,8 @@ struct ChildRun {
 
 // Runs the program to its end (in `folder`, when one is given); wall time from the start and the
 // child's peak resident memory.
-ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& folder = {}) {
+ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& folder = {},
+                  bool quiet = false) {
   std::vector<char*> raw;
   for (const std::string& part : argv) raw.push_back(const_cast<char*>(part.c_str()));
   raw.push_back(nullptr);
@@ -389,6 +390,10 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& folder =
   const pid_t pid = fork();
   if (pid == 0) {
     if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(126);
+    if (quiet) {
+      const int null = open("/dev/null", O_WRONLY);
+      if (null < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
+    }
     execvp(raw[0], raw.data());
     _exit(127);
   }
@@ -675,6 +680,86 @@ int TableBench(const fs::path& work) {
   return 0;
 }
 
+// A library of the 91 roles, each of their six model files 0.1 to 1 MB, beside a game
+// folder whose slots 0 to 19 first hold files of the game's own, then a role each, swapped in
+// through the dispatcher (so that the originals are kept as the tool keeps them).
+void MakeFullLibrary(const fs::path& program, const fs::path& game) {
+  std::mt19937 sizes(91);
+  for (int role = 0; role < 91; ++role) {
+    for (size_t i = 0; i < orvanta::kModelFileEndings.size(); ++i) {
+      const size_t share = 100'000 + sizes() % 900'001;
+      WriteBytes(program / "QuillterraData/ROLES/pmodels" /
+                     ("p" + std::to_string(role) + orvanta::kModelFileEndings[i]),
+                 RandomBytes(share, role * 17 + i));
+    }
+    if (role < 20) {
+      WriteBytes(
+          program / "QuillterraData/ROLES/bitmaps" / ("p" + std::to_string(role) + ".bitmap"),
+          RandomBytes(40 << 10, role));
+    }
+  }
+  WriteBytes(game / "Meteor.exe", "#!/bin/sh\nexit 0\n");
+  for (int slot = 0; slot < 20; ++slot) {
+    for (size_t i = 0; i < orvanta::kModelFileEndings.size(); ++i) {
+      WriteBytes(game / "pmodel" / ("p" + std::to_string(slot) + orvanta::kModelFileEndings[i]),
+                 RandomBytes(50'000 + slot * 1000 + i, 5000 + slot * 17 + i));
+    }
+  }
+  WriteBytes(game / "mgstringtable.ini", Table(100));
+  WriteBytes(game / "image/P001.JPG", RandomBytes(40 << 10, 9));
+}
+
+// Swaps `role` into `slot` through the dispatcher and the real host, in the working directory.
+void SwapInto(orvanta::HostServices& host, SilentSink& sink, int role, int slot) {
+  orvanta::ToolState state;
+  orvanta::DispatchPlayerCommand(host, state, "p" + std::to_string(role), std::to_string(slot));
+  if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
+}
+
+int SlotsBench(const fs::path& work, const std::string& cli) {
+  std::cout << "## A look at the slots against reading the slot files once\n\n"
+               "A library of the 91 roles (each of their six model files 0.1 to 1 MB) and a "
+               "game folder whose 20 slots each hold a role swapped in by the tool (the originals "
+               "kept). `orvanta-cli --slots` (a process that looks at every slot and prints what "
+               "it holds) against `cat pmodel/*` (a process that reads the slot files once), in "
+               "turn, from the start of the process to its exit.\n\n"
+               "| Runs | --slots (ms) | cat pmodel/* (ms) | Ratio |\n|---|---|---|---|\n";
+  fs::remove_all(work);
+  const fs::path program = work / "program";
+  const fs::path game = work / "game";
+  MakeFullLibrary(program, game);
+  SilentSink sink;
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
+  fs::current_path(game);
+  for (int slot = 0; slot < 20; ++slot) SwapInto(*host, sink, 30 + slot, slot);
+  const fs::path cli_copy = program / "orvanta-cli";
+  fs::copy_file(cli, cli_copy, fs::copy_options::overwrite_existing);
+  std::vector<std::string> cat = {"/bin/sh", "-c", "cat pmodel/* >/dev/null"};
+  sync();
+  RunChild({cli_copy.string(), "--slots"}, game, true);
+  RunChild(cat, game);
+  constexpr int kRuns = 21;
+  std::vector<double> looks, cats, ratios;
+  for (int run = 0; run < kRuns; ++run) {
+    double look_ms, cat_ms;
+    if (run % 2) {
+      look_ms = RunChild({cli_copy.string(), "--slots"}, game, true).milliseconds;
+      cat_ms = RunChild(cat, game).milliseconds;
+    } else {
+      cat_ms = RunChild(cat, game).milliseconds;
+      look_ms = RunChild({cli_copy.string(), "--slots"}, game, true).milliseconds;
+    }
+    looks.push_back(look_ms);
+    cats.push_back(cat_ms);
+    ratios.push_back(look_ms / cat_ms);
+  }
+  std::cout << "| " << kRuns << " | " << Fixed(Median(looks)) << " | " << Fixed(Median(cats))
+            << " | " << Fixed(Median(ratios)) << "× |\n\n";
+  fs::current_path(work.parent_path());
+  if (!std::getenv("ORVANTA_BENCH_KEEP")) fs::remove_all(work);
+  return 0;
+}
+
 // Starts the window with the first-frame hook set; the time until it reports its first frame,
 // and its peak resident memory once it has ended.
 ChildRun FirstFrame(const std::string& program, const fs::path& folder) {
@@ -777,6 +862,7 @@ int main(int argc, char** argv) {
       return SwapAmongProcesses(fs::absolute(args[1]));
     }
     if (args.size() == 1 && args[0] == "start") return 0;
+    if (args.size() == 3 && args[0] == "slots") return SlotsBench(fs::absolute(args[1]), args[2]);
     if (args.size() == 4 && args[0] == "window") {
       return Window(fs::absolute(args[1]), fs::absolute(args[2]), fs::absolute(args[3]));
     }

@@ -19,6 +19,13 @@ struct FolderEntry {
   bool is_folder = false;
   /// Size in bytes; 0 for a folder.
   std::uint64_t size = 0;
+  /// When the file's bytes last changed, in nanoseconds since 1970-01-01 UTC, as finely as the
+  /// file system keeps it; 0 when the listing does not say.
+  std::int64_t modified = 0;
+  /// What else tells a replaced or rewritten file apart where the listing gives it for free: on
+  /// Linux its inode number and the time its inode last changed (which no program can set back);
+  /// 0 on Windows.
+  std::uint64_t identity = 0;
 };
 
 /// What is at a path, as seen without following a link there.

@@ -33,10 +33,10 @@ SlotScan::Job SlotScan::Refresh(const MenuState& state) {
   return Job{++generation_, state.slot_numbers()};
 }
 
-SlotScan::Result SlotScan::Run(const Job& job) const {
+SlotScan::Result SlotScan::Run(const Job& job) {
   Result result{job.generation, {}, {}};
   try {
-    result.states = FindSlotStates(host_, job.slot_numbers);
+    result.states = FindSlotStates(host_, job.slot_numbers, seen_);
   } catch (const std::exception& failure) {
     // FindSlotStates takes every file it cannot read for absent; anything else ends the look.
     result.failure = FailureNotice(failure);

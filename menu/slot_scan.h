@@ -47,8 +47,10 @@ class SlotScan {
   /// result, and a look under way still counts.
   Job Refresh(const MenuState& state);
 
-  /// Runs a look; only reads through the host services, so any thread may run it.
-  Result Run(const Job& job) const;
+  /// Runs a look; only reads through the host services, so any thread may run it. What it reads
+  /// is kept for the looks after it (while each file stays as it was listed), so that after a
+  /// change only what changed is read again.
+  Result Run(const Job& job);
   /// A look's result, on the window's thread: shown, and true, unless a command or a Start
   /// has voided it since, or a later look's result is shown already. A failure is logged
   /// either way.
@@ -63,6 +65,8 @@ class SlotScan {
   /// The look whose result is shown; an earlier one's never replaces it.
   int shown_ = 0;
   bool first_started_ = false;
+  /// What the looks have read, for the session's life; shared with the look's thread.
+  SeenFiles seen_;
 };
 
 }  // namespace orvanta

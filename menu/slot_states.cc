@@ -18,42 +18,54 @@ namespace {
 
 constexpr size_t kFileCount = kModelFileEndings.size();
 
-using Sizes = std::array<std::optional<std::uint64_t>, kFileCount>;
+using Stamps = std::array<std::optional<FileStamp>, kFileCount>;
 
-// The sizes of a folder's files, by name with ASCII letters folded; empty when it cannot be
+// How a folder lists its files, by name with ASCII letters folded; empty when it cannot be
 // listed (a missing folder holds no files).
-class FolderSizes {
+class FolderStamps {
  public:
-  FolderSizes(HostServices& host, const std::string& folder) {
+  FolderStamps(HostServices& host, const std::string& folder) {
     try {
       for (const FolderEntry& entry : host.ListFolder(folder)) {
-        if (!entry.is_folder) sizes_.emplace(FoldAscii(entry.name), entry.size);
+        if (!entry.is_folder) stamps_.emplace(FoldAscii(entry.name), StampOf(entry));
       }
     } catch (const OperationError&) {
     }
   }
 
-  std::optional<std::uint64_t> Size(std::string_view name) const {
-    auto found = sizes_.find(FoldAscii(name));
-    if (found == sizes_.end()) return std::nullopt;
+  std::optional<FileStamp> Stamp(std::string_view name) const {
+    auto found = stamps_.find(FoldAscii(name));
+    if (found == stamps_.end()) return std::nullopt;
     return found->second;
   }
+  std::optional<std::uint64_t> Size(std::string_view name) const {
+    const std::optional<FileStamp> stamp = Stamp(name);
+    if (!stamp) return std::nullopt;
+    return stamp->size;
+  }
 
-  Sizes Of(std::string_view stem) const {
-    Sizes sizes;
+  Stamps Of(std::string_view stem) const {
+    Stamps stamps;
     for (size_t i = 0; i < kFileCount; ++i) {
-      sizes[i] = Size(std::string(stem) + kModelFileEndings[i]);
+      stamps[i] = Stamp(std::string(stem) + kModelFileEndings[i]);
     }
-    return sizes;
+    return stamps;
   }
 
  private:
-  std::unordered_map<std::string, std::uint64_t> sizes_;
+  std::unordered_map<std::string, FileStamp> stamps_;
 };
 
-bool AllPresent(const Sizes& sizes) {
-  for (const auto& size : sizes) {
-    if (!size) return false;
+bool AllPresent(const Stamps& stamps) {
+  for (const auto& stamp : stamps) {
+    if (!stamp) return false;
+  }
+  return true;
+}
+
+bool SameSizes(const Stamps& a, const Stamps& b) {
+  for (size_t i = 0; i < kFileCount; ++i) {
+    if (a[i].has_value() != b[i].has_value() || (a[i] && a[i]->size != b[i]->size)) return false;
   }
   return true;
 }
@@ -66,81 +78,125 @@ std::optional<std::string> TryRead(HostServices& host, const std::string& path) 
   }
 }
 
+// A game file's name among what looks have seen: the same relative path in another game folder
+// is another file.
+std::string SeenAs(const std::string& game_folder, const std::string& game_path) {
+  return game_folder + "\\" + game_path;
+}
+
 std::size_t HashOf(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
 
-// The library's files by their hash, each read once; a match of hashes is confirmed by the
-// bytes themselves.
-class LibraryFiles {
- public:
-  explicit LibraryFiles(HostServices& host) : host_(host) {}
+FileDigest DigestOf(const std::string& bytes) {
+  Fnv1a64 digest;
+  digest.Add(bytes.data(), bytes.size());
+  return digest.Result();
+}
 
-  bool Equals(const std::string& path, const std::string& bytes, std::size_t bytes_hash) {
-    auto found = hashes_.find(path);
-    if (found == hashes_.end()) {
-      std::optional<std::string> read = TryRead(host_, path);
-      found = hashes_.emplace(path, read ? std::optional(HashOf(*read)) : std::nullopt).first;
-      if (read && *found->second == bytes_hash) return *read == bytes;
-    }
-    if (found->second != bytes_hash) return false;
-    return TryRead(host_, path) == bytes;
+// One file a look may need the bytes of: what earlier looks learnt of it while its stamp stays
+// the same, else read once in this look (and what is learnt then kept for the next).
+class LookedAtFile {
+ public:
+  LookedAtFile(HostServices& host, SeenFiles& seen, std::string path, std::string seen_as,
+               std::optional<FileStamp> stamp)
+      : host_(host),
+        seen_(seen),
+        path_(std::move(path)),
+        seen_as_(std::move(seen_as)),
+        stamp_(stamp) {
+    if (stamp_) known_ = seen_.Find(seen_as_, *stamp_);
   }
+
+  /// None when the file cannot be read.
+  std::optional<std::size_t> Hash() {
+    if (!known_.hash) Read();
+    return known_.hash;
+  }
+  std::optional<FileDigest> Digest() {
+    if (!known_.digest && Read()) {
+      known_.digest = DigestOf(*bytes_);
+      Learnt({std::nullopt, known_.digest});
+    }
+    return known_.digest;
+  }
+  /// The bytes, when this look read them.
+  const std::optional<std::string>& BytesRead() const { return bytes_; }
+  /// Frees the bytes read; what was learnt of them stays.
+  void DropBytes() { bytes_.reset(); }
 
  private:
-  HostServices& host_;
-  std::unordered_map<std::string, std::optional<std::size_t>> hashes_;
-};
-
-// One slot's files, read when first needed.
-class SlotFiles {
- public:
-  SlotFiles(HostServices& host, std::string slot) : host_(host), slot_(std::move(slot)) {}
-
-  const std::optional<std::string>& Bytes(size_t i) {
-    if (!read_[i]) {
-      read_[i] = true;
-      bytes_[i] = TryRead(host_, SlotModelPath(slot_, kModelFileEndings[i]));
-      if (bytes_[i]) hashes_[i] = HashOf(*bytes_[i]);
+  bool Read() {
+    if (!read_) {
+      read_ = true;
+      bytes_ = TryRead(host_, path_);
+      if (bytes_) {
+        known_.hash = HashOf(*bytes_);
+        Learnt({known_.hash, std::nullopt});
+      }
     }
-    return bytes_[i];
+    return bytes_.has_value();
   }
-  std::size_t Hash(size_t i) {
-    Bytes(i);
-    return hashes_[i];
+  void Learnt(const SeenBytes& learnt) {
+    if (stamp_) seen_.Remember(seen_as_, *stamp_, learnt);
   }
 
- private:
   HostServices& host_;
-  std::string slot_;
-  std::array<bool, kFileCount> read_{};
-  std::array<std::optional<std::string>, kFileCount> bytes_;
-  std::array<std::size_t, kFileCount> hashes_{};
+  SeenFiles& seen_;
+  std::string path_;
+  std::string seen_as_;
+  std::optional<FileStamp> stamp_;
+  SeenBytes known_;
+  bool read_ = false;
+  std::optional<std::string> bytes_;
 };
+
+// Whether two files hold the same bytes, their sizes being equal: by their hashes, and by the
+// bytes themselves where this look read both.
+bool SameBytes(LookedAtFile& slot_file, LookedAtFile& library_file) {
+  const std::optional<std::size_t> slot_hash = slot_file.Hash();
+  const std::optional<std::size_t> library_hash = library_file.Hash();
+  if (!slot_hash || slot_hash != library_hash) return false;
+  const std::optional<std::string>& slot_bytes = slot_file.BytesRead();
+  const std::optional<std::string>& library_bytes = library_file.BytesRead();
+  return !slot_bytes || !library_bytes || *slot_bytes == *library_bytes;
+}
 
 // Whether every file of the slot is its original; for slot "0" its name and portrait too.
 // Throws OperationError when the backup folder cannot be read or trusted.
-bool IsOriginal(HostServices& host, Originals& originals, const std::string& number,
-                const Sizes& sizes, const FolderSizes& kept_sizes, SlotFiles& files) {
+bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
+                const std::string& game_folder, const std::string& number, const Stamps& stamps,
+                const FolderStamps& kept_stamps, std::vector<LookedAtFile>& files) {
   const std::string slot = kSlotPrefix + number;
   std::array<KeptOriginal, kFileCount> kept;
   // Sizes and absences first, for all six files, before any bytes are read.
   for (size_t i = 0; i < kFileCount; ++i) {
     const std::string game_path = SlotModelPath(slot, kModelFileEndings[i]);
     kept[i] = originals.Find(game_path);
-    if (kept[i] == KeptOriginal::kAbsent && sizes[i]) return false;
+    if (kept[i] == KeptOriginal::kAbsent && stamps[i]) return false;
     if (kept[i] == KeptOriginal::kFile) {
-      const auto kept_size = kept_sizes.Size(slot + kModelFileEndings[i]);
-      if (!sizes[i] || (kept_size && kept_size != sizes[i])) return false;
+      const auto kept_size = kept_stamps.Size(slot + kModelFileEndings[i]);
+      if (!stamps[i] || (kept_size && kept_size != stamps[i]->size)) return false;
     }
   }
   for (size_t i = 0; i < kFileCount; ++i) {
     if (kept[i] != KeptOriginal::kFile) continue;
-    const std::optional<std::string>& bytes = files.Bytes(i);
-    if (!bytes) return false;
-    Fnv1a64 digest;
-    digest.Add(bytes->data(), bytes->size());
-    if (!(digest.Result() == originals.KeptDigest(SlotModelPath(slot, kModelFileEndings[i])))) {
-      return false;
+    const std::optional<FileDigest> digest = files[i].Digest();
+    if (!digest) return false;
+    // The kept copy's digest, read once while its stamp stays the same, and checked against
+    // its record each time.
+    const std::string game_path = SlotModelPath(slot, kModelFileEndings[i]);
+    const std::string kept_path = KeptOriginalPath(game_path);
+    const std::optional<FileStamp> kept_stamp = kept_stamps.Stamp(slot + kModelFileEndings[i]);
+    const std::string seen_as = SeenAs(game_folder, kept_path);
+    std::optional<FileDigest> kept_digest;
+    if (kept_stamp) kept_digest = seen.Find(seen_as, *kept_stamp).digest;
+    if (kept_digest) {
+      const std::optional<FileDigest> recorded = originals.RecordedDigest(game_path);
+      if (recorded && !(*recorded == *kept_digest)) return false;
+    } else {
+      kept_digest = originals.KeptDigest(game_path);
+      if (kept_stamp) seen.Remember(seen_as, *kept_stamp, {std::nullopt, kept_digest});
     }
+    if (!(*digest == *kept_digest)) return false;
   }
   if (number != kNamedSlot) return true;
   return NameEntryIsOriginal(host, originals) && originals.IsOriginal(kSlotPortrait);
@@ -150,45 +206,68 @@ bool IsOriginal(HostServices& host, Originals& originals, const std::string& num
 
 std::vector<SlotState> FindSlotStates(HostServices& host,
                                       const std::vector<std::string>& slot_numbers) {
+  SeenFiles seen;
+  return FindSlotStates(host, slot_numbers, seen);
+}
+
+std::vector<SlotState> FindSlotStates(HostServices& host,
+                                      const std::vector<std::string>& slot_numbers,
+                                      SeenFiles& seen) {
   const std::string library_folder = host.ProgramFolder() + kRoleModelFolder;
-  const FolderSizes library_sizes(host, library_folder);
-  const FolderSizes game_sizes(host, kGameModelFolder);
-  const FolderSizes kept_sizes(host, KeptOriginalPath(kGameModelFolder));
+  const std::string game_folder = host.GameFolder();
+  const FolderStamps library_stamps(host, library_folder);
+  const FolderStamps game_stamps(host, kGameModelFolder);
+  const FolderStamps kept_stamps(host, KeptOriginalPath(kGameModelFolder));
 
   struct LibraryRole {
     std::string key;
-    Sizes sizes;
+    Stamps stamps;
   };
   std::vector<LibraryRole> library;
   for (const RoleRow& row : kRoleNames) {
-    Sizes sizes = library_sizes.Of(row.key);
-    if (AllPresent(sizes)) library.push_back({std::string(row.key), sizes});
+    Stamps stamps = library_stamps.Of(row.key);
+    if (AllPresent(stamps)) library.push_back({std::string(row.key), stamps});
   }
-  LibraryFiles library_files(host);
+  // The library's files, each looked at once in this look; their bytes are not held.
+  std::unordered_map<std::string, LookedAtFile> library_files;
+  auto library_file = [&](const std::string& key, size_t i,
+                          const std::optional<FileStamp>& stamp) -> LookedAtFile& {
+    const std::string path = RoleModelPath(host.ProgramFolder(), key, kModelFileEndings[i]);
+    auto found = library_files.find(path);
+    if (found == library_files.end()) {
+      found = library_files.try_emplace(path, host, seen, path, path, stamp).first;
+    }
+    return found->second;
+  };
+  // The kept originals as this look sees them, each list read once.
   Originals originals(host);
 
   std::vector<SlotState> states;
   states.reserve(slot_numbers.size());
   for (const std::string& number : slot_numbers) {
     const std::string slot = kSlotPrefix + number;
-    const Sizes sizes = game_sizes.Of(slot);
-    SlotFiles files(host, slot);
+    const Stamps stamps = game_stamps.Of(slot);
+    std::vector<LookedAtFile> files;
+    files.reserve(kFileCount);
+    for (size_t i = 0; i < kFileCount; ++i) {
+      const std::string path = SlotModelPath(slot, kModelFileEndings[i]);
+      files.emplace_back(host, seen, path, SeenAs(game_folder, path), stamps[i]);
+    }
     SlotState state;
     bool original = false;
     try {
-      original = IsOriginal(host, originals, number, sizes, kept_sizes, files);
+      original = IsOriginal(host, originals, seen, game_folder, number, stamps, kept_stamps, files);
     } catch (const OperationError&) {
       // What was kept cannot be told: the slot is not known to be the original.
     }
-    if (AllPresent(sizes)) {
+    if (AllPresent(stamps)) {
       for (const LibraryRole& role : library) {
-        if (role.sizes != sizes) continue;
+        if (!SameSizes(role.stamps, stamps)) continue;
         bool same = true;
         for (size_t i = 0; i < kFileCount && same; ++i) {
-          const std::optional<std::string>& bytes = files.Bytes(i);
-          same = bytes && library_files.Equals(
-                              RoleModelPath(host.ProgramFolder(), role.key, kModelFileEndings[i]),
-                              *bytes, files.Hash(i));
+          LookedAtFile& role_file = library_file(role.key, i, role.stamps[i]);
+          same = SameBytes(files[i], role_file);
+          role_file.DropBytes();
         }
         if (same) state.same_roles.push_back(role.key);
       }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/host_services.h"
+#include "menu/seen_files.h"
 
 namespace orvanta {
 
@@ -32,10 +33,17 @@ struct SlotState {
 
 /// What each slot holds, in the order of `slot_numbers`. Looks at sizes first (one listing of
 /// the library's model folder, one of the game's, one of the kept originals' model folder) and
-/// reads bytes only for the files whose sizes match; each library file is read at most once
-/// and again only to confirm a match. Uses only reads and listings of the host services, so it
-/// may run on a thread of its own. A folder or file that cannot be read counts as absent; a
-/// backup folder that cannot be read or trusted makes the slot's originality unknown.
+/// reads bytes only for the files whose sizes match, each file at most once; files are the same
+/// when their sizes and the hashes of their bytes are, and their bytes too where both were read
+/// in this look. What `seen` knows of a file listed with the same stamp is not read again, and
+/// what is read is added to it. The kept-originals lists are read once. Uses only reads and
+/// listings of the host services, so it may run on a thread of its own. A folder or file that
+/// cannot be read counts as absent; a backup folder that cannot be read or trusted makes the
+/// slot's originality unknown.
+std::vector<SlotState> FindSlotStates(HostServices& host,
+                                      const std::vector<std::string>& slot_numbers,
+                                      SeenFiles& seen);
+/// FindSlotStates with nothing known beforehand (a look of its own, as `--slots` makes).
 std::vector<SlotState> FindSlotStates(HostServices& host,
                                       const std::vector<std::string>& slot_numbers);
 

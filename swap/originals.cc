@@ -242,6 +242,12 @@ FileDigest Originals::KeptDigest(const std::string& game_path) {
   return digest;
 }
 
+std::optional<FileDigest> Originals::RecordedDigest(const std::string& game_path) {
+  const Record* record = FindRecord(game_path);
+  if (record == nullptr) return std::nullopt;
+  return record->digest;
+}
+
 bool Originals::IsOriginal(const std::string& game_path) {
   switch (Find(game_path)) {
     case KeptOriginal::kNone:

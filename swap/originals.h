@@ -61,6 +61,9 @@ class Originals {
   /// The digest of the kept copy of a game file that Find() says is kFile, checked against
   /// what was recorded when it was kept.
   FileDigest KeptDigest(const std::string& game_path);
+  /// The size and digest the kept copy of a game file was recorded with, when it was; for those
+  /// that already know the kept copy's digest (KeptDigest reads it).
+  std::optional<FileDigest> RecordedDigest(const std::string& game_path);
   /// The game paths whose originals are kept (as copies or as absent), each once, sorted:
   /// those recorded, and kept copies of slot files and the portrait that the backup folder
   /// holds from before copies were recorded.

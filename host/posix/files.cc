@@ -309,15 +309,23 @@ int OpenFileForReading(const std::string& real_path, const std::string& tool_pat
 std::string ReadWholeFile(const std::string& real_path, const std::string& tool_path,
                           const char* what_failed) {
   FileDescriptor fd(OpenFileForReading(real_path, tool_path, what_failed));
-  std::string content;
-  char buffer[kCopyBufferSize];
+  // Read straight into the string, sized once from the file's size (and grown should the file
+  // grow meanwhile), so that its bytes are copied once.
+  struct stat info;
+  size_t room = fstat(fd.get(), &info) == 0 && info.st_size > 0
+                    ? static_cast<size_t>(info.st_size) + 1
+                    : kCopyBufferSize;
+  std::string content(room, '\0');
+  size_t filled = 0;
   while (true) {
-    ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (filled == content.size()) content.resize(content.size() * 2);
+    ssize_t n = read(fd.get(), content.data() + filled, content.size() - filled);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw OperationError(what_failed, tool_path);
     if (n == 0) break;
-    content.append(buffer, static_cast<size_t>(n));
+    filled += static_cast<size_t>(n);
   }
+  content.resize(filled);
   return content;
 }
 

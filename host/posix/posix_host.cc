@@ -342,6 +342,12 @@ std::vector<FolderEntry> PosixHostServices::ListFolder(const std::string& path) 
     if (fstatat(dirfd(dir), entry->d_name, &info, 0) != 0) continue;  // Gone meanwhile.
     listed.is_folder = S_ISDIR(info.st_mode);
     listed.size = listed.is_folder ? 0 : static_cast<std::uint64_t>(info.st_size);
+    listed.modified =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    // The inode's change time, folded with its number: equal only for the same file, unchanged.
+    listed.identity = (static_cast<std::uint64_t>(info.st_ino) * 0x9e3779b97f4a7c15ULL) ^
+                      (static_cast<std::uint64_t>(info.st_ctim.tv_sec) * 1'000'000'000 +
+                       static_cast<std::uint64_t>(info.st_ctim.tv_nsec));
     entries.push_back(std::move(listed));
   }
   closedir(dir);

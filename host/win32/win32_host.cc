@@ -341,6 +341,11 @@ std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& tool_p
     listed.size = listed.is_folder ? 0
                                    : (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) |
                                          found.nFileSizeLow;
+    // FILETIME counts 100-nanosecond ticks since 1601-01-01 UTC.
+    const std::int64_t ticks = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+        found.ftLastWriteTime.dwLowDateTime);
+    listed.modified = ticks == 0 ? 0 : (ticks - 116'444'736'000'000'000LL) * 100;
     entries.push_back(std::move(listed));
   } while (FindNextFileW(search, &found));
   FindClose(search);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 
 #include "tests/test_support.h"
@@ -30,6 +33,17 @@ class CountingHost : public RecordingHost {
   std::string ReadFile(const std::string& path) override {
     read.push_back(path);
     return RecordingHost::ReadFile(path);
+  }
+  FileDigest DigestFile(const std::string& path) override {
+    read.push_back(path);
+    return RecordingHost::DigestFile(path);
+  }
+  /// The files read (whole or digested), by name without their folder, sorted.
+  std::vector<std::string> NamesRead() const {
+    std::vector<std::string> names;
+    for (const std::string& path : read) names.push_back(path.substr(path.find_last_of("\\/") + 1));
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::vector<std::string> read;
 };
@@ -188,6 +202,96 @@ TEST_F(SlotStatesTest, ALibraryOrGameWithoutModelFolderHoldsNoRoles) {
   EXPECT_EQ(FindSlotStates(host_, {"0"}), (std::vector<SlotState>{{SlotContent::kOriginal, {}}}));
   Keep("p0", Model('o'));
   EXPECT_EQ(FindSlotStates(host_, {"0"}), (std::vector<SlotState>{{SlotContent::kUnknown, {}}}));
+}
+
+// Sets the file, or every file under the folder, as last written an hour ago, long settled.
+void Age(const std::filesystem::path& path) {
+  const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  if (std::filesystem::is_regular_file(path)) {
+    std::filesystem::last_write_time(path, hour_ago);
+    return;
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+    if (entry.is_regular_file()) std::filesystem::last_write_time(entry.path(), hour_ago);
+  }
+}
+
+std::vector<std::string> SlotFileNames(const std::string& slot) {
+  std::vector<std::string> names;
+  for (const char* ending : kEndings) names.push_back(slot + ending);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(SlotStatesTest, ALookAfterAChangeReadsOnlyTheFilesThatChanged) {
+  // Every file of the same size, so that only bytes tell them apart and every library file is
+  // read by the first look.
+  AddRole("p1", Model('a'));
+  AddRole("p2", Model('b'));
+  AddRole("p3", Model('c'));
+  for (const char* slot : {"p1", "p2", "p3"}) Keep(slot, Model('o'));
+  SetSlot("p1", Model('o'));
+  SetSlot("p2", Model('a'));
+  SetSlot("p3", Model('b'));
+  Age(install_.program());
+  Age(install_.game());
+  SeenFiles seen;
+  const std::vector<std::string> slots = {"1", "2", "3"};
+
+  EXPECT_EQ(FindSlotStates(host_, slots, seen),
+            (std::vector<SlotState>{{SlotContent::kOriginal, {}},
+                                    {SlotContent::kRole, {"p1"}},
+                                    {SlotContent::kRole, {"p2"}}}));
+  host_.read.clear();
+  EXPECT_EQ(FindSlotStates(host_, slots, seen)[2], (SlotState{SlotContent::kRole, {"p2"}}));
+  EXPECT_TRUE(host_.read.empty()) << host_.read.front();
+
+  // Slot 3 now holds p1 and slot 1 one file of something else, each of the same size.
+  SetSlot("p3", Model('a'));
+  std::vector<std::string> changed = Model('o');
+  changed[5][0] = 'x';
+  WriteFile(install_.game() / "pmodel/p1_800.skc", changed[5]);
+  for (const std::string& name : SlotFileNames("p3")) Age(install_.game() / "pmodel" / name);
+  Age(install_.game() / "pmodel/p1_800.skc");
+  host_.read.clear();
+  EXPECT_EQ(FindSlotStates(host_, slots, seen),
+            (std::vector<SlotState>{{SlotContent::kUnknown, {}},
+                                    {SlotContent::kRole, {"p1"}},
+                                    {SlotContent::kRole, {"p1"}}}));
+  std::vector<std::string> expected = SlotFileNames("p3");
+  expected.push_back("p1_800.skc");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(host_.NamesRead(), expected);
+}
+
+TEST_F(SlotStatesTest, WhatLooksKnowIsNotTrustedForFilesJustWrittenOrRewritten) {
+  AddRole("p1", Model('a'));
+  Keep("p1", Model('o'));
+  SetSlot("p1", Model('a'));
+  Age(install_.pmodels());
+  Age(install_.game() / "QuillterraBackup");
+  SeenFiles seen;
+  FindSlotStates(host_, {"1"}, seen);
+  // Written just now: a second write within the same tick of the file system's clock could
+  // leave the listing as it is, so the slot's files are read on every look until they settle.
+  for (int look = 0; look < 2; ++look) {
+    host_.read.clear();
+    EXPECT_EQ(FindSlotStates(host_, {"1"}, seen)[0], (SlotState{SlotContent::kRole, {"p1"}}));
+    EXPECT_EQ(host_.NamesRead(), SlotFileNames("p1")) << "look " << look;
+  }
+#ifndef _WIN32
+  // Rewritten with the same size and given back its time of last writing: on Linux the inode's
+  // change time, which no program sets back, still tells it apart.
+  Age(install_.game());
+  FindSlotStates(host_, {"1"}, seen);
+  const std::filesystem::path file = install_.game() / "pmodel/p1.POS";
+  const auto written = std::filesystem::last_write_time(file);
+  WriteFile(file, std::string(40, 'z') + "0");
+  std::filesystem::last_write_time(file, written);
+  host_.read.clear();
+  EXPECT_EQ(FindSlotStates(host_, {"1"}, seen)[0], (SlotState{SlotContent::kUnknown, {}}));
+  EXPECT_EQ(host_.NamesRead(), std::vector<std::string>{"p1.POS"});
+#endif
 }
 
 }  // namespace
