@@ -18,6 +18,8 @@
 //   orvanta-bench command PROGRAM_FOLDER COMMAND ARGUMENT
 //                                           one command in the working directory, as the tool
 //                                           runs it (run by `restore` and by bench/run.sh)
+//   orvanta-bench slots WORK_FOLDER ORVANTA_CLI
+//                                           looks at the slots against reading their files
 //   orvanta-bench start                     nothing: the cost of starting the process alone
 //
 // Runs alternate between the measured operation and its yardstick, so that a slow moment of
@@ -51,6 +53,7 @@
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
 #include "host/host_services.h"
+#include "menu/slot_states.h"
 
 namespace {
 
@@ -716,14 +719,71 @@ void SwapInto(orvanta::HostServices& host, SilentSink& sink, int role, int slot)
   if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
 }
 
+// Sets every file under the folder as last written an hour ago, as a library and a game
+// folder that were not just made are.
+void AgeFiles(const fs::path& folder) {
+  const auto hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) fs::last_write_time(entry.path(), hour_ago);
+  }
+}
+
+// Reads the files once, whole, as a look that knew nothing would have to.
+double ReadOnce(const std::vector<fs::path>& files) {
+  const Clock::time_point start = Clock::now();
+  size_t total = 0;
+  char buffer[1 << 17];
+  for (const fs::path& file : files) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail("cannot read " + file.string());
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) total += static_cast<size_t>(got);
+    close(fd);
+  }
+  if (total == 0) Fail("nothing read");
+  return MillisecondsSince(start);
+}
+
+struct Figures {
+  double ours_ms, yardstick_ms, ratio;
+};
+
+// Alternates the two, `runs` times each after one of each to warm up; medians, and the median
+// of each round's ratio.
+template <typename Ours, typename Yardstick>
+Figures Alternate(int runs, Ours ours, Yardstick yardstick) {
+  ours();
+  yardstick();
+  std::vector<double> our_ms, yard_ms, ratios;
+  for (int run = 0; run < runs; ++run) {
+    double a, b;
+    if (run % 2) {
+      a = ours();
+      b = yardstick();
+    } else {
+      b = yardstick();
+      a = ours();
+    }
+    our_ms.push_back(a);
+    yard_ms.push_back(b);
+    ratios.push_back(a / b);
+  }
+  return {Median(our_ms), Median(yard_ms), Median(ratios)};
+}
+
 int SlotsBench(const fs::path& work, const std::string& cli) {
-  std::cout << "## A look at the slots against reading the slot files once\n\n"
-               "A library of the 91 roles (each of their six model files 0.1 to 1 MB) and a "
-               "game folder whose 20 slots each hold a role swapped in by the tool (the originals "
-               "kept). `orvanta-cli --slots` (a process that looks at every slot and prints what "
-               "it holds) against `cat pmodel/*` (a process that reads the slot files once), in "
-               "turn, from the start of the process to its exit.\n\n"
-               "| Runs | --slots (ms) | cat pmodel/* (ms) | Ratio |\n|---|---|---|---|\n";
+  std::cout << "## Looks at the slots against reading the slot files once\n\n"
+               "A library of the 91 roles (each of their six model files 0.1 to 1 MB) and a game "
+               "folder whose 20 slots each hold a role swapped in by the tool (the originals "
+               "kept), all written an hour before. `orvanta-cli --slots` (a process that looks at "
+               "every slot and prints what it holds) against `cat pmodel/*` (a process that reads "
+               "the slot files once), from the start of the process to its exit; then, in one "
+               "process, a window's first look (nothing known yet) against reading the 120 slot "
+               "files once, and its look after one slot changed (a role swapped into slot 5, "
+               "its files just written) against reading that slot's six files once. Each ratio "
+               "is the median of one round's.\n\n"
+               "| Look | Runs | Look (ms) | Yardstick | Yardstick (ms) | Ratio |\n"
+               "|---|---|---|---|---|---|\n";
   fs::remove_all(work);
   const fs::path program = work / "program";
   const fs::path game = work / "game";
@@ -732,31 +792,66 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
   std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
   fs::current_path(game);
   for (int slot = 0; slot < 20; ++slot) SwapInto(*host, sink, 30 + slot, slot);
+  AgeFiles(work);
   const fs::path cli_copy = program / "orvanta-cli";
   fs::copy_file(cli, cli_copy, fs::copy_options::overwrite_existing);
-  std::vector<std::string> cat = {"/bin/sh", "-c", "cat pmodel/* >/dev/null"};
   sync();
-  RunChild({cli_copy.string(), "--slots"}, game, true);
-  RunChild(cat, game);
+
   constexpr int kRuns = 21;
-  std::vector<double> looks, cats, ratios;
-  for (int run = 0; run < kRuns; ++run) {
-    double look_ms, cat_ms;
-    if (run % 2) {
-      look_ms = RunChild({cli_copy.string(), "--slots"}, game, true).milliseconds;
-      cat_ms = RunChild(cat, game).milliseconds;
-    } else {
-      cat_ms = RunChild(cat, game).milliseconds;
-      look_ms = RunChild({cli_copy.string(), "--slots"}, game, true).milliseconds;
+  const std::vector<std::string> cat = {"/bin/sh", "-c", "cat pmodel/* >/dev/null"};
+  const Figures process = Alternate(
+      kRuns,
+      [&] {
+        return RunChild({cli_copy.string(), "--slots"}, game, true).milliseconds;
+      },
+      [&] { return RunChild(cat, game).milliseconds; });
+  std::cout << "| `orvanta-cli --slots` | " << kRuns << " | " << Fixed(process.ours_ms)
+            << " | `cat pmodel/*` | " << Fixed(process.yardstick_ms) << " | "
+            << Fixed(process.ratio) << "× |\n";
+
+  std::vector<std::string> slots;
+  std::vector<fs::path> slot_files, slot5_files;
+  for (int slot = 0; slot < 20; ++slot) {
+    slots.push_back(std::to_string(slot));
+    for (const char* ending : orvanta::kModelFileEndings) {
+      slot_files.push_back(game / "pmodel" / ("p" + std::to_string(slot) + ending));
+      if (slot == 5) slot5_files.push_back(slot_files.back());
     }
-    looks.push_back(look_ms);
-    cats.push_back(cat_ms);
-    ratios.push_back(look_ms / cat_ms);
   }
-  std::cout << "| " << kRuns << " | " << Fixed(Median(looks)) << " | " << Fixed(Median(cats))
-            << " | " << Fixed(Median(ratios)) << "× |\n\n";
+  auto look = [&](orvanta::SeenFiles& seen) {
+    const Clock::time_point start = Clock::now();
+    const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(*host, slots, seen);
+    const double elapsed = MillisecondsSince(start);
+    if (states[19].content != orvanta::SlotContent::kRole) Fail("slot 19 holds no role");
+    return elapsed;
+  };
+  const Figures first = Alternate(
+      kRuns,
+      [&] {
+        orvanta::SeenFiles seen;
+        return look(seen);
+      },
+      [&] { return ReadOnce(slot_files); });
+  std::cout << "| First look | " << kRuns << " | " << Fixed(first.ours_ms)
+            << " | the 120 slot files read once | " << Fixed(first.yardstick_ms) << " | "
+            << Fixed(first.ratio) << "× |\n";
+
+  // Roles 31 and 32 (in slots 1 and 2) in turn in slot 5: files the looks have read already.
+  orvanta::SeenFiles seen;
+  look(seen);
+  int round = 0;
+  const Figures changed = Alternate(
+      kRuns,
+      [&] {
+        SwapInto(*host, sink, 31 + round++ % 2, 5);
+        return look(seen);
+      },
+      [&] { return ReadOnce(slot5_files); });
+  std::cout << "| After a one-slot change | " << kRuns << " | " << Fixed(changed.ours_ms)
+            << " | slot 5's six files read once | " << Fixed(changed.yardstick_ms) << " | "
+            << Fixed(changed.ratio) << "× |\n\n";
   fs::current_path(work.parent_path());
-  if (!std::getenv("ORVANTA_BENCH_KEEP")) fs::remove_all(work);
+  fs::remove_all(work);
   return 0;
 }
 
@@ -870,7 +965,8 @@ int main(int argc, char** argv) {
     Fail(failure.what());
   }
   std::cerr << "usage: orvanta-bench swap WORK | swap-among-processes WORK | restore WORK | "
-               "syscalls WORK | table WORK | window GAME ORVANTA BARE_WINDOW | command PROGRAM "
+               "syscalls WORK | table WORK | slots WORK ORVANTA_CLI | window GAME ORVANTA "
+               "BARE_WINDOW | command PROGRAM "
                "COMMAND ARGUMENT | yardstick PROGRAM YARD ROLE | start\n";
   return 2;
 }

@@ -2,7 +2,8 @@
 # Builds the benchmarks in build-bench/ (Release) and writes docs/benchmarks.md: the swap against
 # the durable-replace yardsticks (with a small and a large string table, and among the processes
 # of an ordinary machine), the restore against the swap on large string tables, the system calls
-# of one swap (when strace is there), the string-table rewrite against cp and durable copies, and
+# of one swap (when strace is there), the looks at the slots against reading their files, the
+# string-table rewrite against cp and durable copies, and
 # the window's first frame against a bare Qt window. Benchmarks report figures; they never fail on time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +12,7 @@ build="$root/build-bench"
 
 bash scripts/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
-targets=(orvanta-bench orvanta orvanta-make-demo orvanta-bare-window)
+targets=(orvanta-bench orvanta orvanta-cli orvanta-make-demo orvanta-bare-window)
 cmake --build "$build" -j2 --target "${targets[@]}"
 
 # On the disk, beside the build, as a real game folder would be (not on a memory file system).
@@ -68,6 +69,7 @@ out="$root/docs/benchmarks.md"
     echo "(strace is not installed: no system-call counts)"
     echo
   fi
+  "${isolate[@]}" "$build/bench/orvanta-bench" slots "$work/slots" "$build/app/orvanta-cli"
   "$build/bench/orvanta-bench" table "$work/table"
   "$build/bench/orvanta-bench" window "$work/game" "$work/program/orvanta" \
     "$build/bench/orvanta-bare-window"
