@@ -857,7 +857,8 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
 
 // Starts the window with the first-frame hook set; the time until it reports its first frame,
 // and its peak resident memory once it has ended.
-ChildRun FirstFrame(const std::string& program, const fs::path& folder) {
+ChildRun FirstFrame(const std::string& program, const fs::path& folder,
+                    const char* argument = nullptr) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) Fail("pipe");
   const Clock::time_point start = Clock::now();
@@ -868,7 +869,7 @@ ChildRun FirstFrame(const std::string& program, const fs::path& folder) {
     close(pipe_fds[1]);
     if (chdir(folder.c_str()) != 0) _exit(126);
     setenv("ORVANTA_EXIT_AFTER_FIRST_FRAME", "1", 1);
-    execl(program.c_str(), program.c_str(), nullptr);
+    execl(program.c_str(), program.c_str(), argument, nullptr);
     _exit(127);
   }
   close(pipe_fds[1]);
@@ -898,41 +899,45 @@ int Window(const fs::path& game, const std::string& orvanta, const std::string& 
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   std::cout << "## Window: start to first full frame\n\n"
                "`orvanta` in a demo game folder (91 roles, portraits for p0 to p19) against a bare "
-               "`QWidget` of the same size (`orvanta-bare-window`), both started with "
-               "`ORVANTA_EXIT_AFTER_FIRST_FRAME=1` on the `"
+               "`QWidget` of the same size (`orvanta-bare-window`), and against the same window "
+               "showing the Chinese text of the tool's first frame (`orvanta-bare-window --text`: "
+               "a title, the buttons' words, the names of the 30 roles whose tiles are in view), "
+               "all started with `ORVANTA_EXIT_AFTER_FIRST_FRAME=1` on the `"
             << (platform ? platform : "xcb")
             << "` platform: each prints a line once its window has been painted the first time "
                "and quits. Time from the start of the process to that line; peak memory is the "
-               "process's maximum resident set.\n\n"
-               "| Runs | orvanta (ms) | Bare window (ms) | Ratio | orvanta peak (MiB) | "
-               "Bare peak (MiB) | Ratio |\n|---|---|---|---|---|---|---|\n";
+               "process's maximum resident set. Each ratio is the median of one round's.\n\n"
+               "| Runs | orvanta (ms) | Bare window (ms) | Ratio | Bare window with the text (ms) "
+               "| Ratio | orvanta peak (MiB) | Bare peak (MiB) | Ratio |\n"
+               "|---|---|---|---|---|---|---|---|---|\n";
   constexpr int kRuns = 15;
   FirstFrame(orvanta, game);
   FirstFrame(bare, game);
-  std::vector<double> ours, bares, our_peaks, bare_peaks;
+  FirstFrame(bare, game, "--text");
+  std::vector<double> ours, bares, texts, bare_ratios, text_ratios, our_peaks, bare_peaks;
   for (int run = 0; run < kRuns; ++run) {
-    auto measure_ours = [&] {
-      const ChildRun r = FirstFrame(orvanta, game);
-      ours.push_back(r.milliseconds);
-      our_peaks.push_back(r.peak_mib);
-    };
-    auto measure_bare = [&] {
-      const ChildRun r = FirstFrame(bare, game);
-      bares.push_back(r.milliseconds);
-      bare_peaks.push_back(r.peak_mib);
-    };
+    ChildRun our_run, bare_run, text_run;
     if (run % 2) {
-      measure_ours();
-      measure_bare();
+      our_run = FirstFrame(orvanta, game);
+      bare_run = FirstFrame(bare, game);
+      text_run = FirstFrame(bare, game, "--text");
     } else {
-      measure_bare();
-      measure_ours();
+      text_run = FirstFrame(bare, game, "--text");
+      bare_run = FirstFrame(bare, game);
+      our_run = FirstFrame(orvanta, game);
     }
+    ours.push_back(our_run.milliseconds);
+    bares.push_back(bare_run.milliseconds);
+    texts.push_back(text_run.milliseconds);
+    bare_ratios.push_back(our_run.milliseconds / bare_run.milliseconds);
+    text_ratios.push_back(our_run.milliseconds / text_run.milliseconds);
+    our_peaks.push_back(our_run.peak_mib);
+    bare_peaks.push_back(bare_run.peak_mib);
   }
-  const double ours_ms = Median(ours), bare_ms = Median(bares);
   const double ours_peak = Median(our_peaks), bare_peak = Median(bare_peaks);
-  std::cout << "| " << kRuns << " | " << Fixed(ours_ms) << " | " << Fixed(bare_ms) << " | "
-            << Fixed(ours_ms / bare_ms) << "× | " << Fixed(ours_peak, 1) << " | "
+  std::cout << "| " << kRuns << " | " << Fixed(Median(ours)) << " | " << Fixed(Median(bares))
+            << " | " << Fixed(Median(bare_ratios)) << "× | " << Fixed(Median(texts)) << " | "
+            << Fixed(Median(text_ratios)) << "× | " << Fixed(ours_peak, 1) << " | "
             << Fixed(bare_peak, 1) << " | " << Fixed(ours_peak / bare_peak) << "× |\n\n";
   return 0;
 }

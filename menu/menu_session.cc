@@ -62,6 +62,9 @@ Whereabouts MenuSession::LookAround() {
 }
 
 void MenuSession::GameFolderRefused(std::string reason) {
+  // Nothing refused, as nothing was before: the lines already say where the tool stands, and
+  // looking around again (the library listed anew) would only delay the first frame.
+  if (reason == refused_game_folder_) return;
   refused_game_folder_ = std::move(reason);
   state_.SetWhereabouts(LookAround());
   view_.ShowState();

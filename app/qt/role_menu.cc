@@ -317,7 +317,6 @@ RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
   stop_reason_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   filter_->setObjectName(QStringLiteral("roleFilter"));
   filter_->setPlaceholderText(Text(kFilterPlaceholder));
-  filter_->setClearButtonEnabled(true);
   filter_->setFixedWidth(250);
 
   role_grid_->setObjectName(QStringLiteral("roleGrid"));
@@ -765,7 +764,16 @@ void RoleMenu::paintEvent(QPaintEvent*) {
   if (!drawn_) {
     // Told once this paint is done.
     drawn_ = true;
-    QTimer::singleShot(0, this, [this] { session_.Drawn(); });
+    // Then what the first frame does not show: the search box's clear button (shown only once
+    // something is typed; its style sheet icon is read and decoded when it is made), the
+    // portraits in view, read and drawn; and the slots are first looked at.
+    QTimer::singleShot(0, this, [this] {
+      filter_->setClearButtonEnabled(true);
+      pictures_.ShowPortraits();
+      ShowState();
+      role_grid_->viewport()->update();
+      session_.Drawn();
+    });
   }
   // A night-sky place: a deep gradient, a soft light behind the header and a gold rule.
   QPainter painter(this);

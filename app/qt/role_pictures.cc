@@ -27,6 +27,7 @@ RolePictures::RolePictures(HostServices& host, const std::vector<MenuRole>& role
     : host_(host), roles_(roles), pictures_(kCacheKiB) {}
 
 QPixmap RolePictures::Picture(int role, int size) {
+  if (!portraits_shown_) return Placeholder(role, size);
   const qint64 key = CacheKey(role, size, false);
   if (const QPixmap* cached = pictures_.object(key)) return *cached;
   QPixmap picture = ReadPortrait(role, size);

@@ -19,8 +19,11 @@ class RolePictures {
   RolePictures(HostServices& host, const std::vector<MenuRole>& roles);
 
   /// The picture of `roles[role]`, `size` pixels square: its portrait (ReadRolePortrait), or the
-  /// placeholder when it shows none or its portrait does not decode.
+  /// placeholder when it shows none or its portrait does not decode. Until ShowPortraits() every
+  /// role shows its placeholder, so that the window's first frame reads and decodes no portrait.
   QPixmap Picture(int role, int size);
+  /// From now on, roles show their portraits; what was drawn before must be drawn again.
+  void ShowPortraits() { portraits_shown_ = true; }
 
  private:
   QPixmap Placeholder(int role, int size);
@@ -34,6 +37,7 @@ class RolePictures {
   /// Keyed by role and size; the cost is in KiB.
   QCache<qint64, QPixmap> pictures_;
   std::map<int, QPixmap> figures_;
+  bool portraits_shown_ = false;
 };
 
 }  // namespace orvanta
