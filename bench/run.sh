@@ -70,6 +70,20 @@ out="$root/docs/benchmarks.md"
     echo
   fi
   "${isolate[@]}" "$build/bench/orvanta-bench" slots "$work/slots" "$build/app/orvanta-cli"
+  cat <<'TEXT'
+Where a look's time goes: a look that knows nothing reads every slot file whose sizes match a
+role's and, to tell which role it holds, that role's library files too: twice the bytes of the
+yardstick, each hashed (a quarter of the time in a profile), the rest the reads themselves and
+the pages they fill. A window keeps what its looks learnt (menu/seen_files.h) for its life, by
+path with the size, modification time and, on Linux, the inode and its change time of each
+file, so that its next look lists the three folders and reads only the files whose listing
+changed; a file written less than three seconds before it was read is read again by the next
+look. A look never reads `absent.lst` or `kept.lst` more than once. A cache file in
+`QuillterraBackup` would spare `--slots` and the window's first look the library's bytes (about
+half of what they read), but a look would then write into the game folder and rest on what an
+earlier process wrote there: it is not kept, and the first look stays above the yardstick.
+
+TEXT
   "$build/bench/orvanta-bench" table "$work/table"
   "$build/bench/orvanta-bench" window "$work/game" "$work/program/orvanta" \
     "$build/bench/orvanta-bare-window"
@@ -77,6 +91,21 @@ out="$root/docs/benchmarks.md"
   echo "\`ORVANTA_EXIT_AFTER_FIRST_FRAME=1\`; at the window's first paint event it queues a"
   echo "zero-time timer that prints \"first frame\" and quits, so the line appears once that paint,"
   echo "the children's paints and the flush are done."
+  cat <<'TEXT'
+
+Where the start's time goes (timed inside the process, Release build on the virtual display):
+starting the toolkit (`QApplication`, the connection to the display) about a tenth; the session
+(the role list, the slots, where the tool stands: the library listed once) a few percent; making
+the menu's widgets, most of it the first text laid out, which loads fontconfig's setup and the
+fonts; showing the window, where the style sheet polishes each widget and the Chinese font is
+loaded at each of the menu's sizes and weights; then the paint. The bare window with the same
+text pays for the toolkit and one font at one size, not for the style sheet, the other sizes and
+weights or the widgets. What the first frame does not show waits until it has been drawn (a
+zero-time timer queued at the menu's first paint): the portraits in view (placeholders until
+then; tiles out of view are never drawn before they scroll in), the search box's clear button
+(shown only once something is typed, its icon decoded when it is made) and the first look at
+the slots, which runs off the window's thread.
+TEXT
 } >"$out.part"
 mv "$out.part" "$out"
 cat "$out"
