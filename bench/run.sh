@@ -87,7 +87,7 @@ TEXT
   "$build/bench/orvanta-bench" table "$work/table"
   "$build/bench/orvanta-bench" window "$work/game" "$work/program/orvanta" \
     "$build/bench/orvanta-bare-window"
-  echo "The window's hook: \`app/first_frame_probe.h\`, an event filter installed only when"
+  echo "The window's hook: \`app/qt/first_frame_probe.h\`, an event filter installed only when"
   echo "\`ORVANTA_EXIT_AFTER_FIRST_FRAME=1\`; at the window's first paint event it queues a"
   echo "zero-time timer that prints \"first frame\" and quits, so the line appears once that paint,"
   echo "the children's paints and the flush are done."
