@@ -417,16 +417,18 @@ TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
   slot_list->setCurrentRow(3);
   EXPECT_FALSE(restore->isEnabled());
   QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
-  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 2));
+  // A look the window starts by itself after the change (its folders watched) may come before
+  // or after the command's own: wait for the one that shows the swap.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return slot_list->item(3)->text() == QStringLiteral("3 · 萧安"); }, 10000));
   EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 萧安"));
   EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：萧安"));
   ASSERT_TRUE(restore->isEnabled());
 
   QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::AltModifier);
-  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 3));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return slot_list->item(3)->text() == QStringLiteral("3 · 原版"); }, 10000));
   EXPECT_EQ(host.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
-  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
   EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：原版"));
   EXPECT_FALSE(restore->isEnabled());
   EXPECT_EQ(ReadBytes(game / "pmodel" / "p3.skc"), original);
