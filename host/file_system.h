@@ -24,7 +24,7 @@ struct FolderEntry {
   std::int64_t modified = 0;
   /// What else tells a replaced or rewritten file apart where the listing gives it for free: on
   /// Linux its inode number and the time its inode last changed (which no program can set back);
-  /// 0 on Windows.
+  /// on Windows its creation time (new for a file put in place by a rename).
   std::uint64_t identity = 0;
 };
 

@@ -346,6 +346,9 @@ std::vector<FolderEntry> Win32HostServices::ListFolder(const std::string& tool_p
         (static_cast<std::uint64_t>(found.ftLastWriteTime.dwHighDateTime) << 32) |
         found.ftLastWriteTime.dwLowDateTime);
     listed.modified = ticks == 0 ? 0 : (ticks - 116'444'736'000'000'000LL) * 100;
+    // A file put in place by a rename (as safe writers do) has a creation time of its own.
+    listed.identity = (static_cast<std::uint64_t>(found.ftCreationTime.dwHighDateTime) << 32) |
+                      found.ftCreationTime.dwLowDateTime;
     entries.push_back(std::move(listed));
   } while (FindNextFileW(search, &found));
   FindClose(search);

@@ -204,15 +204,16 @@ TEST_F(SlotStatesTest, ALibraryOrGameWithoutModelFolderHoldsNoRoles) {
   EXPECT_EQ(FindSlotStates(host_, {"0"}), (std::vector<SlotState>{{SlotContent::kUnknown, {}}}));
 }
 
-// Sets the file, or every file under the folder, as last written an hour ago, long settled.
-void Age(const std::filesystem::path& path) {
-  const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+// Sets the file, or every file under the folder, as last written `ago` before now, long settled
+// (some file systems and runtimes keep whole seconds only).
+void Age(const std::filesystem::path& path, std::chrono::minutes ago = std::chrono::minutes(60)) {
+  const auto then = std::filesystem::file_time_type::clock::now() - ago;
   if (std::filesystem::is_regular_file(path)) {
-    std::filesystem::last_write_time(path, hour_ago);
+    std::filesystem::last_write_time(path, then);
     return;
   }
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
-    if (entry.is_regular_file()) std::filesystem::last_write_time(entry.path(), hour_ago);
+    if (entry.is_regular_file()) std::filesystem::last_write_time(entry.path(), then);
   }
 }
 
@@ -251,8 +252,10 @@ TEST_F(SlotStatesTest, ALookAfterAChangeReadsOnlyTheFilesThatChanged) {
   std::vector<std::string> changed = Model('o');
   changed[5][0] = 'x';
   WriteFile(install_.game() / "pmodel/p1_800.skc", changed[5]);
-  for (const std::string& name : SlotFileNames("p3")) Age(install_.game() / "pmodel" / name);
-  Age(install_.game() / "pmodel/p1_800.skc");
+  for (const std::string& name : SlotFileNames("p3")) {
+    Age(install_.game() / "pmodel" / name, std::chrono::minutes(30));
+  }
+  Age(install_.game() / "pmodel/p1_800.skc", std::chrono::minutes(30));
   host_.read.clear();
   EXPECT_EQ(FindSlotStates(host_, slots, seen),
             (std::vector<SlotState>{{SlotContent::kUnknown, {}},
