@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -30,7 +29,7 @@ inline FileStamp StampOf(const FolderEntry& entry) {
 /// What is known of a file's bytes: a hash to tell library and slot files apart, and the digest
 /// that kept originals are recorded with; each filled when first needed.
 struct SeenBytes {
-  std::optional<std::size_t> hash;
+  std::optional<std::uint64_t> hash;
   std::optional<FileDigest> digest;
 };
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -84,7 +85,51 @@ std::string SeenAs(const std::string& game_folder, const std::string& game_path)
   return game_folder + "\\" + game_path;
 }
 
-std::size_t HashOf(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
+// A 64-bit hash of the bytes in the manner of XXH64: four lanes of eight-byte words, each word
+// multiplied in, then the lanes and the tail folded and mixed. Several times faster than a
+// byte-at-a-time hash on the megabytes a first look reads; never written anywhere.
+std::uint64_t HashOf(std::string_view bytes) {
+  constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+  constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+  constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+  constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
+  constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ULL;
+  auto rotate = [](std::uint64_t value, int bits) {
+    return (value << bits) | (value >> (64 - bits));
+  };
+  auto word = [&](std::size_t at) {
+    std::uint64_t value;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+  };
+  auto round = [&](std::uint64_t lane, std::uint64_t input) {
+    return rotate(lane + input * kPrime2, 31) * kPrime1;
+  };
+  const std::size_t size = bytes.size();
+  std::size_t at = 0;
+  std::uint64_t hash;
+  if (size >= 32) {
+    std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    for (; at + 32 <= size; at += 32) {
+      for (int i = 0; i < 4; ++i) lanes[i] = round(lanes[i], word(at + 8 * i));
+    }
+    hash = rotate(lanes[0], 1) + rotate(lanes[1], 7) + rotate(lanes[2], 12) + rotate(lanes[3], 18);
+    for (std::uint64_t lane : lanes) hash = (hash ^ round(0, lane)) * kPrime1 + kPrime4;
+  } else {
+    hash = kPrime5;
+  }
+  hash += size;
+  for (; at + 8 <= size; at += 8) hash = rotate(hash ^ round(0, word(at)), 27) * kPrime1 + kPrime4;
+  for (; at < size; ++at) {
+    hash = rotate(hash ^ (static_cast<unsigned char>(bytes[at]) * kPrime5), 11) * kPrime1;
+  }
+  hash ^= hash >> 33;
+  hash *= kPrime2;
+  hash ^= hash >> 29;
+  hash *= kPrime3;
+  hash ^= hash >> 32;
+  return hash;
+}
 
 FileDigest DigestOf(const std::string& bytes) {
   Fnv1a64 digest;
@@ -107,7 +152,7 @@ class LookedAtFile {
   }
 
   /// None when the file cannot be read.
-  std::optional<std::size_t> Hash() {
+  std::optional<std::uint64_t> Hash() {
     if (!known_.hash) Read();
     return known_.hash;
   }
@@ -152,8 +197,8 @@ class LookedAtFile {
 // Whether two files hold the same bytes, their sizes being equal: by their hashes, and by the
 // bytes themselves where this look read both.
 bool SameBytes(LookedAtFile& slot_file, LookedAtFile& library_file) {
-  const std::optional<std::size_t> slot_hash = slot_file.Hash();
-  const std::optional<std::size_t> library_hash = library_file.Hash();
+  const std::optional<std::uint64_t> slot_hash = slot_file.Hash();
+  const std::optional<std::uint64_t> library_hash = library_file.Hash();
   if (!slot_hash || slot_hash != library_hash) return false;
   const std::optional<std::string>& slot_bytes = slot_file.BytesRead();
   const std::optional<std::string>& library_bytes = library_file.BytesRead();
