@@ -73,15 +73,16 @@ out="$root/docs/benchmarks.md"
   cat <<'TEXT'
 Where a look's time goes: a look that knows nothing reads every slot file whose sizes match a
 role's and, to tell which role it holds, that role's library files too: twice the bytes of the
-yardstick, each hashed (a quarter of the time in a profile), the rest the reads themselves and
-the pages they fill. A window keeps what its looks learnt (menu/seen_files.h) for its life, by
-path with the size, modification time and, on Linux, the inode and its change time of each
-file, so that its next look lists the three folders and reads only the files whose listing
-changed; a file written less than three seconds before it was read is read again by the next
-look. A look never reads `absent.lst` or `kept.lst` more than once. A cache file in
-`QuillterraBackup` would spare `--slots` and the window's first look the library's bytes (about
-half of what they read), but a look would then write into the game folder and rest on what an
-earlier process wrote there: it is not kept, and the first look stays above the yardstick.
+yardstick, each hashed (eight bytes at a time), the rest the reads themselves and the pages they
+fill. A window keeps what its looks learnt (menu/seen_files.h) for its life, by path with the
+size, the modification time and, where the listing gives it, what else tells the file apart (on
+Linux the inode and its change time, on Windows the creation time), so that its next look lists
+the three folders and reads only the files whose listing changed; a file written less than three
+seconds before it was read is read again by the next look. A look never reads `absent.lst` or
+`kept.lst` more than once. A cache file in `QuillterraBackup` would spare `--slots` and the
+window's first look the library's bytes (about half of what they read), but a look would then
+write into the game folder and rest on what an earlier process wrote there: it is not kept, and
+the first look stays above the yardstick.
 
 TEXT
   "$build/bench/orvanta-bench" table "$work/table"
