@@ -95,7 +95,7 @@ TEXT
   cat <<'TEXT'
 
 Where the start's time goes (timed inside the process, Release build on the virtual display):
-starting the toolkit (`QApplication`, the connection to the display) about a tenth; the session
+starting the toolkit (`QApplication`, the connection to the display) a tenth to a fifth; the session
 (the role list, the slots, where the tool stands: the library listed once) a few percent; making
 the menu's widgets, most of it the first text laid out, which loads fontconfig's setup and the
 fonts; showing the window, where the style sheet polishes each widget and the Chinese font is
@@ -105,7 +105,10 @@ weights or the widgets. What the first frame does not show waits until it has be
 zero-time timer queued at the menu's first paint): the portraits in view (placeholders until
 then; tiles out of view are never drawn before they scroll in), the search box's clear button
 (shown only once something is typed, its icon decoded when it is made) and the first look at
-the slots, which runs off the window's thread.
+the slots, which runs off the window's thread. The Windows window's first frame is not measured
+here yet; before it shows, it decodes every portrait and draws every placeholder into its
+tiles' image list (app/win32/role_menu.cc, BuildTileImages), the first thing to move after its
+first paint.
 TEXT
 } >"$out.part"
 mv "$out.part" "$out"
