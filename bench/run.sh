@@ -108,7 +108,9 @@ then; tiles out of view are never drawn before they scroll in), the search box's
 the slots, which runs off the window's thread. The Windows window's first frame is not measured
 here yet; before it shows, it decodes every portrait and draws every placeholder into its
 tiles' image list (app/win32/role_menu.cc, BuildTileImages), the first thing to move after its
-first paint.
+first paint: timed inside the process under Wine (warm server, virtual display, a shared
+machine), that image list took about a third of making the window (18 to 78 ms of 46 to 218 ms),
+while each start of a program under Wine took more than three seconds here.
 TEXT
 } >"$out.part"
 mv "$out.part" "$out"
