@@ -154,8 +154,6 @@ class MenuState {
   bool CanSwap() const;
   /// When the chosen slot is known to hold something other than its original.
   bool CanRestore() const;
-  std::optional<MenuCommand> SwapCommand() const;
-  std::optional<MenuCommand> RestoreCommand() const;
   static MenuCommand OpenRolesFileCommand();
   static MenuCommand StartGameCommand();
   /// What a button sends when it is pressed (a click, Space, Enter): none for a place that is not
@@ -194,6 +192,8 @@ class MenuState {
   std::optional<std::size_t> PreviewRole() const { return chosen_role(); }
 
  private:
+  std::optional<MenuCommand> SwapCommand() const;
+  std::optional<MenuCommand> RestoreCommand() const;
   /// PressKey for a fresh press.
   KeyOutcome Press(MenuKey key);
   /// The next place Tab (or Shift+Tab, `backwards`) goes to from the current one.
