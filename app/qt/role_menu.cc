@@ -222,7 +222,7 @@ class SlotChipDelegate : public QStyledItemDelegate {
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 // The menu's key that a key press is, if any: the key and its modifiers as the menu's rule takes
-// them. The keypad's modifier is not one; Shift+Tab comes as Backtab.
+// them. The keypad's modifier does not count; Shift+Tab comes as Backtab.
 std::optional<MenuKey> MenuKeyOf(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers();
   KeyChord chord;
