@@ -9,6 +9,7 @@
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
 #include "menu/menu_state.h"
+#include "menu/menu_texts.h"
 #include "menu/slot_scan.h"
 
 namespace orvanta {
@@ -84,6 +85,8 @@ class MenuSession {
   MenuSession(HostServices& host, MenuView& view);
 
   const MenuState& state() const { return state_; }
+  /// The texts of the state as it is now.
+  MenuTexts texts() const { return MenuTexts(state_); }
 
   /// The search box's text changed by the user.
   void FilterEdited(std::string text);

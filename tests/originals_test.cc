@@ -88,8 +88,9 @@ TEST(OriginalsTest, AreKeptOnceAcrossSwaps) {
   EXPECT_EQ(ReadFile(game.backup() / "absent.lst"), "pmodel\\p0_800.skc\r\n");
   EXPECT_EQ(ReadFile(game.backup() / "mgstringtable.ini"), Table());
   EXPECT_EQ(ReadFile(game.backup() / "image/P001.JPG"), "original portrait");
-  EXPECT_EQ(FindKeptOriginal(game.host, "PMODEL/P0_800.SKC"), KeptOriginal::kAbsent);
-  EXPECT_EQ(FindKeptOriginal(game.host, "pmodel\\p3.POS"), KeptOriginal::kNone);
+  Originals originals(game.host);
+  EXPECT_EQ(originals.Find("PMODEL/P0_800.SKC"), KeptOriginal::kAbsent);
+  EXPECT_EQ(originals.Find("pmodel\\p3.POS"), KeptOriginal::kNone);
 }
 
 TEST(OriginalsTest, RestoreBringsTheGameFolderBackByteForByte) {

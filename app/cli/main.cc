@@ -21,7 +21,6 @@
 #include "menu/game_choice.h"
 #include "menu/game_slots.h"
 #include "menu/lineups.h"
-#include "menu/menu_state.h"
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
 #include "menu/slot_states.h"

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       // For scripts that drive the window: what the slot chips show, each time it is known.
       const orvanta::RoleMenu* menu = window.shockwave_flash1()->menu();
       QObject::connect(menu, &orvanta::RoleMenu::SlotStatesShown,
-                       [menu] { std::cerr << menu->state().SlotsLine() << std::endl; });
+                       [menu] { std::cerr << menu->texts().SlotsLine() << std::endl; });
     }
     orvanta::FirstFrameProbe::WatchIfAsked(window);
     window.show();

@@ -42,6 +42,7 @@ class RoleMenu : public QWidget, private MenuView {
   ~RoleMenu() override;
 
   const MenuState& state() const { return session_.state(); }
+  MenuTexts texts() const { return session_.texts(); }
   /// The session the menu's events go to: the player's commands, start-up, whether it is busy.
   MenuSession& session() { return session_; }
   const MenuSession& session() const { return session_; }

@@ -93,7 +93,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
       // For scripts that drive the window: what the slot list shows, each time it is known.
       RoleMenu& menu = window.shockwave_flash1().menu();
       menu.set_on_slot_states_shown(
-          [&menu] { orvanta::utf16::WriteStandardError(menu.state().SlotsLine() + "\n"); });
+          [&menu] { orvanta::utf16::WriteStandardError(menu.texts().SlotsLine() + "\n"); });
     }
     ShowWindow(window.hwnd(), show_command == SW_SHOWDEFAULT ? SW_SHOWNORMAL : show_command);
     UpdateWindow(window.hwnd());

@@ -74,6 +74,7 @@ class RoleMenu : private MenuView {
   HWND hwnd() const { return hwnd_; }
   HWND control(MenuControl id) const { return GetDlgItem(hwnd_, id); }
   const MenuState& state() const { return session_.state(); }
+  MenuTexts texts() const { return session_.texts(); }
   void set_on_slot_states_shown(SlotStatesHandler handler) {
     on_slot_states_shown_ = std::move(handler);
   }

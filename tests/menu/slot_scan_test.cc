@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "menu/menu_texts.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -39,7 +40,7 @@ TEST_F(SlotScanTest, TheFirstLookStartsOnceTheMenuHasBeenDrawn) {
   EXPECT_EQ(first->slot_numbers, menu_.slot_numbers());
   EXPECT_FALSE(look_.MenuDrawn(menu_));  // Later paints start nothing.
   EXPECT_TRUE(look_.Finish(menu_, ResultOf(*first)));
-  EXPECT_EQ(menu_.SlotContentText(3), "原版");
+  EXPECT_EQ(MenuTexts(menu_).SlotContentText(3), "原版");
 }
 
 TEST_F(SlotScanTest, ACommandThatChangesTheSlotsMakesThemUnknownAndLooksAgain) {
@@ -49,14 +50,14 @@ TEST_F(SlotScanTest, ACommandThatChangesTheSlotsMakesThemUnknownAndLooksAgain) {
 
   const MenuCommand swap{"p7", "3"};
   look_.CommandStarting(menu_, swap);
-  EXPECT_EQ(menu_.SlotContentText(3), "…");  // Unknown while the swap runs.
+  EXPECT_EQ(MenuTexts(menu_).SlotContentText(3), "…");  // Unknown while the swap runs.
   // What was looked at before the swap no longer counts, and is not shown.
   EXPECT_FALSE(look_.Finish(menu_, ResultOf(under_way)));
-  EXPECT_EQ(menu_.SlotContentText(3), "…");
+  EXPECT_EQ(MenuTexts(menu_).SlotContentText(3), "…");
   const std::optional<SlotScan::Job> after = look_.CommandEnded(menu_, swap);
   ASSERT_TRUE(after);
   EXPECT_TRUE(look_.Finish(menu_, ResultOf(*after)));
-  EXPECT_EQ(menu_.SlotContentText(3), "原版");
+  EXPECT_EQ(MenuTexts(menu_).SlotContentText(3), "原版");
 }
 
 TEST_F(SlotScanTest, AUtilityCommandLeavesWhatTheSlotsHold) {
@@ -86,7 +87,7 @@ TEST_F(SlotScanTest, RunLooksAtTheGameFolder) {
   ASSERT_EQ(result.states.size(), 20u);
   EXPECT_EQ(result.states[3], (SlotState{SlotContent::kRole, {"p25"}}));
   EXPECT_TRUE(look_.Finish(menu_, std::move(result)));
-  EXPECT_EQ(menu_.SlotChipText(3), "3 · 阿卡丽");
+  EXPECT_EQ(MenuTexts(menu_).SlotChipText(3), "3 · 阿卡丽");
   EXPECT_TRUE(host_.log.empty());
 }
 
@@ -104,7 +105,7 @@ TEST_F(SlotScanTest, ALookThatFailsSaysWhyAndShowsEverySlotUnknown) {
   SlotScan::Result result = look.Run(job);
   EXPECT_EQ(result.states, std::vector<SlotState>(20));
   EXPECT_TRUE(look.Finish(menu_, std::move(result)));
-  EXPECT_EQ(menu_.SlotChipText(0), "0★ · 未知");
+  EXPECT_EQ(MenuTexts(menu_).SlotChipText(0), "0★ · 未知");
   EXPECT_EQ(host.log, std::vector<std::string>{"操作失败：no program folder"});
 }
 

@@ -984,7 +984,7 @@ TEST_F(Win32WhereaboutsTest, TheChipsAreThoseOfTheFolderChosen) {
   SendMessageW(LineStartingWith("这里不是游戏文件夹").button, BM_CLICK, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 19, 0) == "20 · 原版"; }))
       << ListText(slots, 19, 0);
-  EXPECT_EQ(menu().state().SlotNumberText(19), "20");
+  EXPECT_EQ(menu().texts().SlotNumberText(19), "20");
   ListView_SetItemState(slots, 19, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 20 号位");
 }
