@@ -16,6 +16,7 @@ namespace {
 using testing::Differences;
 using testing::FakeInstall;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::SnapshotFolder;
 using testing::WriteFile;
@@ -55,12 +56,13 @@ struct MarkedGame {
     return marks;
   }
   CommandResult Run(const std::string& command, const std::string& argument) {
-    if (command == "--restore-all") return RestoreAll(host);
-    return DispatchPlayerCommand(host, state, command, argument);
+    if (command == "--restore-all") return RestoreAll(host, notices);
+    return DispatchPlayerCommand(host, notices, state, command, argument);
   }
 
   FakeInstall install;
   RecordingHost host;
+  RecordingNotices notices;
   ScopedWorkingDirectory cwd;
   ToolState state;
 };

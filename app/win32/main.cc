@@ -75,12 +75,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     NoticeBoxSink sink;
     // A command runs off the window's thread; its notices are shown on it once it has run.
     orvanta::WindowNotices notices(sink);
-    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(notices);
+    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost();
     // "--game DIR" makes that folder the game folder for this run (the tool started again as
     // administrator is told its folder so); a folder it cannot take is said in the line about
     // the game folder.
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
-    Form1 window(*host);
+    Form1 window(*host, notices);
     window.shockwave_flash1().menu().session().GameFolderRefused(refused);
     // Outside a game folder the remembered and installed games are looked for off the window's
     // thread; the first frame does not wait for them.
