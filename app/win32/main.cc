@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console/console_win32.h"
 #include "app/win32/form1.h"
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
@@ -40,7 +41,7 @@ void WriteToConsoleOrBox(const std::string& text) {
       return;
     }
   }
-  orvanta::utf16::WriteStandardOutput(text);
+  orvanta::console::WriteStandardOutput(text);
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
       // For scripts that drive the window: what the slot list shows, each time it is known.
       RoleMenu& menu = window.shockwave_flash1().menu();
       menu.set_on_slot_states_shown(
-          [&menu] { orvanta::utf16::WriteStandardError(menu.state().SlotsLine() + "\n"); });
+          [&menu] { orvanta::console::WriteStandardError(menu.state().SlotsLine() + "\n"); });
     }
     ShowWindow(window.hwnd(), show_command == SW_SHOWDEFAULT ? SW_SHOWNORMAL : show_command);
     UpdateWindow(window.hwnd());
