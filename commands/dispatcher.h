@@ -47,8 +47,8 @@ struct ToolState {
 };
 
 /// Runs one command of the menu; its notices and the reason a swap stopped go to `notices`.
-/// Returns after any notice has been closed. A failure to start the
-/// roles file's editor or the game is not caught here: it reaches the caller as OperationError.
+/// Returns after any notice has been closed. A failure to start the roles file's editor or the
+/// game is not caught here: it reaches the caller as OperationError.
 CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
                                     std::string command, std::string argument);
 
