@@ -263,12 +263,12 @@ SwapFigures MeasureSwaps(const fs::path& work, size_t model_size, const std::str
   sync();
 
   SilentSink sink;
-  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(program);
   orvanta::ToolState state;
   fs::current_path(game);
   auto swap = [&](int run) {
     const Clock::time_point start = Clock::now();
-    orvanta::DispatchPlayerCommand(*host, state, run % 2 ? "p1" : "p2", "0");
+    orvanta::DispatchPlayerCommand(*host, sink, state, run % 2 ? "p1" : "p2", "0");
     const double elapsed = MillisecondsSince(start);
     if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
     return elapsed;
@@ -403,9 +403,9 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& folder =
 // One command of the menu through the dispatcher and the real host, in the working directory.
 int Command(const std::string& program, const std::string& command, const std::string& argument) {
   SilentSink sink;
-  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(program);
   orvanta::ToolState state;
-  orvanta::DispatchPlayerCommand(*host, state, command, argument);
+  orvanta::DispatchPlayerCommand(*host, sink, state, command, argument);
   if (sink.last != orvanta::kSwapDoneNotice) Fail(command + " " + argument + ": " + sink.last);
   return 0;
 }
@@ -578,8 +578,7 @@ int SystemCallsBench(const fs::path& work) {
 }
 
 int RewriteOnce(const std::string& table) {
-  SilentSink sink;
-  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, ".");
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(".");
   host->RewriteTextEntry(table, orvanta::kNameEntryIndex,
                          orvanta::TextEntry::FromText("16 阿卡丽"));
   return 0;

@@ -80,9 +80,10 @@ class MenuView {
 class MenuSession {
  public:
   /// The roles of the name table and the slots of the game folder, read through the host
-  /// services, which must outlive the session, as the view must. The window must have ended
-  /// every job it was given before the session ends.
-  MenuSession(HostServices& host, MenuView& view);
+  /// services; notices and log lines go to the front end's sink. Both must outlive the session,
+  /// as the view must. The window must have ended every job it was given before the session
+  /// ends.
+  MenuSession(HostServices& host, NoticeSink& notices, MenuView& view);
 
   const MenuState& state() const { return state_; }
   /// The texts of the state as it is now.
@@ -174,6 +175,7 @@ class MenuSession {
   void RememberGameFolder();
 
   HostServices& host_;
+  NoticeSink& notices_;
   MenuView& view_;
   MenuState state_;
   SlotScan scan_;

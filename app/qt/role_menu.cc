@@ -268,9 +268,9 @@ class ElidedLabel : public QLabel {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
     : QWidget(parent),
-      session_(host, *this),
+      session_(host, notices, *this),
       pictures_(host, session_.state().roles()),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),

@@ -134,8 +134,11 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, HWND parent, CommandHandler on_command)
-    : host_(host), session_(host, *this), on_command_(std::move(on_command)), dpi_(DpiOf(parent)) {
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent, CommandHandler on_command)
+    : host_(host),
+      session_(host, notices, *this),
+      on_command_(std::move(on_command)),
+      dpi_(DpiOf(parent)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;

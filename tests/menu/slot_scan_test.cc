@@ -10,8 +10,11 @@
 namespace orvanta {
 namespace {
 
+using testing::ComposedHost;
 using testing::FakeInstall;
+using testing::ForwardingInstallation;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 
 std::vector<SlotState> Originals(std::size_t count) {
@@ -21,7 +24,7 @@ std::vector<SlotState> Originals(std::size_t count) {
 // A look over a menu of slots 0 to 19, without a game behind it: each result is made up.
 class SlotScanTest : public ::testing::Test {
  protected:
-  SlotScanTest() : host_(install_.program().string()), look_(host_) {}
+  SlotScanTest() : host_(install_.program().string()), look_(host_, notices_) {}
 
   SlotScan::Result ResultOf(const SlotScan::Job& job) {
     return {job.generation, Originals(job.slot_numbers.size()), {}};
@@ -29,6 +32,7 @@ class SlotScanTest : public ::testing::Test {
 
   FakeInstall install_;
   RecordingHost host_;
+  RecordingNotices notices_;
   MenuState menu_{MenuRoles(), {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
                                 "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"}};
   SlotScan look_;
@@ -88,25 +92,26 @@ TEST_F(SlotScanTest, RunLooksAtTheGameFolder) {
   EXPECT_EQ(result.states[3], (SlotState{SlotContent::kRole, {"p25"}}));
   EXPECT_TRUE(look_.Finish(menu_, std::move(result)));
   EXPECT_EQ(MenuTexts(menu_).SlotChipText(3), "3 · 阿卡丽");
-  EXPECT_TRUE(host_.log.empty());
+  EXPECT_TRUE(notices_.log.empty());
 }
 
 // Host services that fail in a way a look does not expect.
-class BrokenHost : public RecordingHost {
+class NoProgramFolder : public ForwardingInstallation<> {
  public:
-  using RecordingHost::RecordingHost;
+  using ForwardingInstallation::ForwardingInstallation;
   std::string ProgramFolder() override { throw std::runtime_error("no program folder"); }
 };
 
 TEST_F(SlotScanTest, ALookThatFailsSaysWhyAndShowsEverySlotUnknown) {
-  BrokenHost host(install_.program().string());
-  SlotScan look(host);
+  NoProgramFolder installation(host_);
+  ComposedHost host(host_, host_, host_, installation, host_);
+  SlotScan look(host, notices_);
   const SlotScan::Job job = *look.MenuDrawn(menu_);
   SlotScan::Result result = look.Run(job);
   EXPECT_EQ(result.states, std::vector<SlotState>(20));
   EXPECT_TRUE(look.Finish(menu_, std::move(result)));
   EXPECT_EQ(MenuTexts(menu_).SlotChipText(0), "0★ · 未知");
-  EXPECT_EQ(host.log, std::vector<std::string>{"操作失败：no program folder"});
+  EXPECT_EQ(notices_.log, std::vector<std::string>{"操作失败：no program folder"});
 }
 
 }  // namespace

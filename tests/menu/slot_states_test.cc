@@ -9,7 +9,9 @@
 namespace orvanta {
 namespace {
 
+using testing::ComposedHost;
 using testing::FakeInstall;
+using testing::ForwardingFileSystem;
 using testing::RecordingHost;
 using testing::ScopedWorkingDirectory;
 using testing::WriteFile;
@@ -24,19 +26,23 @@ std::vector<std::string> Model(char fill) {
 }
 
 // Records which files are read, so a test can tell that sizes were looked at first.
-class CountingHost : public RecordingHost {
+class CountingFiles : public ForwardingFileSystem<> {
  public:
-  using RecordingHost::RecordingHost;
+  using ForwardingFileSystem::ForwardingFileSystem;
   std::string ReadFile(const std::string& path) override {
     read.push_back(path);
-    return RecordingHost::ReadFile(path);
+    return ForwardingFileSystem::ReadFile(path);
   }
   std::vector<std::string> read;
 };
 
 class SlotStatesTest : public ::testing::Test {
  protected:
-  SlotStatesTest() : host_(install_.program().string()), cwd_(install_.game()) {}
+  SlotStatesTest()
+      : recorded_(install_.program().string()),
+        files_(recorded_),
+        host_(files_, recorded_, recorded_, recorded_, recorded_),
+        cwd_(install_.game()) {}
 
   void AddRole(const std::string& key, const std::vector<std::string>& files) {
     for (int i = 0; i < 6; ++i) WriteFile(install_.pmodels() / (key + kEndings[i]), files[i]);
@@ -53,7 +59,9 @@ class SlotStatesTest : public ::testing::Test {
   }
 
   FakeInstall install_;
-  CountingHost host_;
+  RecordingHost recorded_;
+  CountingFiles files_;
+  ComposedHost host_;
   ScopedWorkingDirectory cwd_;
 };
 
@@ -176,8 +184,8 @@ TEST_F(SlotStatesTest, BytesAreReadOnlyForFilesOfMatchingSize) {
   const std::vector<SlotState> states = FindSlotStates(host_, slots);
   EXPECT_EQ(states[3], (SlotState{SlotContent::kOriginal, {"p7"}}));
   // The six files of slot 3 and of p7, nothing else.
-  EXPECT_EQ(host_.read.size(), 12u);
-  for (const std::string& path : host_.read) {
+  EXPECT_EQ(files_.read.size(), 12u);
+  for (const std::string& path : files_.read) {
     EXPECT_TRUE(path.find("p3") != std::string::npos || path.find("p7") != std::string::npos)
         << path;
   }
