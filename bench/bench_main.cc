@@ -266,12 +266,12 @@ SwapFigures MeasureSwaps(const fs::path& work, size_t model_size, const std::str
   sync();
 
   SilentSink sink;
-  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(program);
   orvanta::ToolState state;
   fs::current_path(game);
   auto swap = [&](int run) {
     const Clock::time_point start = Clock::now();
-    orvanta::DispatchPlayerCommand(*host, state, run % 2 ? "p1" : "p2", "0");
+    orvanta::DispatchPlayerCommand(*host, sink, state, run % 2 ? "p1" : "p2", "0");
     const double elapsed = MillisecondsSince(start);
     if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
     return elapsed;
@@ -411,9 +411,9 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& folder =
 // One command of the menu through the dispatcher and the real host, in the working directory.
 int Command(const std::string& program, const std::string& command, const std::string& argument) {
   SilentSink sink;
-  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(program);
   orvanta::ToolState state;
-  orvanta::DispatchPlayerCommand(*host, state, command, argument);
+  orvanta::DispatchPlayerCommand(*host, sink, state, command, argument);
   if (sink.last != orvanta::kSwapDoneNotice) Fail(command + " " + argument + ": " + sink.last);
   return 0;
 }
@@ -586,8 +586,7 @@ int SystemCallsBench(const fs::path& work) {
 }
 
 int RewriteOnce(const std::string& table) {
-  SilentSink sink;
-  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, ".");
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(".");
   host->RewriteTextEntry(table, orvanta::kNameEntryIndex,
                          orvanta::TextEntry::FromText("16 阿卡丽"));
   return 0;
@@ -715,7 +714,8 @@ void MakeFullLibrary(const fs::path& program, const fs::path& game) {
 // Swaps `role` into `slot` through the dispatcher and the real host, in the working directory.
 void SwapInto(orvanta::HostServices& host, SilentSink& sink, int role, int slot) {
   orvanta::ToolState state;
-  orvanta::DispatchPlayerCommand(host, state, "p" + std::to_string(role), std::to_string(slot));
+  orvanta::DispatchPlayerCommand(host, sink, state, "p" + std::to_string(role),
+                                 std::to_string(slot));
   if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
 }
 
@@ -789,7 +789,7 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
   const fs::path game = work / "game";
   MakeFullLibrary(program, game);
   SilentSink sink;
-  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, program);
+  std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(program);
   fs::current_path(game);
   for (int slot = 0; slot < 20; ++slot) SwapInto(*host, sink, 30 + slot, slot);
   AgeFiles(work);

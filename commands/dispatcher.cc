@@ -56,7 +56,8 @@ std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& sl
 // changes nothing and stops no game. The lock comes before anything is looked at, so that a
 // second tool waits before it touches anything, and goes before the notice, which waits for the
 // player.
-CommandResult RunSequence(HostServices& host, const std::vector<std::string>& folders,
+CommandResult RunSequence(HostServices& host, NoticeSink& notices,
+                          const std::vector<std::string>& folders,
                           const std::function<CarryOut()>& prepare) {
   try {
     RequireWritableFolders(host, folders);
@@ -72,15 +73,17 @@ CommandResult RunSequence(HostServices& host, const std::vector<std::string>& fo
       host.StopGame();
       carry_out();
     }
+    // What the notice reports survives a power cut.
+    lock->SyncChanges();
   } catch (const std::exception& failure) {
     // The notice stays the short one the player knows; the reason goes to the log and to the
     // front end, which shows it beside the notice.
     CommandResult result{CommandOutcome::kStopped, FailureNotice(failure)};
-    host.Log(result.reason);
-    ShowNotice(host, kSwapStoppedNotice);
+    notices.Log(result.reason);
+    ShowNotice(notices, kSwapStoppedNotice);
     return result;
   }
-  ShowNotice(host, kSwapDoneNotice);
+  ShowNotice(notices, kSwapDoneNotice);
   return {};
 }
 
@@ -88,9 +91,10 @@ namespace {
 
 // A restore under the lock: what differs from the kept originals, as `add` finds it, is put
 // back; with nothing to put back, the game is left running.
-CommandResult RunRestore(HostServices& host, const std::vector<std::string>& folders,
+CommandResult RunRestore(HostServices& host, NoticeSink& notices,
+                         const std::vector<std::string>& folders,
                          const std::function<void(Originals&, RestorePlan&)>& add) {
-  return RunSequence(host, folders, [&]() -> CarryOut {
+  return RunSequence(host, notices, folders, [&]() -> CarryOut {
     auto originals = std::make_shared<Originals>(host);
     auto plan = std::make_shared<RestorePlan>();
     add(*originals, *plan);
@@ -102,15 +106,15 @@ CommandResult RunRestore(HostServices& host, const std::vector<std::string>& fol
 
 }  // namespace
 
-bool IsGameFolder(HostServices& host) {
+bool IsGameFolder(HostServices& host, NoticeSink& notices) {
   if (host.FileExists(kGameExecutable)) return true;
-  ShowNotice(host, kNoGameNotice);
+  ShowNotice(notices, kNoGameNotice);
   return false;
 }
 
-CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
-                                    std::string argument) {
-  if (!IsGameFolder(host)) return {CommandOutcome::kNotGameFolder, {}};
+CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
+                                    std::string command, std::string argument) {
+  if (!IsGameFolder(host, notices)) return {CommandOutcome::kNotGameFolder, {}};
   if (command == kOpenRolesFileCommand) {
     host.OpenRolesFile(host.ProgramFolder() + kRolesFile);
     return {};
@@ -119,8 +123,8 @@ CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::s
     host.StartGame();
     return {};
   }
-  if (command == kRestoreSlotCommand) return RestoreSlot(host, std::move(argument));
-  return SwapRole(host, state, std::move(command), std::move(argument));
+  if (command == kRestoreSlotCommand) return RestoreSlot(host, notices, std::move(argument));
+  return SwapRole(host, notices, state, std::move(command), std::move(argument));
 }
 
 PreparedSwap::PreparedSwap(HostServices& host, Originals& originals, std::string role_key,
@@ -145,9 +149,10 @@ void PreparedSwap::CarryOut(HostServices& host, Originals& originals, std::strin
   ReplacePortrait(host, originals, portrait_);
 }
 
-CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
-                       std::string slot_number) {
-  return RunSequence(host, FoldersWritten(SequenceKind::kSwap, slot_number), [&]() -> CarryOut {
+CommandResult SwapRole(HostServices& host, NoticeSink& notices, ToolState& state,
+                       std::string role_key, std::string slot_number) {
+  const std::vector<std::string> folders = FoldersWritten(SequenceKind::kSwap, slot_number);
+  return RunSequence(host, notices, folders, [&]() -> CarryOut {
     // Everything checked and the new files written beside the game's before the game is
     // stopped; then the originals are kept and the files moved into place.
     auto originals = std::make_shared<Originals>(host);
@@ -165,31 +170,33 @@ CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_ke
   });
 }
 
-CommandResult RestoreSlot(HostServices& host, std::string slot_number) {
+CommandResult RestoreSlot(HostServices& host, NoticeSink& notices, std::string slot_number) {
   return RunRestore(
-      host, FoldersWritten(SequenceKind::kRestore, slot_number),
+      host, notices, FoldersWritten(SequenceKind::kRestore, slot_number),
       [&](Originals& originals, RestorePlan& plan) { plan.AddSlot(host, originals, slot_number); });
 }
 
-CommandResult RestoreAll(HostServices& host) {
-  if (!IsGameFolder(host)) return {CommandOutcome::kNotGameFolder, {}};
+CommandResult RestoreAll(HostServices& host, NoticeSink& notices) {
+  if (!IsGameFolder(host, notices)) return {CommandOutcome::kNotGameFolder, {}};
   return RunRestore(
-      host, FoldersWritten(SequenceKind::kRestore, kNamedSlot),
+      host, notices, FoldersWritten(SequenceKind::kRestore, kNamedSlot),
       [&](Originals& originals, RestorePlan& plan) { plan.AddEverything(host, originals); });
 }
 
-CommandResult RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,
-                               const std::string& argument) {
+CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
+                               const std::string& command, const std::string& argument) {
   try {
-    return DispatchPlayerCommand(host, state, command, argument);
+    return DispatchPlayerCommand(host, notices, state, command, argument);
   } catch (const std::exception& failure) {
     CommandResult result{CommandOutcome::kFailed, FailureNotice(failure)};
-    ShowNotice(host, result.reason);
+    ShowNotice(notices, result.reason);
     return result;
   }
 }
 
-void ShowNotice(HostServices& host, std::string text) { host.ShowMessageBox(text, kNoticeTitle); }
+void ShowNotice(NoticeSink& notices, std::string text) {
+  notices.ShowMessageBox(text, kNoticeTitle);
+}
 
 std::string FailureNotice(const std::exception& failure) {
   if (const auto* operation = dynamic_cast<const OperationError*>(&failure)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/notice_sink.h"
 #include "host/host_services.h"
 
 namespace orvanta {
@@ -45,10 +46,11 @@ struct ToolState {
   std::string last_role_name;
 };
 
-/// Runs one command of the menu. Returns after any notice has been closed. A failure to start the
-/// roles file's editor or the game is not caught here: it reaches the caller as OperationError.
-CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::string command,
-                                    std::string argument);
+/// Runs one command of the menu; its notices and the reason a swap stopped go to `notices`.
+/// Returns after any notice has been closed. A failure to start the roles file's editor or the
+/// game is not caught here: it reaches the caller as OperationError.
+CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
+                                    std::string command, std::string argument);
 
 /// The swap sequence: checks that this user may write the folders it writes in, locks the game
 /// folder, checks everything the swap needs (plain names, the role's files in the library, slot
@@ -57,28 +59,29 @@ CommandResult DispatchPlayerCommand(HostServices& host, ToolState& state, std::s
 /// waits until it is gone, keeps the originals and moves the files into place, and for slot "0"
 /// writes its name and portrait. Ends with a notice of success or of the interruption. A swap
 /// that cannot be done stops before the game is stopped, with the game folder as it was.
-CommandResult SwapRole(HostServices& host, ToolState& state, std::string role_key,
-                       std::string slot_number);
+CommandResult SwapRole(HostServices& host, NoticeSink& notices, ToolState& state,
+                       std::string role_key, std::string slot_number);
 
 /// The restore sequence: as a swap, it checks its folders and locks the game folder, then finds
 /// what of the slot differs from its kept originals (for slot "0" its name and portrait too);
 /// only when something does is the game stopped and that put back. Ends with the same notices
 /// as a swap.
-CommandResult RestoreSlot(HostServices& host, std::string slot_number);
+CommandResult RestoreSlot(HostServices& host, NoticeSink& notices, std::string slot_number);
 
 /// The whole game back in one step: refuses outside a game folder as every command does, then,
 /// under the lock, puts back every game file that differs from its kept original and entry 17,
 /// deciding from the game folder as it is then, under one stop of the game (none when nothing
 /// differs) and with one notice at the end. The first failure ends it ("程序已中断"); what was
 /// restored before it stays.
-CommandResult RestoreAll(HostServices& host);
+CommandResult RestoreAll(HostServices& host, NoticeSink& notices);
 
 /// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller
 /// (a program that cannot be started) shown as a notice, so the front end goes on.
-CommandResult RunPlayerCommand(HostServices& host, ToolState& state, const std::string& command,
-                               const std::string& argument);
+CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
+                               const std::string& command, const std::string& argument);
 
-void ShowNotice(HostServices& host, std::string text);
+/// Shows the text in a notice with the tool's title.
+void ShowNotice(NoticeSink& notices, std::string text);
 
 /// The text a front end shows for a failure: what failed and what it concerned
 /// ("没有写入权限：pmodel"), or only what failed when it concerned no path ("游戏仍在运行").

@@ -66,9 +66,10 @@ std::vector<std::string> LineupFolders(const Lineup& lineup) {
 
 }  // namespace
 
-CommandResult ApplyLineup(HostServices& host, ToolState& state, const Lineup& lineup) {
-  if (!IsGameFolder(host)) return {CommandOutcome::kNotGameFolder, {}};
-  return RunSequence(host, LineupFolders(lineup), [&]() -> CarryOut {
+CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, ToolState& state,
+                          const Lineup& lineup) {
+  if (!IsGameFolder(host, notices)) return {CommandOutcome::kNotGameFolder, {}};
+  return RunSequence(host, notices, LineupFolders(lineup), [&]() -> CarryOut {
     auto originals = std::make_shared<Originals>(host);
     auto swaps = std::make_shared<std::vector<std::unique_ptr<PreparedSwap>>>();
     auto restore = std::make_shared<RestorePlan>();

@@ -15,6 +15,7 @@ namespace orvanta {
 /// backup folder that cannot be trusted stop it with nothing changed and the game running); only
 /// then is the game stopped, once, and the slots swapped and restored in numeric order. One
 /// notice at the end, as a swap's; what was done before a failure stays.
-CommandResult ApplyLineup(HostServices& host, ToolState& state, const Lineup& lineup);
+CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, ToolState& state,
+                          const Lineup& lineup);
 
 }  // namespace orvanta

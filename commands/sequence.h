@@ -30,12 +30,13 @@ using CarryOut = std::function<void()>;
 /// sequence needs, writes what it can beside the game's files, and says what is left to do. Only
 /// then, and only when something is left, is the game stopped once and the rest carried out.
 /// Ends with one notice: "更新成功", or "程序已中断" at the first failure (the reason logged and
-/// returned).
-CommandResult RunSequence(HostServices& host, const std::vector<std::string>& folders,
+/// returned). The changes are durable before the notice.
+CommandResult RunSequence(HostServices& host, NoticeSink& notices,
+                          const std::vector<std::string>& folders,
                           const std::function<CarryOut()>& prepare);
 
 /// Whether the working directory is a game folder; shows the notice that says it is not.
-bool IsGameFolder(HostServices& host);
+bool IsGameFolder(HostServices& host, NoticeSink& notices);
 
 /// One role's swap into one slot, checked and its files written beside the slot's before the game
 /// is stopped: the models, and for slot "0" its name and portrait. Throws OperationError with the

@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_support.h"
 #include "host/host_services.h"
 #include "host/posix/posix_host.h"
+#include "tests/composed_host.h"
 
 namespace {
 
@@ -27,104 +28,11 @@ bool Under(const fs::path& path, const fs::path& folder) {
   return folder_end == folder.end() && path_at != path.end();
 }
 
-class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
+// Stops the run at any path outside the slot files, the kept originals and the role library.
+class PathGuard {
  public:
-  GuardedHost(fs::path program, fs::path game)
-      : program_(std::move(program)),
-        game_(std::move(game)),
-        inner_(orvanta::CreatePlatformHost(*this, program_.string())) {}
-
-  std::string ProgramFolder() override { return inner_->ProgramFolder(); }
-  bool FileExists(const std::string& path) override {
-    RequireReadable(path);
-    return inner_->FileExists(path);
-  }
-  orvanta::PathStatus Inspect(const std::string& path) override {
-    RequireReadable(path);
-    return inner_->Inspect(path);
-  }
-  orvanta::FileDigest DigestFile(const std::string& path) override {
-    RequireReadable(path);
-    return inner_->DigestFile(path);
-  }
-  std::unique_ptr<orvanta::StagedFiles> StageCopies(
-      const std::vector<orvanta::FileCopy>& copies) override {
-    for (const orvanta::FileCopy& copy : copies) {
-      RequireReadable(copy.source);
-      RequireWritable(copy.destination);
-    }
-    return inner_->StageCopies(copies);
-  }
-  void CopyFile(const std::string& source, const std::string& destination) override {
-    RequireReadable(source);
-    RequireWritable(destination);
-    inner_->CopyFile(source, destination);
-  }
-  void DeleteFile(const std::string& path) override {
-    RequireWritable(path);
-    inner_->DeleteFile(path);
-  }
-  void StartGame() override {}
-  void OpenRolesFile(const std::string& path) override {
-    if (path != program_.string() + orvanta::kRolesFile) Violation("opened: " + path);
-  }
-  void ShowMessageBox(const std::string&, const std::string&) override {}
-  void Log(const std::string&) override {}
-  std::optional<orvanta::TextEntry> ReadTextEntry(const std::string& path,
-                                                  std::size_t index) override {
-    RequireReadable(path);
-    return inner_->ReadTextEntry(path, index);
-  }
-  bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
-                             std::size_t index) override {
-    RequireReadable(path);
-    RequireReadable(other_path);
-    return inner_->SameTextEntriesExcept(path, other_path, index);
-  }
-  void RewriteTextEntry(const std::string& path, std::size_t index,
-                        const orvanta::TextEntry& entry) override {
-    RequireWritable(path);
-    inner_->RewriteTextEntry(path, index, entry);
-  }
-  std::vector<orvanta::FolderEntry> ListFolder(const std::string& path) override {
-    RequireReadable(path);
-    return inner_->ListFolder(path);
-  }
-  std::string ReadFile(const std::string& path) override {
-    RequireReadable(path);
-    return inner_->ReadFile(path);
-  }
-  void WriteFile(const std::string& path, const std::string& bytes) override {
-    RequireWritable(path);
-    inner_->WriteFile(path, bytes);
-  }
-  void CreateFolder(const std::string& path) override {
-    RequireWritable(path);
-    inner_->CreateFolder(path);
-  }
-  // The game is never stopped for real: the fuzzer runs beside whatever else runs.
-  void StopGame() override {}
-  std::string GameFolder() override { return inner_->GameFolder(); }
-  void ChangeGameFolder(const std::string& path) override { Violation("changed to: " + path); }
-  // Looks at the folder's rights only.
-  bool CanWriteFolder(const std::string& path) override { return inner_->CanWriteFolder(path); }
-  std::vector<std::string> DataRootsLookedAt() override { return inner_->DataRootsLookedAt(); }
-  void MoveVirtualStoreCopiesAside() override { Violation("moved VirtualStore copies"); }
-  bool CanRestartElevated() override { return false; }
-  void RestartElevated(const std::string& folder) override { Violation("restarted: " + folder); }
-
- private:
-  // The real path the host would use, made absolute and without "." or ".." parts.
-  fs::path Real(const std::string& tool_path) const {
-    return (game_ / orvanta::ResolveToolPath(tool_path)).lexically_normal();
-  }
-
-  // The slot files, the string table, the portrait and the kept originals.
-  bool InGameArea(const fs::path& real) const {
-    return real.parent_path() == game_ / "pmodel" || real == game_ / "mgstringtable.ini" ||
-           real == game_ / "image" / "P001.JPG" || real == game_ / orvanta::kBackupFolder ||
-           Under(real, game_ / orvanta::kBackupFolder);
-  }
+  PathGuard(fs::path program, fs::path game)
+      : program_(std::move(program)), game_(std::move(game)) {}
 
   void RequireWritable(const std::string& tool_path) const {
     if (!InGameArea(Real(tool_path))) Violation("written: " + tool_path);
@@ -139,9 +47,171 @@ class GuardedHost : public orvanta::HostServices, public orvanta::NoticeSink {
     Violation("read: " + tool_path);
   }
 
+  const fs::path& program() const { return program_; }
+
+ private:
+  // The real path the host would use, made absolute and without "." or ".." parts.
+  fs::path Real(const std::string& tool_path) const {
+    return (game_ / orvanta::ResolveToolPath(tool_path)).lexically_normal();
+  }
+
+  // The slot files, the string table, the portrait and the kept originals.
+  bool InGameArea(const fs::path& real) const {
+    return real.parent_path() == game_ / "pmodel" || real == game_ / "mgstringtable.ini" ||
+           real == game_ / "image" / "P001.JPG" || real == game_ / orvanta::kBackupFolder ||
+           Under(real, game_ / orvanta::kBackupFolder);
+  }
+
   fs::path program_;
   fs::path game_;
-  std::unique_ptr<orvanta::HostServices> inner_;
+};
+
+class GuardedFiles : public orvanta::testing::ForwardingFileSystem<> {
+ public:
+  GuardedFiles(orvanta::FileSystem& files, const PathGuard& guard)
+      : ForwardingFileSystem(files), guard_(guard) {}
+
+  bool FileExists(const std::string& path) override {
+    guard_.RequireReadable(path);
+    return ForwardingFileSystem::FileExists(path);
+  }
+  orvanta::PathStatus Inspect(const std::string& path) override {
+    guard_.RequireReadable(path);
+    return ForwardingFileSystem::Inspect(path);
+  }
+  orvanta::FileDigest DigestFile(const std::string& path) override {
+    guard_.RequireReadable(path);
+    return ForwardingFileSystem::DigestFile(path);
+  }
+  std::unique_ptr<orvanta::StagedFiles> StageCopies(
+      const std::vector<orvanta::FileCopy>& copies) override {
+    for (const orvanta::FileCopy& copy : copies) {
+      guard_.RequireReadable(copy.source);
+      guard_.RequireWritable(copy.destination);
+    }
+    return ForwardingFileSystem::StageCopies(copies);
+  }
+  void CopyFile(const std::string& source, const std::string& destination) override {
+    guard_.RequireReadable(source);
+    guard_.RequireWritable(destination);
+    ForwardingFileSystem::CopyFile(source, destination);
+  }
+  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
+    guard_.RequireReadable(source);
+    guard_.RequireWritable(destination);
+    return ForwardingFileSystem::CopyFileIfAbsent(source, destination);
+  }
+  void DeleteFile(const std::string& path) override {
+    guard_.RequireWritable(path);
+    ForwardingFileSystem::DeleteFile(path);
+  }
+  std::vector<orvanta::FolderEntry> ListFolder(const std::string& path) override {
+    guard_.RequireReadable(path);
+    return ForwardingFileSystem::ListFolder(path);
+  }
+  std::string ReadFile(const std::string& path) override {
+    guard_.RequireReadable(path);
+    return ForwardingFileSystem::ReadFile(path);
+  }
+  void WriteFile(const std::string& path, const std::string& bytes) override {
+    guard_.RequireWritable(path);
+    ForwardingFileSystem::WriteFile(path, bytes);
+  }
+  void CreateFolder(const std::string& path) override {
+    guard_.RequireWritable(path);
+    ForwardingFileSystem::CreateFolder(path);
+  }
+
+ private:
+  const PathGuard& guard_;
+};
+
+class GuardedTable : public orvanta::testing::ForwardingStringTable<> {
+ public:
+  GuardedTable(orvanta::StringTable& table, const PathGuard& guard)
+      : ForwardingStringTable(table), guard_(guard) {}
+
+  std::optional<orvanta::TextEntry> ReadTextEntry(const std::string& path,
+                                                  std::size_t index) override {
+    guard_.RequireReadable(path);
+    return ForwardingStringTable::ReadTextEntry(path, index);
+  }
+  bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
+                             std::size_t index) override {
+    guard_.RequireReadable(path);
+    guard_.RequireReadable(other_path);
+    return ForwardingStringTable::SameTextEntriesExcept(path, other_path, index);
+  }
+  void RewriteTextEntry(const std::string& path, std::size_t index,
+                        const orvanta::TextEntry& entry) override {
+    guard_.RequireWritable(path);
+    ForwardingStringTable::RewriteTextEntry(path, index, entry);
+  }
+
+ private:
+  const PathGuard& guard_;
+};
+
+// Programs recorded, never started; the game is never stopped for real: the fuzzer runs beside
+// whatever else runs.
+class GuardedProcesses : public orvanta::GameProcesses {
+ public:
+  explicit GuardedProcesses(const PathGuard& guard) : guard_(guard) {}
+
+  void StartGame() override {}
+  void OpenRolesFile(const std::string& path) override {
+    if (path != guard_.program().string() + orvanta::kRolesFile) Violation("opened: " + path);
+  }
+  void StopGame() override {}
+
+ private:
+  const PathGuard& guard_;
+};
+
+// The game folder stays; write rights are looked at, never changed.
+class GuardedInstallation : public orvanta::testing::ForwardingInstallation<> {
+ public:
+  using ForwardingInstallation::ForwardingInstallation;
+
+  void ChangeGameFolder(const std::string& path) override { Violation("changed to: " + path); }
+};
+
+class GuardedWindowsOnly : public orvanta::testing::ForwardingWindowsOnly<> {
+ public:
+  using ForwardingWindowsOnly::ForwardingWindowsOnly;
+
+  void MoveVirtualStoreCopiesAside() override { Violation("moved VirtualStore copies"); }
+  bool CanRestartElevated() override { return false; }
+  void RestartElevated(const std::string& folder) override { Violation("restarted: " + folder); }
+};
+
+// The real host, each concern behind its guard.
+struct GuardedHost {
+  GuardedHost(fs::path program, fs::path game)
+      : guard(program, std::move(game)),
+        platform(orvanta::CreatePlatformHost(program.string())),
+        files(*platform, guard),
+        table(*platform, guard),
+        processes(guard),
+        installation(*platform),
+        windows_only(*platform),
+        host(files, table, processes, installation, windows_only) {}
+
+  PathGuard guard;
+  std::unique_ptr<orvanta::HostServices> platform;
+  GuardedFiles files;
+  GuardedTable table;
+  GuardedProcesses processes;
+  GuardedInstallation installation;
+  GuardedWindowsOnly windows_only;
+  orvanta::testing::ComposedHost host;
+};
+
+// Notices and log lines go nowhere.
+class SilentNotices : public orvanta::NoticeSink {
+ public:
+  void ShowMessageBox(const std::string&, const std::string&) override {}
+  void Log(const std::string&) override {}
 };
 
 struct Install {
@@ -174,12 +244,13 @@ struct Install {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Install install;
-  static GuardedHost host(install.program(), install.game());
+  static GuardedHost guarded(install.program(), install.game());
+  static SilentNotices notices;
   static orvanta::ToolState state;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t split = input.find('\0');
   const std::string command = input.substr(0, split);
   const std::string argument = split == std::string::npos ? "" : input.substr(split + 1);
-  orvanta::RunPlayerCommand(host, state, command, argument);
+  orvanta::RunPlayerCommand(guarded.host, notices, state, command, argument);
   return 0;
 }

@@ -31,17 +31,11 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
-class Sink : public orvanta::NoticeSink {
-  void ShowMessageBox(const std::string&, const std::string&) override {}
-  void Log(const std::string&) override {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path folder = orvanta::fuzz::ScratchFolder();
-  static Sink sink;
-  static std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, "/");
+  static std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost("/");
   // "16 阿卡丽" in code page 936.
   static const std::string kEntry = "16 \xb0\xa2\xbf\xa8\xc0\xf6";
   const std::filesystem::path table = folder / "mgstringtable.ini";

@@ -23,34 +23,18 @@
 
 namespace orvanta {
 
-/// Where a front end shows what the tool says: its notices (a modal box, standard output, a
-/// recording in tests) and its log lines (standard error).
-class NoticeSink {
- public:
-  virtual ~NoticeSink() = default;
-  /// Modal box with an OK button only and no icon; returns when it is closed.
-  virtual void ShowMessageBox(const std::string& text, const std::string& title) = 0;
-  /// One line of the front end's log, for what the notices leave out (why a swap stopped).
-  virtual void Log(const std::string& line) = 0;
-};
-
-/// Every concern of the platform, with the front end's notices passed through.
+/// Every concern of the platform. What the tool tells the player is no concern of the host:
+/// the front end shows it (commands/notice_sink.h).
 class HostServices : public FileSystem,
                      public StringTable,
                      public GameProcesses,
                      public Installation,
-                     public WindowsOnly {
- public:
-  /// Modal box with an OK button only and no icon; returns when it is closed.
-  virtual void ShowMessageBox(const std::string& text, const std::string& title) = 0;
-  /// One line of the front end's log.
-  virtual void Log(const std::string& line) = 0;
-};
+                     public WindowsOnly {};
 
-/// The host services of the platform the tool was built for. Notices and log lines go to the
-/// sink, which must outlive the host. Without a program folder, the folder of the running
-/// executable is taken; tools and tests that lay out their own data root pass one.
+/// The host services of the platform the tool was built for. Without a program folder, the
+/// folder of the running executable is taken; tools and tests that lay out their own data root
+/// pass one.
 std::unique_ptr<HostServices> CreatePlatformHost(
-    NoticeSink& sink, std::optional<std::string> program_folder = std::nullopt);
+    std::optional<std::string> program_folder = std::nullopt);
 
 }  // namespace orvanta

@@ -17,6 +17,11 @@ namespace orvanta {
 class GameFolderLock {
  public:
   virtual ~GameFolderLock() = default;
+  /// Makes every change made under the lock durable, so that what the command then reports
+  /// survives a power cut. Throws OperationError when a change cannot be made durable. The lock
+  /// also does it, failures left unsaid, when it is destroyed without this. The plain form has
+  /// nothing to do.
+  virtual void SyncChanges() {}
 };
 
 class Installation {

@@ -45,8 +45,12 @@ std::string LineupFileName(const std::string& name) {
 
 }  // namespace
 
-MenuSession::MenuSession(HostServices& host, MenuView& view)
-    : host_(host), view_(view), state_(MenuRoles(), ListGameSlots(host)), scan_(host) {
+MenuSession::MenuSession(HostServices& host, NoticeSink& notices, MenuView& view)
+    : host_(host),
+      notices_(notices),
+      view_(view),
+      state_(MenuRoles(), ListGameSlots(host)),
+      scan_(host, notices) {
   state_.SetWhereabouts(LookAround());
 }
 
@@ -119,13 +123,13 @@ void MenuSession::CommandEnded(const CommandResult& result) {
 void MenuSession::RestoreAllPressed() {
   // Enabled by what the last look saw; what is put back is decided from the folder itself.
   if (!state_.CanRestoreAll()) return;
-  Run({kRestoreSlotCommand, ""}, [this] { return RestoreAll(host_); });
+  Run({kRestoreSlotCommand, ""}, [this] { return RestoreAll(host_, notices_); });
 }
 
 bool MenuSession::RunCommand(ToolState& tool_state, std::string command, std::string argument) {
   MenuCommand sent{std::move(command), std::move(argument)};
   return Run(sent, [this, &tool_state, sent] {
-    return RunPlayerCommand(host_, tool_state, sent.command, sent.argument);
+    return RunPlayerCommand(host_, notices_, tool_state, sent.command, sent.argument);
   });
 }
 
@@ -148,7 +152,7 @@ bool MenuSession::Run(const MenuCommand& command, std::function<CommandResult()>
       notices = hold.Take();
     }
     return [this, command, result = std::move(result), notices = std::move(notices)] {
-      for (const HeldNotice& notice : notices) host_.ShowMessageBox(notice.text, notice.title);
+      for (const HeldNotice& notice : notices) notices_.ShowMessageBox(notice.text, notice.title);
       state_.SetBusy(false);
       CommandEnded(result);
       Look(scan_.CommandEnded(state_, command));
@@ -264,7 +268,7 @@ std::vector<std::string> MenuSession::SavedLineups() {
 }
 
 void MenuSession::LineupRefused(const std::string& reason) {
-  host_.ShowMessageBox(reason, kNoticeTitle);
+  ShowNotice(notices_, reason);
   CommandEnded({CommandOutcome::kStopped, reason});
 }
 
@@ -301,8 +305,9 @@ void MenuSession::ApplyLineupPressed() {
   if (changes.empty()) changes.push_back(kLineupChangesNothing);
   if (!view_.ConfirmLineup(lineup->name, changes)) return;
   // The slots may have changed while the preview was up: the sequence decides from the folder.
-  Run({kApplyLineupCommand, lineup->name},
-      [this, lineup = *lineup] { return ApplyLineup(host_, lineup_tool_state_, lineup); });
+  Run({kApplyLineupCommand, lineup->name}, [this, lineup = *lineup] {
+    return ApplyLineup(host_, notices_, lineup_tool_state_, lineup);
+  });
 }
 
 void MenuSession::SaveLineupPressed() {

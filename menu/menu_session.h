@@ -9,6 +9,7 @@
 #include "commands/dispatcher.h"
 #include "host/host_services.h"
 #include "menu/menu_state.h"
+#include "menu/menu_texts.h"
 #include "menu/slot_scan.h"
 
 namespace orvanta {
@@ -79,11 +80,14 @@ class MenuView {
 class MenuSession {
  public:
   /// The roles of the name table and the slots of the game folder, read through the host
-  /// services, which must outlive the session, as the view must. The window must have ended
-  /// every job it was given before the session ends.
-  MenuSession(HostServices& host, MenuView& view);
+  /// services; notices and log lines go to the front end's sink. Both must outlive the session,
+  /// as the view must. The window must have ended every job it was given before the session
+  /// ends.
+  MenuSession(HostServices& host, NoticeSink& notices, MenuView& view);
 
   const MenuState& state() const { return state_; }
+  /// The texts of the state as it is now.
+  MenuTexts texts() const { return MenuTexts(state_); }
 
   /// The search box's text changed by the user.
   void FilterEdited(std::string text);
@@ -171,6 +175,7 @@ class MenuSession {
   void RememberGameFolder();
 
   HostServices& host_;
+  NoticeSink& notices_;
   MenuView& view_;
   MenuState state_;
   SlotScan scan_;

@@ -6,10 +6,7 @@
 
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
-#include "data/role_names.h"
-#include "menu/menu_texts.h"
 #include "menu/restore_all.h"
-#include "menu/whereabouts_texts.h"
 
 namespace orvanta {
 
@@ -29,7 +26,7 @@ std::optional<MenuKey> MenuKeyOf(const KeyChord& chord) {
   constexpr std::pair<KeyCap, MenuKey> kWithControl[] = {{KeyCap::kEnter, MenuKey::kCtrlEnter}};
   constexpr std::pair<KeyCap, MenuKey> kWithShift[] = {{KeyCap::kTab, MenuKey::kShiftTab}};
   const int modifiers = int{chord.alt} + int{chord.control} + int{chord.shift};
-  if (modifiers > 1) return std::nullopt;
+  if (modifiers > 1 || chord.logo) return std::nullopt;
   using Table = std::span<const std::pair<KeyCap, MenuKey>>;
   const Table table = chord.alt       ? Table(kWithAlt)
                       : chord.control ? Table(kWithControl)
@@ -229,11 +226,6 @@ std::vector<WhereaboutsLine> MenuState::StatusLines(std::size_t room) const {
   return shown;
 }
 
-std::string MenuState::SwapWarning() const {
-  if (!whereabouts_ || !CanSwap()) return std::string();
-  return SwapPreviewWarning(*whereabouts_, roles_[*chosen_role()], slot_numbers_[*chosen_slot_]);
-}
-
 bool MenuState::CanRestore() const {
   if (!chosen_slot_) return false;
   const SlotState* state = slot_state(*chosen_slot_);
@@ -270,105 +262,5 @@ std::optional<MenuCommand> MenuState::ButtonCommand(MenuPlace button) const {
 }
 
 bool MenuState::IsNamedSlot(std::size_t slot) const { return slot_numbers_[slot] == kNamedSlot; }
-
-std::string MenuState::PreviewName() const {
-  return chosen_role() ? roles_[*chosen_role()].shown_name : kNoRoleFound;
-}
-
-std::string MenuState::PreviewKey() const {
-  if (!chosen_role()) return kNoRoleFoundHint;
-  const MenuRole& role = roles_[*chosen_role()];
-  return role.has_portrait ? role.key : role.key + kNoPortraitMark;
-}
-
-std::string MenuState::SwapButtonText() const {
-  return chosen_slot_ ? FillText(kSwapButton, {slot_numbers_[*chosen_slot_]}) : kSwapButtonNoSlot;
-}
-
-std::string MenuState::ChoiceSummary() const {
-  if (!CanSwap()) return std::string();
-  return FillText(kChoiceSummary,
-                  {roles_[*chosen_role()].shown_name, slot_numbers_[*chosen_slot_]});
-}
-
-std::string MenuState::ShownCountText() const {
-  return FillText(kShownCount, {std::to_string(shown_count()), std::to_string(roles_.size())});
-}
-
-std::string MenuState::SlotNumberText(std::size_t slot) const {
-  return IsNamedSlot(slot) ? slot_numbers_[slot] + kNamedSlotMark : slot_numbers_[slot];
-}
-
-std::string MenuState::SlotContentText(std::size_t slot) const {
-  if (!ShowsSlotContents()) return kNoGameSlotContent;
-  const SlotState* state = slot_state(slot);
-  if (state == nullptr) return kPendingContent;
-  switch (state->content) {
-    case SlotContent::kOriginal:
-      return kOriginalContent;
-    case SlotContent::kRole:
-      return RoleName(state->same_roles.front());
-    case SlotContent::kUnknown:
-      break;
-  }
-  // Without a library no role can be told from another tool's files.
-  return whereabouts_ && !whereabouts_->library_present ? kNoLibrarySlotContent : kUnknownContent;
-}
-
-std::string MenuState::SlotChipText(std::size_t slot) const {
-  return FillText(kSlotChip, {SlotNumberText(slot), SlotContentText(slot)});
-}
-
-std::string MenuState::SlotToolTip(std::size_t slot) const {
-  return IsNamedSlot(slot) ? kNamedSlotToolTip : FillText(kSlotToolTip, {slot_numbers_[slot]});
-}
-
-std::string MenuState::ChosenSlotText() const {
-  if (!chosen_slot_) return std::string();
-  const std::string& number = slot_numbers_[*chosen_slot_];
-  const SlotState* state = slot_state(*chosen_slot_);
-  if (!ShowsSlotContents()) return FillText(kSlotHolds, {number, kNoGameSlotContent});
-  if (state == nullptr) return FillText(kSlotHoldsPending, {number});
-  std::string content = SlotContentText(*chosen_slot_);
-  if (content == kNoLibrarySlotContent) content = kNoLibrarySlotDetail;
-  if (state->content == SlotContent::kOriginal && !state->same_roles.empty()) {
-    const std::string& key = state->same_roles.front();
-    content = FillText(kOriginalSameAsRole, {key, RoleName(key)});
-  }
-  return FillText(kSlotHolds, {number, content});
-}
-
-std::string MenuState::RoleToolTip(std::size_t role) const {
-  return FillText(IsAvailable(role) ? kRoleToolTip : kRoleUnavailable,
-                  {roles_[role].shown_name, roles_[role].key});
-}
-
-std::string MenuState::StopReasonText() const {
-  if (busy_) return kBusyLine;
-  if (last_result_.outcome != CommandOutcome::kStopped) return std::string();
-  return FillText(kStopReason, {last_result_.reason});
-}
-
-std::string MenuState::SlotsLine() const {
-  std::string line = kSlotsLinePrefix;
-  for (std::size_t slot = 0; slot < slot_numbers_.size(); ++slot) {
-    if (slot > 0) line += kSlotsLineSeparator;
-    line += SlotChipText(slot);
-  }
-  return line;
-}
-
-std::string MenuState::RoleName(const std::string& key) const {
-  for (const MenuRole& role : roles_) {
-    if (role.key == key) return role.shown_name;
-  }
-  return ShownRoleName(key);
-}
-
-std::string ShownRoleName(const std::string& key) {
-  std::string name = key;
-  LookupRoleName(key, name);
-  return TrimBlanks(name);
-}
 
 }  // namespace orvanta

@@ -80,10 +80,13 @@ struct KeyChord {
   bool control = false;
   bool shift = false;
   bool alt = false;
+  /// The logo key (Windows, Super, Meta), whose chords belong to the desktop.
+  bool logo = false;
 };
 
 /// The menu's key that a chord is, the same on every window: Alt with R, L or G and nothing
-/// else (Alt+Shift+R is none), Ctrl+Enter, Shift+Tab, and the other keys without a modifier.
+/// else (Alt+Shift+R is none), Ctrl+Enter, Shift+Tab, and the other keys without a modifier;
+/// nothing with the logo key held.
 std::optional<MenuKey> MenuKeyOf(const KeyChord& chord);
 
 /// Whether a notice takes a key press: only a fresh one. A key held down (`repeated`) that swapped
@@ -98,7 +101,8 @@ struct KeyOutcome {
 };
 
 /// The role menu without its drawing: the roles and slots it offers, the filter, what is chosen,
-/// where the keyboard is, what each slot holds, the commands it sends and every text it shows.
+/// where the keyboard is, what each slot holds, what may be pressed and the commands it sends.
+/// Its texts are MenuTexts'.
 class MenuState {
  public:
   MenuState(std::vector<MenuRole> roles, std::vector<std::string> slot_numbers);
@@ -150,8 +154,6 @@ class MenuState {
   bool CanSwap() const;
   /// When the chosen slot is known to hold something other than its original.
   bool CanRestore() const;
-  std::optional<MenuCommand> SwapCommand() const;
-  std::optional<MenuCommand> RestoreCommand() const;
   static MenuCommand OpenRolesFileCommand();
   static MenuCommand StartGameCommand();
   /// What a button sends when it is pressed (a click, Space, Enter): none for a place that is not
@@ -160,6 +162,7 @@ class MenuState {
 
   /// How the last command ended: the window shows why it stopped until the next one ends.
   void SetLastResult(CommandResult result) { last_result_ = std::move(result); }
+  const CommandResult& last_result() const { return last_result_; }
   /// Whether a command runs now: the reason line says so until it ends.
   void SetBusy(bool busy) { busy_ = busy; }
   bool busy() const { return busy_; }
@@ -188,43 +191,14 @@ class MenuState {
   /// role, and the preview then shows no picture at all.
   std::optional<std::size_t> PreviewRole() const { return chosen_role(); }
 
-  // The texts shown, UTF-8.
-  /// The chosen role's name, or that none was found.
-  std::string PreviewName() const;
-  /// The chosen role's key (marked when it has no portrait), or a hint.
-  std::string PreviewKey() const;
-  std::string SwapButtonText() const;
-  /// "阿卡丽  →  p0"; empty when nothing can be swapped.
-  std::string ChoiceSummary() const;
-  /// What the swap of the chosen role into the chosen slot does beyond its models that the
-  /// player should know before (slot 0's portrait removed); empty when nothing.
-  std::string SwapWarning() const;
-  std::string ShownCountText() const;
-  /// "3 · 萧安"; the named slot carries a star ("0★ · 原版").
-  std::string SlotChipText(std::size_t slot) const;
-  /// The number part of a chip ("0★", "3").
-  std::string SlotNumberText(std::size_t slot) const;
-  /// The content part of a chip: a role's name, "原版", "未知" (or "未识别" when there is no
-  /// library to name a role by), or "…" while not known.
-  std::string SlotContentText(std::size_t slot) const;
-  std::string SlotToolTip(std::size_t slot) const;
-  /// What the chosen slot holds now: "3 号位现在是：萧安".
-  std::string ChosenSlotText() const;
-  std::string RoleToolTip(std::size_t role) const;
-  /// Why the last command stopped ("中断原因：目标文件为只读：pmodel\p4.skc"), or why what the
-  /// user asked of where the tool stands could not be done; empty when nothing stopped. While a
-  /// command runs, that it runs.
-  std::string StopReasonText() const;
-  /// What the slots show, for scripts that drive a window: "slots: 0★ · 原版 | 1 · 萧安 | ...".
-  std::string SlotsLine() const;
-
  private:
+  std::optional<MenuCommand> SwapCommand() const;
+  std::optional<MenuCommand> RestoreCommand() const;
   /// PressKey for a fresh press.
   KeyOutcome Press(MenuKey key);
   /// The next place Tab (or Shift+Tab, `backwards`) goes to from the current one.
   MenuPlace TabTarget(bool backwards) const;
   std::optional<std::size_t> FirstShown() const;
-  std::string RoleName(const std::string& key) const;
 
   std::vector<MenuRole> roles_;
   std::vector<std::string> slot_numbers_;
@@ -238,9 +212,5 @@ class MenuState {
   bool busy_ = false;
   std::optional<Whereabouts> whereabouts_;
 };
-
-/// The name of the role with this key in the role table, trimmed for showing; the key itself
-/// when the table has no such role.
-std::string ShownRoleName(const std::string& key);
 
 }  // namespace orvanta

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -48,9 +49,6 @@ inline constexpr char kSlotHolds[] = "%1 号位现在是：%2";
 inline constexpr char kOriginalSameAsRole[] = "原版（同 %1 %2）";
 inline constexpr char kSlotHoldsPending[] = "%1 号位：正在查看…";
 
-/// The state word of a slot in the headless front end's listing.
-inline constexpr char kRoleState[] = "角色";
-
 /// Why the last command stopped, shown in the window after the notice "程序已中断".
 inline constexpr char kStopReason[] = "中断原因：%1";
 /// In the reason line while a command runs.
@@ -76,5 +74,53 @@ inline constexpr std::size_t kNoticeColumns = 64;
 /// wider than `columns` is broken after the last '\' or '/' that keeps at least half of it,
 /// else where it reaches the width, never inside a character.
 std::string WrapNoticeLines(std::string_view lines, std::size_t columns = kNoticeColumns);
+
+class MenuState;
+
+/// The texts the role menu shows for its state as it is now, UTF-8: a view over the state, which
+/// must outlive it.
+class MenuTexts {
+ public:
+  explicit MenuTexts(const MenuState& state) : state_(state) {}
+
+  /// The chosen role's name, or that none was found.
+  std::string PreviewName() const;
+  /// The chosen role's key (marked when it has no portrait), or a hint.
+  std::string PreviewKey() const;
+  std::string SwapButtonText() const;
+  /// "阿卡丽  →  p0"; empty when nothing can be swapped.
+  std::string ChoiceSummary() const;
+  /// What the swap of the chosen role into the chosen slot does beyond its models that the
+  /// player should know before (slot 0's portrait removed); empty when nothing.
+  std::string SwapWarning() const;
+  std::string ShownCountText() const;
+  /// "3 · 萧安"; the named slot carries a star ("0★ · 原版").
+  std::string SlotChipText(std::size_t slot) const;
+  /// The number part of a chip ("0★", "3").
+  std::string SlotNumberText(std::size_t slot) const;
+  /// The content part of a chip: a role's name, "原版", "未知" (or "未识别" when there is no
+  /// library to name a role by), or "…" while not known.
+  std::string SlotContentText(std::size_t slot) const;
+  std::string SlotToolTip(std::size_t slot) const;
+  /// What the chosen slot holds now: "3 号位现在是：萧安".
+  std::string ChosenSlotText() const;
+  std::string RoleToolTip(std::size_t role) const;
+  /// Why the last command stopped ("中断原因：目标文件为只读：pmodel\p4.skc"), or why what the
+  /// user asked of where the tool stands could not be done; empty when nothing stopped. While a
+  /// command runs, that it runs.
+  std::string StopReasonText() const;
+  /// What the slots show, for scripts that drive a window: "slots: 0★ · 原版 | 1 · 萧安 | ...".
+  std::string SlotsLine() const;
+
+ private:
+  /// The menu's name of the role with this key, else the role table's.
+  std::string RoleName(const std::string& key) const;
+
+  const MenuState& state_;
+};
+
+/// The name of the role with this key in the role table, trimmed for showing; the key itself
+/// when the table has no such role.
+std::string ShownRoleName(const std::string& key);
 
 }  // namespace orvanta

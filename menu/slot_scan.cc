@@ -46,7 +46,7 @@ SlotScan::Result SlotScan::Run(const Job& job) {
 }
 
 bool SlotScan::Finish(MenuState& state, Result result) {
-  if (!result.failure.empty()) host_.Log(result.failure);
+  if (!result.failure.empty()) log_.Log(result.failure);
   if (result.generation < counted_from_ || result.generation <= shown_) return false;
   shown_ = result.generation;
   state.SetSlotStates(std::move(result.states));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/notice_sink.h"
 #include "host/host_services.h"
 #include "menu/menu_state.h"
 #include "menu/slot_states.h"
@@ -31,8 +32,9 @@ class SlotScan {
     std::string failure;
   };
 
-  /// Reads and logs through the host services, which must outlive the look.
-  explicit SlotScan(HostServices& host) : host_(host) {}
+  /// Reads through the host services and logs to the front end's sink, which must outlive the
+  /// look.
+  SlotScan(HostServices& host, NoticeSink& log) : host_(host), log_(log) {}
 
   /// The menu has been drawn: the first time, the first look.
   std::optional<Job> MenuDrawn(MenuState& state);
@@ -58,6 +60,7 @@ class SlotScan {
 
  private:
   HostServices& host_;
+  NoticeSink& log_;
   /// Counts the looks started.
   int generation_ = 0;
   /// The first look whose result counts: those started before the last command or Start do not.

@@ -99,7 +99,7 @@ struct WhereaboutsLine {
 /// The lines to show, most important first: the game folder (or that it is none, with a folder
 /// to choose), the library (where it is, or where it was looked for; what it lacks), the rights
 /// to write, the old copies. Why the last command stopped has a line of its own
-/// (MenuState::StopReasonText).
+/// (MenuTexts::StopReasonText).
 std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing);
 
 /// Whether the slots are looked at and shown with what they hold; otherwise each shows

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
+#include "commands/notice_sink.h"
 
 namespace orvanta {
 
@@ -30,9 +30,9 @@ class HoldNoticesOnThisThread {
   std::vector<HeldNotice>* outer_;
 };
 
-/// The window's notice sink as the host is given it: each notice is shown by `shown` (a modal box
-/// on the window's thread), unless the thread that gives it holds its notices back. Log lines
-/// always go on, one at a time.
+/// The window's notice sink as the session and its commands are given it: each notice is shown by
+/// `shown` (a modal box on the window's thread), unless the thread that gives it holds its notices
+/// back. Log lines always go on, one at a time.
 class WindowNotices : public NoticeSink {
  public:
   /// `shown` must outlive this sink.

@@ -298,8 +298,4 @@ std::vector<std::string> Originals::KeptGamePaths() {
   return paths;
 }
 
-KeptOriginal FindKeptOriginal(FileSystem& files, const std::string& game_path) {
-  return Originals(files).Find(game_path);
-}
-
 }  // namespace orvanta

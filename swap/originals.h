@@ -93,7 +93,4 @@ class Originals {
   std::set<std::string> made_folders_;
 };
 
-/// What is kept of one game file's original, reading the backup folder afresh.
-KeptOriginal FindKeptOriginal(FileSystem& files, const std::string& game_path);
-
 }  // namespace orvanta

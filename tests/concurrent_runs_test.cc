@@ -18,40 +18,18 @@ namespace {
 using testing::Differences;
 using testing::FakeInstall;
 using testing::Gate;
+using testing::HeldRun;
 using testing::kGuard;
 using testing::ReadFile;
-using testing::RecordingHost;
 using testing::ScopedWorkingDirectory;
 using testing::SnapshotFolder;
 using testing::WriteFile;
 
 constexpr char kDone[] = "更新成功";
 constexpr char kStopped[] = "程序已中断";
+// The first run is held before the copy that keeps the original of slot file p0.POS (after the
+// check that found none kept), the second before it takes the game folder's lock.
 constexpr char kKeptPos[] = "QuillterraBackup\\pmodel\\p0.POS";
-// The real host, held at chosen points: before the copy that keeps the original of slot file
-// p0.POS (after the check that found none kept), and before it takes the game folder's lock.
-// Without `honours_lock` it takes none, as a tool that knows of no lock; `lock_wait` stands in
-// for the dispatcher's wait.
-class HeldHost : public RecordingHost {
- public:
-  using RecordingHost::RecordingHost;
-
-  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
-    if (destination == kKeptPos && before_keeping) before_keeping->Reach();
-    return RecordingHost::CopyFileIfAbsent(source, destination);
-  }
-  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
-                                                 std::chrono::milliseconds wait) override {
-    if (!honours_lock) return std::make_unique<GameFolderLock>();
-    if (before_locking) before_locking->Reach();
-    return RecordingHost::LockGameFolder(lock_file, lock_wait.value_or(wait));
-  }
-
-  Gate* before_keeping = nullptr;
-  Gate* before_locking = nullptr;
-  bool honours_lock = true;
-  std::optional<std::chrono::milliseconds> lock_wait;
-};
 
 struct Game {
   Game() : first(install.program().string()), second(install.program().string()) {
@@ -77,8 +55,8 @@ struct Game {
   }
 
   FakeInstall install;
-  HeldHost first;
-  HeldHost second;
+  HeldRun first;
+  HeldRun second;
 };
 
 TEST(ConcurrentRunsTest, AKeptOriginalStaysTheGamesWhateverTheOtherRunDoes) {
@@ -102,40 +80,47 @@ TEST(ConcurrentRunsTest, AKeptOriginalStaysTheGamesWhateverTheOtherRunDoes) {
     const auto before = SnapshotFolder(game.install.game());
     Gate first_keeping;
     Gate second_locking;
-    game.first.before_keeping = &first_keeping;
-    game.second.honours_lock = c.second != Second::kIgnoresTheLock;
-    if (c.second == Second::kGivesUpWaiting) game.second.lock_wait = std::chrono::milliseconds(0);
+    game.first.files.before_keeping = &first_keeping;
+    game.first.files.kept = kKeptPos;
+    game.second.lock.honours_lock = c.second != Second::kIgnoresTheLock;
+    if (c.second == Second::kGivesUpWaiting)
+      game.second.lock.lock_wait = std::chrono::milliseconds(0);
     if (c.second == Second::kWaitsThenRuns) {
-      game.second.before_locking = &second_locking;
-      game.second.lock_wait = kGuard;
+      game.second.lock.before_locking = &second_locking;
+      game.second.lock.lock_wait = kGuard;
     }
 
     ToolState first_state;
     ToolState second_state;
-    std::thread first([&] { DispatchPlayerCommand(game.first, first_state, "p3", "0"); });
+    std::thread first([&] {
+      DispatchPlayerCommand(game.first.host, game.first.notices, first_state, "p3", "0");
+    });
     EXPECT_TRUE(first_keeping.WaitUntilReached());
     if (c.second == Second::kWaitsThenRuns) {
-      std::thread second([&] { DispatchPlayerCommand(game.second, second_state, "p7", "0"); });
+      std::thread second([&] {
+        DispatchPlayerCommand(game.second.host, game.second.notices, second_state, "p7", "0");
+      });
       EXPECT_TRUE(second_locking.WaitUntilReached());
       second_locking.Open();
       first_keeping.Open();
       first.join();
       second.join();
     } else {
-      DispatchPlayerCommand(game.second, second_state, "p7", "0");
+      DispatchPlayerCommand(game.second.host, game.second.notices, second_state, "p7", "0");
       first_keeping.Open();
       first.join();
     }
 
-    EXPECT_EQ(game.first.notices, std::vector<std::string>{kDone})
-        << ::testing::PrintToString(game.first.log);
-    EXPECT_EQ(game.second.notices, std::vector<std::string>{c.second_notice})
-        << ::testing::PrintToString(game.second.log);
+    EXPECT_EQ(game.first.notices.texts, std::vector<std::string>{kDone})
+        << ::testing::PrintToString(game.first.notices.log);
+    EXPECT_EQ(game.second.notices.texts, std::vector<std::string>{c.second_notice})
+        << ::testing::PrintToString(game.second.notices.log);
     if (c.second == Second::kGivesUpWaiting) {
       // Stopped before it touched anything, the game included, and said why.
-      ASSERT_EQ(game.second.log.size(), 1u);
-      EXPECT_EQ(game.second.log[0].rfind(kFailGameFolderBusy, 0), 0u) << game.second.log[0];
-      EXPECT_TRUE(game.second.started.empty());
+      ASSERT_EQ(game.second.notices.log.size(), 1u);
+      EXPECT_EQ(game.second.notices.log[0].rfind(kFailGameFolderBusy, 0), 0u)
+          << game.second.notices.log[0];
+      EXPECT_TRUE(game.second.recorded.processes.started.empty());
     }
     EXPECT_EQ(game.SlotRole(), c.slot_role);
     const std::filesystem::path kept = game.install.game() / "QuillterraBackup";
@@ -146,8 +131,8 @@ TEST(ConcurrentRunsTest, AKeptOriginalStaysTheGamesWhateverTheOtherRunDoes) {
     EXPECT_EQ(ReadFile(kept / "image/P001.JPG"), "original portrait");
 
     ToolState state;
-    DispatchPlayerCommand(game.second, state, "hfyb", "0");
-    EXPECT_EQ(game.second.notices.back(), kDone);
+    DispatchPlayerCommand(game.second.host, game.second.notices, state, "hfyb", "0");
+    EXPECT_EQ(game.second.notices.texts.back(), kDone);
     EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
               std::vector<std::string>{});
   }

@@ -15,6 +15,7 @@ using testing::FakeInstall;
 using testing::ListFolder;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::WriteFile;
 
@@ -27,11 +28,12 @@ class DispatcherTest : public ::testing::Test {
   DispatcherTest() : host_(install_.program().string()), cwd_(install_.game()) {}
 
   void Dispatch(const std::string& command, const std::string& argument) {
-    DispatchPlayerCommand(host_, state_, command, argument);
+    DispatchPlayerCommand(host_, notices_, state_, command, argument);
   }
 
   FakeInstall install_;
   RecordingHost host_;
+  RecordingNotices notices_;
   ToolState state_;
   ScopedWorkingDirectory cwd_;
 };
@@ -61,13 +63,13 @@ TEST_F(DispatcherTest, CommandsOtherThanRoleSwaps) {
       {"", "1", {}, false, {kStopped}},
   };
   for (const auto& c : kCases) {
-    host_.started.clear();
-    host_.notices.clear();
-    host_.games_stopped = 0;
+    host_.processes.started.clear();
+    notices_.texts.clear();
+    host_.processes.games_stopped = 0;
     Dispatch(c.command, c.argument);
-    EXPECT_EQ(host_.started, c.started) << c.command;
-    EXPECT_EQ(host_.games_stopped, c.stops_game ? 1 : 0) << c.command;
-    EXPECT_EQ(host_.notices, c.notices) << c.command;
+    EXPECT_EQ(host_.processes.started, c.started) << c.command;
+    EXPECT_EQ(host_.processes.games_stopped, c.stops_game ? 1 : 0) << c.command;
+    EXPECT_EQ(notices_.texts, c.notices) << c.command;
   }
   EXPECT_EQ(ListFolder(install_.game() / "pmodel"), std::vector<std::string>{});
 }
@@ -77,21 +79,21 @@ TEST_F(DispatcherTest, EveryCommandIsRefusedOutsideAGameFolder) {
   std::filesystem::create_directory(install_.game() / "Meteor.exe");  // A folder does not count.
   install_.AddRole("p25");
   for (const char* command : {"qdyx", "bzwj", "hfyb", "p25", ""}) {
-    host_.notices.clear();
+    notices_.texts.clear();
     Dispatch(command, "0");
-    EXPECT_EQ(host_.notices, std::vector<std::string>{kNoGame}) << command;
+    EXPECT_EQ(notices_.texts, std::vector<std::string>{kNoGame}) << command;
   }
-  EXPECT_EQ(host_.titles.front(), "Quillterra提示您");
-  EXPECT_TRUE(host_.started.empty());
-  EXPECT_EQ(host_.games_stopped, 0);
+  EXPECT_EQ(notices_.titles.front(), "Quillterra提示您");
+  EXPECT_TRUE(host_.processes.started.empty());
+  EXPECT_EQ(host_.processes.games_stopped, 0);
   EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
 }
 
 TEST_F(DispatcherTest, FindsTheGameWhateverItsLetterCase) {
   std::filesystem::rename(install_.game() / "Meteor.exe", install_.game() / "METEOR.EXE");
   Dispatch("qdyx", "");
-  EXPECT_EQ(host_.started.size(), 1u);
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_EQ(host_.processes.started.size(), 1u);
+  EXPECT_TRUE(notices_.texts.empty());
 }
 
 TEST_F(DispatcherTest, SwapIntoAnotherSlotReplacesOnlyTheModels) {
@@ -102,10 +104,10 @@ TEST_F(DispatcherTest, SwapIntoAnotherSlotReplacesOnlyTheModels) {
 
   Dispatch("p25", "3");
 
-  EXPECT_TRUE(host_.started.empty());
-  EXPECT_EQ(host_.games_stopped, 1);
-  EXPECT_EQ(host_.notices, std::vector<std::string>{kDone});
-  EXPECT_EQ(host_.titles, std::vector<std::string>{"Quillterra提示您"});
+  EXPECT_TRUE(host_.processes.started.empty());
+  EXPECT_EQ(host_.processes.games_stopped, 1);
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{kDone});
+  EXPECT_EQ(notices_.titles, std::vector<std::string>{"Quillterra提示您"});
   for (const char* ending : FakeInstall::kModelEndings) {
     EXPECT_EQ(ReadFile(install_.game() / "pmodel" / (std::string("p3") + ending)),
               std::string("p25") + ending);
@@ -133,7 +135,8 @@ TEST_F(DispatcherTest, ACommandRemovesWhatKilledRunsLeftInEveryFolderTheToolWrit
 
   Dispatch("hfyb", "5");
 
-  EXPECT_EQ(host_.notices, std::vector<std::string>{kDone}) << ::testing::PrintToString(host_.log);
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{kDone})
+      << ::testing::PrintToString(notices_.log);
   for (const auto& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
   for (const auto& path : kept) EXPECT_EQ(ReadFile(path), "not ours") << path;
 }
@@ -141,7 +144,7 @@ TEST_F(DispatcherTest, ACommandRemovesWhatKilledRunsLeftInEveryFolderTheToolWrit
 TEST_F(DispatcherTest, AnEmptySlotNumberGivesTheSlotP) {
   install_.AddRole("p25");
   Dispatch("p25", "");
-  EXPECT_EQ(host_.notices, std::vector<std::string>{kDone});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{kDone});
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p_800.skc"), "p25_800.skc");
 }
 
@@ -191,6 +194,7 @@ TEST_F(DispatcherTest, ASwapThatCannotBeDoneChangesNothingAndStopsNoGame) {
   for (const auto& c : kCases) {
     FakeInstall install;
     RecordingHost host(install.program().string());
+    RecordingNotices notices;
     ScopedWorkingDirectory cwd(install.game());
     install.AddRole("p12", /*with_portrait=*/true);
     install.AddSlot("p0");
@@ -205,13 +209,13 @@ TEST_F(DispatcherTest, ASwapThatCannotBeDoneChangesNothingAndStopsNoGame) {
       reason.replace(at, 1, install.program().string() + "\\QuillterraData\\ROLES\\");
     }
 
-    const CommandResult result = DispatchPlayerCommand(host, state, c.role, c.slot);
+    const CommandResult result = DispatchPlayerCommand(host, notices, state, c.role, c.slot);
 
-    EXPECT_EQ(host.notices, std::vector<std::string>{kStopped}) << c.label;
+    EXPECT_EQ(notices.texts, std::vector<std::string>{kStopped}) << c.label;
     EXPECT_EQ(result.reason, reason) << c.label;
     // The notice stays short; why the swap stopped goes to the front end's log.
-    EXPECT_EQ(host.log, std::vector<std::string>{reason}) << c.label;
-    EXPECT_EQ(host.games_stopped, 0) << c.label;
+    EXPECT_EQ(notices.log, std::vector<std::string>{reason}) << c.label;
+    EXPECT_EQ(host.processes.games_stopped, 0) << c.label;
     EXPECT_EQ(
         testing::Differences(before, testing::SnapshotFolder(install.game(), "QuillterraBackup")),
         std::vector<std::string>{})
@@ -222,11 +226,11 @@ TEST_F(DispatcherTest, ASwapThatCannotBeDoneChangesNothingAndStopsNoGame) {
 
 TEST_F(DispatcherTest, AGameThatCannotBeStoppedStopsTheSwapBeforeAnyCopy) {
   install_.AddRole("p25");
-  host_.fail_to_stop = true;
-  const CommandResult result = RunPlayerCommand(host_, state_, "p25", "1");
-  EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped});
+  host_.processes.fail_to_stop = true;
+  const CommandResult result = RunPlayerCommand(host_, notices_, state_, "p25", "1");
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{kStopped});
   EXPECT_EQ(result.reason, "游戏仍在运行");
-  EXPECT_EQ(host_.log, std::vector<std::string>{"游戏仍在运行"});
+  EXPECT_EQ(notices_.log, std::vector<std::string>{"游戏仍在运行"});
   EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
   // Nothing kept: the backup folder holds only the game folder's lock.
   EXPECT_EQ(ListFolder(install_.game() / "QuillterraBackup"),
@@ -258,24 +262,24 @@ TEST_F(DispatcherTest, AFolderThatCannotBeWrittenStopsTheSequenceBeforeTheGame) 
       {"hfyb", "3", "pmodel", "没有写入权限：pmodel"},
   };
   for (const auto& c : kCases) {
-    host_.unwritable_folders = {c.unwritable};
-    host_.notices.clear();
-    host_.games_stopped = 0;
-    const CommandResult result = RunPlayerCommand(host_, state_, c.command, c.argument);
+    host_.rights.unwritable_folders = {c.unwritable};
+    notices_.texts.clear();
+    host_.processes.games_stopped = 0;
+    const CommandResult result = RunPlayerCommand(host_, notices_, state_, c.command, c.argument);
     EXPECT_EQ(result.outcome, CommandOutcome::kStopped) << c.unwritable;
     EXPECT_EQ(result.reason, c.reason);
-    EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped}) << c.unwritable;
-    EXPECT_EQ(host_.games_stopped, 0) << c.unwritable;
+    EXPECT_EQ(notices_.texts, std::vector<std::string>{kStopped}) << c.unwritable;
+    EXPECT_EQ(host_.processes.games_stopped, 0) << c.unwritable;
   }
   EXPECT_EQ(testing::Differences(before, testing::SnapshotFolder(install_.game())),
             std::vector<std::string>{});
   // Slot 3 has no name or portrait: a restore of it does not look at the game folder or image.
-  host_.unwritable_folders = {"", "image", "QuillterraBackup"};
-  EXPECT_TRUE(RunPlayerCommand(host_, state_, "hfyb", "3").ok());
+  host_.rights.unwritable_folders = {"", "image", "QuillterraBackup"};
+  EXPECT_TRUE(RunPlayerCommand(host_, notices_, state_, "hfyb", "3").ok());
 }
 
 TEST_F(DispatcherTest, AProgramThatCannotBeStartedReachesTheFrontEnd) {
-  host_.fail_to_start = true;
+  host_.processes.fail_to_start = true;
   for (const char* command : {"bzwj", "qdyx"}) {
     try {
       Dispatch(command, "");
@@ -284,11 +288,11 @@ TEST_F(DispatcherTest, AProgramThatCannotBeStartedReachesTheFrontEnd) {
       EXPECT_EQ(FailureNotice(failure).rfind("无法启动程序：", 0), 0u) << FailureNotice(failure);
     }
   }
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(notices_.texts.empty());
   // A front end runs commands through RunPlayerCommand, which shows that failure as a notice.
-  RunPlayerCommand(host_, state_, "qdyx", "");
-  ASSERT_EQ(host_.notices.size(), 1u);
-  EXPECT_EQ(host_.notices[0].rfind("无法启动程序：", 0), 0u) << host_.notices[0];
+  RunPlayerCommand(host_, notices_, state_, "qdyx", "");
+  ASSERT_EQ(notices_.texts.size(), 1u);
+  EXPECT_EQ(notices_.texts[0].rfind("无法启动程序：", 0), 0u) << notices_.texts[0];
 }
 
 TEST_F(DispatcherTest, RoleKeysAndSlotsThatAreNotFileNamesTouchNothing) {
@@ -314,9 +318,9 @@ TEST_F(DispatcherTest, RoleKeysAndSlotsThatAreNotFileNamesTouchNothing) {
       {"hfyb", "/../p9"},
   };
   for (const auto& c : kCases) {
-    host_.notices.clear();
+    notices_.texts.clear();
     Dispatch(c.command, c.argument);
-    EXPECT_EQ(host_.notices, std::vector<std::string>{kStopped}) << c.command << " " << c.argument;
+    EXPECT_EQ(notices_.texts, std::vector<std::string>{kStopped}) << c.command << " " << c.argument;
   }
   EXPECT_TRUE(ListFolder(install_.game() / "pmodel").empty());
   // Only the lock of the game folder, in the tool's own folder, taken before anything else.
@@ -343,17 +347,18 @@ TEST_F(DispatcherTest, EachCommandReportsHowItEnded) {
            "\\QuillterraData\\ROLES\\pmodels\\p2.POS"},
   };
   for (const auto& c : kCases) {
-    const CommandResult result = RunPlayerCommand(host_, state_, c.command, c.argument);
+    const CommandResult result = RunPlayerCommand(host_, notices_, state_, c.command, c.argument);
     EXPECT_EQ(result.outcome, c.outcome) << c.command;
     EXPECT_EQ(result.reason, c.reason) << c.command;
   }
-  host_.fail_to_start = true;
-  const CommandResult not_started = RunPlayerCommand(host_, state_, "qdyx", "");
+  host_.processes.fail_to_start = true;
+  const CommandResult not_started = RunPlayerCommand(host_, notices_, state_, "qdyx", "");
   EXPECT_EQ(not_started.outcome, CommandOutcome::kFailed);
   EXPECT_EQ(not_started.reason.rfind("无法启动程序：", 0), 0u) << not_started.reason;
 
   std::filesystem::remove(install_.game() / "Meteor.exe");
-  EXPECT_EQ(RunPlayerCommand(host_, state_, "p1", "3").outcome, CommandOutcome::kNotGameFolder);
+  EXPECT_EQ(RunPlayerCommand(host_, notices_, state_, "p1", "3").outcome,
+            CommandOutcome::kNotGameFolder);
 }
 
 }  // namespace

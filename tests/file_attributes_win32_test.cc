@@ -16,6 +16,7 @@ namespace {
 using testing::Differences;
 using testing::FakeInstall;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::SnapshotFolder;
 using testing::WriteFile;
@@ -55,12 +56,13 @@ struct MarkedGame {
     return marks;
   }
   CommandResult Run(const std::string& command, const std::string& argument) {
-    if (command == "--restore-all") return RestoreAll(host);
-    return DispatchPlayerCommand(host, state, command, argument);
+    if (command == "--restore-all") return RestoreAll(host, notices);
+    return DispatchPlayerCommand(host, notices, state, command, argument);
   }
 
   FakeInstall install;
   RecordingHost host;
+  RecordingNotices notices;
   ScopedWorkingDirectory cwd;
   ToolState state;
 };
@@ -93,8 +95,8 @@ TEST(FileAttributesTest, HiddenAndSystemFilesAreKeptAndComeBackWithTheirMarks) {
         const CommandResult result = game.Run(command, argument);
         EXPECT_TRUE(result.ok()) << label << ", " << command << ": " << result.reason;
       }
-      ASSERT_FALSE(game.host.notices.empty()) << label;
-      EXPECT_EQ(game.host.notices.back(), "更新成功") << label;
+      ASSERT_FALSE(game.notices.texts.empty()) << label;
+      EXPECT_EQ(game.notices.texts.back(), "更新成功") << label;
       EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
                 std::vector<std::string>{})
           << label;
@@ -112,7 +114,7 @@ TEST(FileAttributesTest, AReadOnlySlotFileRefusesTheSwapBeforeAnythingChanges) {
   const CommandResult result = game.Run("p25", "3");
 
   EXPECT_EQ(result.reason, "目标文件为只读：pmodel\\p3.POS");
-  EXPECT_EQ(game.host.games_stopped, 0);
+  EXPECT_EQ(game.host.processes.games_stopped, 0);
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
             std::vector<std::string>{});
   SetFileAttributesW((game.install.game() / "pmodel/p3.POS").wstring().c_str(),

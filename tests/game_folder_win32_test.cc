@@ -19,6 +19,7 @@ namespace {
 
 using testing::FakeInstall;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::TempFolder;
 
@@ -142,6 +143,7 @@ class GameFolderWin32Test : public ::testing::Test {
   FakeInstall install_;
   TempFolder deep_;
   RecordingHost host_;
+  RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
   std::string base_;
   ToolState state_;
@@ -152,29 +154,29 @@ TEST_F(GameFolderWin32Test, AGameFolderLongerThanMaxPathIsWorkedOn) {
   // whose files and kept originals lie beyond MAX_PATH.
   for (const std::size_t length : {std::size_t{300}, std::size_t{230}}) {
     const std::string game = DeepGame(base_ + "\\" + std::to_string(length), length);
-    host_.notices.clear();
+    notices_.texts.clear();
 
     host_.ChangeGameFolder(game);
 
     EXPECT_EQ(host_.GameFolder(), game);
     EXPECT_TRUE(host_.FileExists("Meteor.exe")) << length;
     EXPECT_TRUE(FindWhereabouts(host_).is_game_folder) << length;
-    const CommandResult swapped = RunPlayerCommand(host_, state_, "p3", "0");
+    const CommandResult swapped = RunPlayerCommand(host_, notices_, state_, "p3", "0");
     EXPECT_TRUE(swapped.ok()) << length << ": " << swapped.reason;
     EXPECT_EQ(ReadAt(game + "\\pmodel\\p0_800.skc"), "p3_800.skc");
     EXPECT_EQ(ReadAt(game + "\\image\\P001.JPG"), "portrait of p3");
     EXPECT_EQ(ReadAt(game + "\\QuillterraBackup\\pmodel\\p0_800.skc"), "old p0_800.skc");
     EXPECT_NE(ReadAt(game + "\\mgstringtable.ini"), Table());
-    const CommandResult restored = RunPlayerCommand(host_, state_, "hfyb", "0");
+    const CommandResult restored = RunPlayerCommand(host_, notices_, state_, "hfyb", "0");
     EXPECT_TRUE(restored.ok()) << length << ": " << restored.reason;
     EXPECT_EQ(ReadAt(game + "\\mgstringtable.ini"), Table());
-    EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+    EXPECT_EQ(notices_.texts, (std::vector<std::string>{"更新成功", "更新成功"}));
   }
   // The game cannot start in a folder too deep to be its working directory: said so.
   const std::string deepest = host_.GameFolder();
   host_.ChangeGameFolder(DeepGame(base_ + "\\again", 300));
-  host_.start_for_real = true;
-  const CommandResult started = RunPlayerCommand(host_, state_, "qdyx", "");
+  host_.processes.start_for_real = true;
+  const CommandResult started = RunPlayerCommand(host_, notices_, state_, "qdyx", "");
   EXPECT_EQ(started.outcome, CommandOutcome::kFailed);
   EXPECT_EQ(started.reason, "路径太长：" + host_.GameFolder());
   host_.ChangeGameFolder(install_.game().string());  // Back to one the process can enter.
@@ -183,12 +185,8 @@ TEST_F(GameFolderWin32Test, AGameFolderLongerThanMaxPathIsWorkedOn) {
 
 TEST_F(GameFolderWin32Test, OrvantaCliTakesTheGameFolderFromAnotherFolder) {
   const std::filesystem::path cli = std::filesystem::path(install_.program()) / "orvanta-cli.exe";
-  class Sink : public NoticeSink {
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void Log(const std::string&) override {}
-  } sink;
   std::filesystem::copy_file(
-      std::filesystem::path(CreatePlatformHost(sink)->ProgramFolder()) / "orvanta-cli.exe", cli);
+      std::filesystem::path(CreatePlatformHost()->ProgramFolder()) / "orvanta-cli.exe", cli);
   const std::string deep = DeepGame(base_ + "\\cli", 300);
   ScopedWorkingDirectory elsewhere(deep_.path());
 

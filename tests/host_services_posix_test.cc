@@ -374,10 +374,12 @@ TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
   testing::WriteFile(install.game() / "mgstringtable.ini", std::string(20, '\n'));
   testing::WriteFile(install.game() / "image/P001.JPG", "original portrait");
   DurabilityRecording recording;
-  PosixHostServices host(recording, install.program().string(), {}, &recording);
+  PosixHostServices host(install.program().string(), {}, &recording);
   ScopedWorkingDirectory cwd(install.game());
   ToolState state;
-  for (const char* role : {"p3", "p25", "hfyb"}) DispatchPlayerCommand(host, state, role, "0");
+  for (const char* role : {"p3", "p25", "hfyb"}) {
+    DispatchPlayerCommand(host, recording, state, role, "0");
+  }
 
   constexpr char kBackup[] = "QuillterraBackup/";
   std::set<std::string> synced_files;
@@ -437,11 +439,7 @@ TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
 }
 
 TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
-  class Sink : public NoticeSink {
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void Log(const std::string&) override {}
-  } sink;
-  EXPECT_EQ(std::filesystem::path(CreatePlatformHost(sink)->ProgramFolder()),
+  EXPECT_EQ(std::filesystem::path(CreatePlatformHost()->ProgramFolder()),
             std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
@@ -501,23 +499,19 @@ TEST(DataRootTest, BesideTheExecutableElseInTheUsersDataFolder) {
 }
 
 TEST(DataRootTest, TheHostOfTheRunningProgramReportsWhereItLooked) {
-  class Sink : public NoticeSink {
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void Log(const std::string&) override {}
-  } sink;
   TempFolder xdg;
   std::filesystem::create_directories(xdg / "orvanta/QuillterraData");
   testing::ScopedEnvironment variable("XDG_DATA_HOME", xdg.path().string());
   const std::string executable_folder =
       std::filesystem::canonical("/proc/self/exe").parent_path().string();
-  const std::unique_ptr<HostServices> host = CreatePlatformHost(sink);
+  const std::unique_ptr<HostServices> host = CreatePlatformHost();
   // The tests' folder holds no data root: the one in XDG_DATA_HOME is taken.
   EXPECT_EQ(host->ProgramFolder(), (xdg / "orvanta").string());
   EXPECT_EQ(host->DataRootsLookedAt(),
             (std::vector<std::string>{executable_folder + "/QuillterraData",
                                       (xdg / "orvanta/QuillterraData").string()}));
   // A program folder given by the caller is taken as it is.
-  EXPECT_EQ(CreatePlatformHost(sink, "/opt/x")->DataRootsLookedAt(),
+  EXPECT_EQ(CreatePlatformHost("/opt/x")->DataRootsLookedAt(),
             std::vector<std::string>{"/opt/x/QuillterraData"});
 }
 

@@ -28,6 +28,7 @@ using testing::ListFolder;
 using testing::MakeReadOnly;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::TempFolder;
 using testing::WriteFile;
@@ -278,16 +279,17 @@ TEST(Win32HeldFileTest, ASwapWaitsForAReaderOfASlotFile) {
     install.AddSlot("p2");
     ScopedWorkingDirectory cwd(install.game());
     RecordingHost host(install.program().string());
+    RecordingNotices notices;
     ToolState state;
     const std::filesystem::path held = install.game() / "pmodel/p2.skc";
     BriefHold hold(held, holder.sharing, [&] { return NewVersionBeside(held); });
     ASSERT_TRUE(hold.held());
 
-    const CommandResult result = DispatchPlayerCommand(host, state, "p3", "2");
+    const CommandResult result = DispatchPlayerCommand(host, notices, state, "p3", "2");
 
     EXPECT_TRUE(hold.Join()) << "the swap never wrote beside the held file";
     EXPECT_TRUE(result.ok()) << result.reason;
-    EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
+    EXPECT_EQ(notices.texts, std::vector<std::string>{"更新成功"});
     for (const char* ending : FakeInstall::kModelEndings) {
       EXPECT_EQ(ReadFile(install.game() / "pmodel" / (std::string("p2") + ending)),
                 std::string("p3") + ending);
@@ -299,11 +301,7 @@ TEST(Win32HeldFileTest, ASwapWaitsForAReaderOfASlotFile) {
 }
 
 TEST(Win32ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
-  class Sink : public NoticeSink {
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void Log(const std::string&) override {}
-  } sink;
-  const std::string folder = CreatePlatformHost(sink)->ProgramFolder();
+  const std::string folder = CreatePlatformHost()->ProgramFolder();
   ASSERT_GE(folder.size(), 3u);
   EXPECT_EQ(folder[1], ':') << folder;
   EXPECT_NE(folder.back(), '\\') << folder;

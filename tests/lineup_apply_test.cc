@@ -17,9 +17,11 @@ namespace {
 using testing::Differences;
 using testing::FakeInstall;
 using testing::Gate;
+using testing::HeldRun;
 using testing::kGuard;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::SnapshotFolder;
 using testing::WriteFile;
@@ -41,6 +43,7 @@ struct Game {
 
   FakeInstall install;
   RecordingHost host;
+  RecordingNotices notices;
 };
 
 // Slot N gets role p(N + offset).
@@ -60,19 +63,19 @@ TEST(LineupApplyTest, TwentySlotsAreTwentySwapsUnderOneStopAndComeOffWithRestore
   {
     ScopedWorkingDirectory cwd(applied.install.game());
     ToolState state;
-    ApplyLineup(applied.host, state, lineup);
+    ApplyLineup(applied.host, applied.notices, state, lineup);
   }
   {
     ScopedWorkingDirectory cwd(swapped.install.game());
     ToolState state;
     for (const LineupSlot& slot : lineup.slots) {
-      SwapRole(swapped.host, state, slot.role, slot.slot_number);
+      SwapRole(swapped.host, swapped.notices, state, slot.role, slot.slot_number);
     }
   }
-  EXPECT_EQ(applied.host.notices, std::vector<std::string>{kDone})
-      << ::testing::PrintToString(applied.host.log);
-  EXPECT_EQ(applied.host.games_stopped, 1);
-  EXPECT_EQ(swapped.host.games_stopped, 20);
+  EXPECT_EQ(applied.notices.texts, std::vector<std::string>{kDone})
+      << ::testing::PrintToString(applied.notices.log);
+  EXPECT_EQ(applied.host.processes.games_stopped, 1);
+  EXPECT_EQ(swapped.host.processes.games_stopped, 20);
   const auto after = SnapshotFolder(applied.install.game());
   EXPECT_EQ(Differences(after, SnapshotFolder(swapped.install.game())), std::vector<std::string>{});
   EXPECT_EQ(ReadFile(applied.install.game() / "pmodel/p19.POS"), "p26.POS");
@@ -81,21 +84,21 @@ TEST(LineupApplyTest, TwentySlotsAreTwentySwapsUnderOneStopAndComeOffWithRestore
   ScopedWorkingDirectory cwd(applied.install.game());
   ToolState state;
   // On again: nothing differs, so nothing is written and the game is not stopped.
-  ApplyLineup(applied.host, state, lineup);
-  EXPECT_EQ(applied.host.games_stopped, 1);
+  ApplyLineup(applied.host, applied.notices, state, lineup);
+  EXPECT_EQ(applied.host.processes.games_stopped, 1);
   EXPECT_EQ(Differences(after, SnapshotFolder(applied.install.game())), std::vector<std::string>{});
   // Off with 全部恢复原版, and equally with a lineup of the game's own files.
-  RestoreAll(applied.host);
+  RestoreAll(applied.host, applied.notices);
   EXPECT_EQ(Differences(before, SnapshotFolder(applied.install.game(), "QuillterraBackup")),
             std::vector<std::string>{});
-  ApplyLineup(applied.host, state, lineup);
+  ApplyLineup(applied.host, applied.notices, state, lineup);
   Lineup originals{"原版", {}};
   for (int i = 0; i < 20; ++i) originals.slots.push_back({std::to_string(i), kOriginalRoleWord});
-  ApplyLineup(applied.host, state, originals);
+  ApplyLineup(applied.host, applied.notices, state, originals);
   EXPECT_EQ(Differences(before, SnapshotFolder(applied.install.game(), "QuillterraBackup")),
             std::vector<std::string>{});
-  EXPECT_EQ(applied.host.notices, std::vector<std::string>(5, kDone))
-      << ::testing::PrintToString(applied.host.log);
+  EXPECT_EQ(applied.notices.texts, std::vector<std::string>(5, kDone))
+      << ::testing::PrintToString(applied.notices.log);
 }
 
 TEST(LineupApplyTest, ALineupThatCannotBeAppliedWhollyChangesNothingAndStopsNoGame) {
@@ -120,57 +123,44 @@ TEST(LineupApplyTest, ALineupThatCannotBeAppliedWhollyChangesNothingAndStopsNoGa
     const auto before = SnapshotFolder(game.install.game());
     ScopedWorkingDirectory cwd(game.install.game());
     ToolState state;
-    const CommandResult result = ApplyLineup(game.host, state, lineup);
+    const CommandResult result = ApplyLineup(game.host, game.notices, state, lineup);
     EXPECT_EQ(result.outcome, CommandOutcome::kStopped);
     EXPECT_EQ(result.reason.rfind(test.reason_start, 0), 0u) << result.reason;
-    EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped});
-    EXPECT_EQ(game.host.games_stopped, 0);
+    EXPECT_EQ(game.notices.texts, std::vector<std::string>{kStopped});
+    EXPECT_EQ(game.host.processes.games_stopped, 0);
     EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
               std::vector<std::string>{});
   }
 }
 
-// A host held before it takes the game folder's lock, waiting for it as long as a test may.
-class PatientHost : public RecordingHost {
- public:
-  using RecordingHost::RecordingHost;
-  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
-                                                 std::chrono::milliseconds) override {
-    if (before_locking) before_locking->Reach();
-    return RecordingHost::LockGameFolder(lock_file, kGuard);
-  }
-  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
-    if (while_keeping) while_keeping->Reach();
-    return RecordingHost::CopyFileIfAbsent(source, destination);
-  }
-  Gate* before_locking = nullptr;
-  Gate* while_keeping = nullptr;
-};
-
 TEST(LineupApplyTest, TwoToolsApplyingAtOnceWaitForEachOther) {
   Game game;
-  PatientHost first(game.install.program().string());
-  PatientHost second(game.install.program().string());
+  // Each waits for the lock as long as a test may.
+  HeldRun first(game.install.program().string());
+  HeldRun second(game.install.program().string());
+  first.lock.lock_wait = second.lock.lock_wait = kGuard;
   Gate first_keeping;
   Gate second_locking;
-  first.while_keeping = &first_keeping;
-  second.before_locking = &second_locking;
+  first.files.before_keeping = &first_keeping;
+  second.lock.before_locking = &second_locking;
   ScopedWorkingDirectory cwd(game.install.game());
   ToolState first_state;
   ToolState second_state;
-  std::thread first_run([&] { ApplyLineup(first, first_state, Shifted(1)); });
+  std::thread first_run([&] { ApplyLineup(first.host, first.notices, first_state, Shifted(1)); });
   // The first holds the lock and is halfway through keeping the originals.
   ASSERT_TRUE(first_keeping.WaitUntilReached());
-  std::thread second_run([&] { ApplyLineup(second, second_state, Shifted(20)); });
+  std::thread second_run(
+      [&] { ApplyLineup(second.host, second.notices, second_state, Shifted(20)); });
   ASSERT_TRUE(second_locking.WaitUntilReached());
   second_locking.Open();
   first_keeping.Open();
   first_run.join();
   second_run.join();
 
-  EXPECT_EQ(first.notices, std::vector<std::string>{kDone}) << ::testing::PrintToString(first.log);
-  EXPECT_EQ(second.notices, std::vector<std::string>{kDone})
-      << ::testing::PrintToString(second.log);
+  EXPECT_EQ(first.notices.texts, std::vector<std::string>{kDone})
+      << ::testing::PrintToString(first.notices.log);
+  EXPECT_EQ(second.notices.texts, std::vector<std::string>{kDone})
+      << ::testing::PrintToString(second.notices.log);
   // The second ran wholly after the first: every slot is its role, and what was kept is the
   // game's own, not the first's roles.
   for (int i = 0; i < 20; ++i) {

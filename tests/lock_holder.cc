@@ -19,27 +19,14 @@
 #include "data/game_layout.h"
 #include "host/host_services.h"
 
-namespace {
-
-class ErrorSink : public orvanta::NoticeSink {
- public:
-  void ShowMessageBox(const std::string& text, const std::string&) override {
-    std::cerr << text << "\n";
-  }
-  void Log(const std::string& line) override { std::cerr << line << "\n"; }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: orvanta-hold-lock SIGNAL_FOLDER\n";
     return 2;
   }
   const std::filesystem::path signals = argv[1];
-  ErrorSink sink;
   try {
-    const std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(sink, ".");
+    const std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(".");
     const std::unique_ptr<orvanta::GameFolderLock> lock =
         host->LockGameFolder(orvanta::kGameFolderLock, std::chrono::minutes(1));
     std::ofstream(signals / "held") << "held\n";

@@ -14,6 +14,7 @@ using testing::FakeInstall;
 using testing::MakeReadOnly;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::WriteFile;
 
@@ -49,6 +50,7 @@ class NameEntryTest : public ::testing::Test {
 
   FakeInstall install_;
   RecordingHost host_;
+  RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
 };
 
@@ -130,13 +132,14 @@ TEST_F(NameEntryTest, TheLastNameFoundCarriesFromSwapToSwap) {
       {"p77", "16 卡卡西"}, {"x9", "16 卡卡西"}, {"p3", "16 夜猫子 "}, {"x9", "16 夜猫子 "}};
   ToolState fresh;
   WriteFile(table(), Lines(17));
-  DispatchPlayerCommand(host_, fresh, "x9", "0");  // Before any role is found: the bare prefix.
+  DispatchPlayerCommand(host_, notices_, fresh, "x9",
+                        "0");  // Before any role is found: the bare prefix.
   EXPECT_EQ(ReadFile(table()), Lines(16) + "16 \r\n");
   for (const auto& swap : kSwaps) {
-    DispatchPlayerCommand(host_, state, swap.role, "0");
+    DispatchPlayerCommand(host_, notices_, state, swap.role, "0");
     EXPECT_EQ(ReadFile(table()), Lines(16) + Gbk(swap.entry) + "\r\n") << swap.role;
   }
-  EXPECT_EQ(host_.notices, std::vector<std::string>(5, "更新成功"));
+  EXPECT_EQ(notices_.texts, std::vector<std::string>(5, "更新成功"));
 }
 
 }  // namespace

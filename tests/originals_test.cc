@@ -18,6 +18,7 @@ using testing::FakeInstall;
 using testing::MakeReadOnly;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::SnapshotFolder;
 using testing::WriteFile;
@@ -60,7 +61,7 @@ struct Game {
   }
 
   void Run(const std::string& command, const std::string& argument) {
-    DispatchPlayerCommand(host, state, command, argument);
+    DispatchPlayerCommand(host, notices, state, command, argument);
   }
   std::filesystem::path table() const { return install.game() / "mgstringtable.ini"; }
   std::filesystem::path portrait() const { return install.game() / "image/P001.JPG"; }
@@ -68,6 +69,7 @@ struct Game {
 
   FakeInstall install;
   RecordingHost host;
+  RecordingNotices notices;
   ScopedWorkingDirectory cwd;
   ToolState state;
 };
@@ -76,7 +78,7 @@ TEST(OriginalsTest, AreKeptOnceAcrossSwaps) {
   Game game;
   for (const char* role : {"p3", "p25", "p7"}) game.Run(role, "0");
 
-  EXPECT_EQ(game.host.notices, std::vector<std::string>(3, kDone));
+  EXPECT_EQ(game.notices.texts, std::vector<std::string>(3, kDone));
   EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p0.POS"), "p7.POS");
   EXPECT_EQ(ReadFile(game.portrait()), "portrait of p7");
   // The first originals, not what the first or second swap wrote.
@@ -88,8 +90,9 @@ TEST(OriginalsTest, AreKeptOnceAcrossSwaps) {
   EXPECT_EQ(ReadFile(game.backup() / "absent.lst"), "pmodel\\p0_800.skc\r\n");
   EXPECT_EQ(ReadFile(game.backup() / "mgstringtable.ini"), Table());
   EXPECT_EQ(ReadFile(game.backup() / "image/P001.JPG"), "original portrait");
-  EXPECT_EQ(FindKeptOriginal(game.host, "PMODEL/P0_800.SKC"), KeptOriginal::kAbsent);
-  EXPECT_EQ(FindKeptOriginal(game.host, "pmodel\\p3.POS"), KeptOriginal::kNone);
+  Originals originals(game.host);
+  EXPECT_EQ(originals.Find("PMODEL/P0_800.SKC"), KeptOriginal::kAbsent);
+  EXPECT_EQ(originals.Find("pmodel\\p3.POS"), KeptOriginal::kNone);
 }
 
 TEST(OriginalsTest, RestoreBringsTheGameFolderBackByteForByte) {
@@ -117,8 +120,8 @@ TEST(OriginalsTest, RestoreBringsTheGameFolderBackByteForByte) {
     game.Run("hfyb", "0");
     game.Run("hfyb", "3");
 
-    EXPECT_EQ(game.host.notices, std::vector<std::string>(7, kDone)) << c.label;
-    EXPECT_EQ(game.host.games_stopped, 7) << c.label;
+    EXPECT_EQ(game.notices.texts, std::vector<std::string>(7, kDone)) << c.label;
+    EXPECT_EQ(game.host.processes.games_stopped, 7) << c.label;
     EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
               std::vector<std::string>{})
         << c.label;
@@ -132,22 +135,22 @@ TEST(OriginalsTest, RestoreAllPutsTheWholeGameBackUnderOneStopAndOneNotice) {
   const auto before = SnapshotFolder(game.install.game());
   game.Run("p7", "0");
   game.Run("p25", "3");
-  game.host.notices.clear();
-  game.host.games_stopped = 0;
+  game.notices.texts.clear();
+  game.host.processes.games_stopped = 0;
 
-  const CommandResult result = RestoreAll(game.host);
+  const CommandResult result = RestoreAll(game.host, game.notices);
 
   EXPECT_TRUE(result.ok()) << result.reason;
-  EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone});
-  EXPECT_EQ(game.host.games_stopped, 1);
+  EXPECT_EQ(game.notices.texts, std::vector<std::string>{kDone});
+  EXPECT_EQ(game.host.processes.games_stopped, 1);
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
             std::vector<std::string>{});
 
   // Nothing to restore: success, and the game is left running.
-  game.host.notices.clear();
-  EXPECT_TRUE(RestoreAll(game.host).ok());
-  EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone});
-  EXPECT_EQ(game.host.games_stopped, 1);
+  game.notices.texts.clear();
+  EXPECT_TRUE(RestoreAll(game.host, game.notices).ok());
+  EXPECT_EQ(game.notices.texts, std::vector<std::string>{kDone});
+  EXPECT_EQ(game.host.processes.games_stopped, 1);
 }
 
 TEST(OriginalsTest, RestoreAllRefusesAReadOnlyFileItMustWriteBeforeChangingAnything) {
@@ -156,21 +159,21 @@ TEST(OriginalsTest, RestoreAllRefusesAReadOnlyFileItMustWriteBeforeChangingAnyth
   game.Run("p25", "3");
   MakeReadOnly(game.install.game() / "pmodel/p3.skc");
   const auto before = SnapshotFolder(game.install.game());
-  game.host.notices.clear();
-  game.host.games_stopped = 0;
+  game.notices.texts.clear();
+  game.host.processes.games_stopped = 0;
 
-  const CommandResult result = RestoreAll(game.host);
+  const CommandResult result = RestoreAll(game.host, game.notices);
 
   EXPECT_EQ(result.outcome, CommandOutcome::kStopped);
   EXPECT_EQ(result.reason, "目标文件为只读：pmodel\\p3.skc");
-  EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped});
-  EXPECT_EQ(game.host.games_stopped, 0);
+  EXPECT_EQ(game.notices.texts, std::vector<std::string>{kStopped});
+  EXPECT_EQ(game.host.processes.games_stopped, 0);
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())), std::vector<std::string>{});
 
   std::filesystem::remove(game.install.game() / "Meteor.exe");
-  game.host.notices.clear();
-  EXPECT_EQ(RestoreAll(game.host).outcome, CommandOutcome::kNotGameFolder);
-  EXPECT_EQ(game.host.notices,
+  game.notices.texts.clear();
+  EXPECT_EQ(RestoreAll(game.host, game.notices).outcome, CommandOutcome::kNotGameFolder);
+  EXPECT_EQ(game.notices.texts,
             std::vector<std::string>{"没有检测到流星安装目录\r\n请检查安装路径是否正确！"});
 }
 
@@ -185,7 +188,7 @@ TEST(OriginalsTest, RestoreGivesBackOnlyEntry17WhenOtherLinesChangedSince) {
 
   game.Run("hfyb", "0");
 
-  EXPECT_EQ(game.host.notices, (std::vector<std::string>{kDone, kDone}));
+  EXPECT_EQ(game.notices.texts, (std::vector<std::string>{kDone, kDone}));
   EXPECT_EQ(ReadFile(game.table()), Table("\r\n", true, "changed by another tool"));
   EXPECT_EQ(ReadFile(game.portrait()), "original portrait");
 
@@ -199,11 +202,11 @@ TEST(OriginalsTest, ASlotWithNothingKeptIsAlreadyOriginal) {
   Game game;
   const auto before = SnapshotFolder(game.install.game());
   for (const char* slot : {"0", "3", "12"}) {
-    game.host.games_stopped = 0;
-    game.host.notices.clear();
+    game.host.processes.games_stopped = 0;
+    game.notices.texts.clear();
     game.Run("hfyb", slot);
-    EXPECT_EQ(game.host.notices, std::vector<std::string>{kDone}) << slot;
-    EXPECT_EQ(game.host.games_stopped, 0) << slot;  // Nothing to do: the game runs on.
+    EXPECT_EQ(game.notices.texts, std::vector<std::string>{kDone}) << slot;
+    EXPECT_EQ(game.host.processes.games_stopped, 0) << slot;  // Nothing to do: the game runs on.
   }
   // Nothing written but the empty lock file of the game folder, in the tool's own folder.
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())),
@@ -220,9 +223,9 @@ TEST(OriginalsTest, ARestoreThatFailsEndsWithTheStopNotice) {
 
   game.Run("hfyb", "3");
 
-  EXPECT_EQ(game.host.notices, (std::vector<std::string>{kDone, kStopped}));
-  ASSERT_EQ(game.host.log.size(), 1u);
-  EXPECT_NE(game.host.log[0].find("p3.POS"), std::string::npos) << game.host.log[0];
+  EXPECT_EQ(game.notices.texts, (std::vector<std::string>{kDone, kStopped}));
+  ASSERT_EQ(game.notices.log.size(), 1u);
+  EXPECT_NE(game.notices.log[0].find("p3.POS"), std::string::npos) << game.notices.log[0];
   EXPECT_EQ(ReadFile(game.install.game() / "pmodel/p3.POS"), "p7.POS");
 }
 
@@ -232,7 +235,7 @@ TEST(OriginalsTest, AFileTheToolFailedToAddIsKeptWhenSomeoneElseAddsItLater) {
   // absent, fails to copy it, and must take that record back.
   std::filesystem::remove(game.install.pmodels() / "p7_800.skc");
   game.Run("p7", "0");
-  EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped});
+  EXPECT_EQ(game.notices.texts, std::vector<std::string>{kStopped});
 
   // Another tool adds the file; the next swap keeps it first, and a restore brings it back.
   WriteFile(game.install.game() / "pmodel/p0_800.skc", "added by another tool");
@@ -272,9 +275,9 @@ TEST(OriginalsTest, ABackupFolderInTheWayStopsTheSwapBeforeAnythingIsReplaced) {
 
     game.Run("p3", "0");
 
-    EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped}) << c.label;
-    ASSERT_EQ(game.host.log.size(), 1u) << c.label;
-    EXPECT_NE(game.host.log[0].find(c.logged), std::string::npos) << game.host.log[0];
+    EXPECT_EQ(game.notices.texts, std::vector<std::string>{kStopped}) << c.label;
+    ASSERT_EQ(game.notices.log.size(), 1u) << c.label;
+    EXPECT_NE(game.notices.log[0].find(c.logged), std::string::npos) << game.notices.log[0];
     EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
               std::vector<std::string>{})
         << c.label;
@@ -362,18 +365,18 @@ TEST(OriginalsTest, ABackupFolderThatCannotBeTrustedStopsEveryCommandBeforeTheGa
       }
       const auto game_before = SnapshotFolder(game.install.game(), "QuillterraBackup");
       const auto outside_before = SnapshotFolder(outside.path());
-      game.host.notices.clear();
-      game.host.games_stopped = 0;
+      game.notices.texts.clear();
+      game.host.processes.games_stopped = 0;
 
       const CommandResult result =
           std::string(command) == "--restore-all"
-              ? RestoreAll(game.host)
-              : DispatchPlayerCommand(game.host, game.state, command, argument);
+              ? RestoreAll(game.host, game.notices)
+              : DispatchPlayerCommand(game.host, game.notices, game.state, command, argument);
 
       const std::string label = std::string(c.label) + ", " + command;
-      EXPECT_EQ(game.host.notices, std::vector<std::string>{kStopped}) << label;
+      EXPECT_EQ(game.notices.texts, std::vector<std::string>{kStopped}) << label;
       EXPECT_EQ(result.reason, std::string("备份已损坏：") + c.damaged) << label;
-      EXPECT_EQ(game.host.games_stopped, 0) << label;
+      EXPECT_EQ(game.host.processes.games_stopped, 0) << label;
       EXPECT_EQ(Differences(game_before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
                 std::vector<std::string>{})
           << label;
@@ -391,18 +394,18 @@ TEST(OriginalsTest, ARestoreWritesOnlyWhatDiffersFromTheOriginals) {
   // Another tool puts one file back and marks it read-only: nothing needs writing there.
   WriteFile(game.install.game() / "pmodel/p3.skc", "old p3.skc");
   MakeReadOnly(game.install.game() / "pmodel/p3.skc");
-  game.host.games_stopped = 0;
+  game.host.processes.games_stopped = 0;
 
   game.Run("hfyb", "3");
 
-  EXPECT_EQ(game.host.notices, (std::vector<std::string>{kDone, kDone}));
-  EXPECT_EQ(game.host.games_stopped, 1);
+  EXPECT_EQ(game.notices.texts, (std::vector<std::string>{kDone, kDone}));
+  EXPECT_EQ(game.host.processes.games_stopped, 1);
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
             std::vector<std::string>{});
   // Everything is the game's own now: a second restore leaves the game running.
   game.Run("hfyb", "3");
-  EXPECT_TRUE(RestoreAll(game.host).ok());
-  EXPECT_EQ(game.host.games_stopped, 1);
+  EXPECT_TRUE(RestoreAll(game.host, game.notices).ok());
+  EXPECT_EQ(game.host.processes.games_stopped, 1);
 }
 
 TEST(OriginalsTest, RestoreAllFinishesASlotZeroRestoreThatStoppedAfterTheModels) {
@@ -416,7 +419,7 @@ TEST(OriginalsTest, RestoreAllFinishesASlotZeroRestoreThatStoppedAfterTheModels)
   }
   std::filesystem::remove(game.install.game() / "pmodel/p0_800.skc");
 
-  const CommandResult result = RestoreAll(game.host);
+  const CommandResult result = RestoreAll(game.host, game.notices);
 
   EXPECT_TRUE(result.ok()) << result.reason;
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),

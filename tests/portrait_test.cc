@@ -12,6 +12,7 @@ using testing::FakeInstall;
 using testing::MakeReadOnly;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::WriteFile;
 
@@ -31,6 +32,7 @@ class PortraitTest : public ::testing::Test {
 
   FakeInstall install_;
   RecordingHost host_;
+  RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
 };
 
@@ -96,9 +98,9 @@ TEST_F(PortraitTest, SwapIntoSlotZeroRunsEveryStep) {
   WriteFile(portrait(), "old");
   ToolState state;
 
-  DispatchPlayerCommand(host_, state, "p7", "0");
+  DispatchPlayerCommand(host_, notices_, state, "p7", "0");
 
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0.POS"), "p7.POS");
   EXPECT_EQ(state.last_role_name, "萧安 ");
   EXPECT_EQ(ReadFile(portrait()), "portrait of p7");
@@ -111,12 +113,12 @@ TEST_F(PortraitTest, AMissingPortraitSourceStopsTheSwapBeforeAnythingChanges) {
   const auto before = testing::SnapshotFolder(install_.game(), "QuillterraBackup");
   ToolState state;
 
-  const CommandResult result = DispatchPlayerCommand(host_, state, "p9", "0");
+  const CommandResult result = DispatchPlayerCommand(host_, notices_, state, "p9", "0");
 
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"程序已中断"});
   EXPECT_EQ(result.reason, "角色库缺少文件：" + install_.program().string() +
                                "\\QuillterraData\\ROLES\\bitmaps\\p9.bitmap");
-  EXPECT_EQ(host_.games_stopped, 0);
+  EXPECT_EQ(host_.processes.games_stopped, 0);
   EXPECT_EQ(
       testing::Differences(before, testing::SnapshotFolder(install_.game(), "QuillterraBackup")),
       std::vector<std::string>{});

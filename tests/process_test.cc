@@ -18,6 +18,7 @@ namespace {
 using testing::FakeInstall;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedEnvironment;
 using testing::ScopedWorkingDirectory;
 using testing::TempFolder;
@@ -62,7 +63,7 @@ class ProcessTest : public ::testing::Test {
       : host_(install_.program().string()),
         cwd_(install_.game()),
         path_(("PATH"), tools_.path().string() + ":/usr/bin:/bin") {
-    host_.start_for_real = true;
+    host_.processes.start_for_real = true;
   }
 
   std::filesystem::path record() const { return tools_ / "record"; }
@@ -70,6 +71,7 @@ class ProcessTest : public ::testing::Test {
   FakeInstall install_;
   TempFolder tools_;
   RecordingHost host_;
+  RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
   ScopedEnvironment path_;
   ToolState state_;
@@ -80,19 +82,19 @@ TEST_F(ProcessTest, StartsTheGameOfTheGameFolderInIt) {
   WriteRecordingScript(install_.game() / "meteor.EXE", record());
   WriteRecordingScript(tools_ / "Meteor.exe", tools_ / "wrong");  // Another one on the PATH.
 
-  DispatchPlayerCommand(host_, state_, "qdyx", "");
+  DispatchPlayerCommand(host_, notices_, state_, "qdyx", "");
 
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record()); }));
   EXPECT_EQ(ReadFile(record()), install_.game().string() + "\n");
   EXPECT_FALSE(std::filesystem::exists(tools_ / "wrong"));
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(notices_.texts.empty());
 }
 
 TEST_F(ProcessTest, StartsAGameThatIsNoNativeProgramThroughWine) {
   WriteFile(install_.game() / "Meteor.exe", "MZ\x90 a Windows program");
   WriteRecordingScript(tools_ / "wine", record());
 
-  DispatchPlayerCommand(host_, state_, "qdyx", "");
+  DispatchPlayerCommand(host_, notices_, state_, "qdyx", "");
 
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record()); }));
   EXPECT_EQ(ReadFile(record()),
@@ -142,9 +144,10 @@ TEST_F(ProcessTest, OpensTheRolesFileAsOneArgument) {
   WriteFile(program / "quillterradata/datas/Roles.INI", "p0 ...");
   WriteRecordingScript(tools_ / "xdg-open", record());
   RecordingHost host(program.string());
-  host.start_for_real = true;
+  RecordingNotices notices;
+  host.processes.start_for_real = true;
 
-  DispatchPlayerCommand(host, state_, "bzwj", "");
+  DispatchPlayerCommand(host, notices, state_, "bzwj", "");
 
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(record()); }));
   EXPECT_EQ(ReadFile(record()), install_.game().string() + "\n[" + program.string() +
@@ -219,9 +222,9 @@ TEST_F(ProcessTest, ASwapEndsTheRunningGameBeforeItCopies) {
   const pid_t game = StartSleeper("Meteor.exe", (tools_ / "Meteor.exe").string());
   const pid_t game_by_name = StartSleeper("x", (tools_ / "Meteor.exe").string());
 
-  DispatchPlayerCommand(host_, state_, "p30", "2");
+  DispatchPlayerCommand(host_, notices_, state_, "p30", "2");
 
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_TRUE(HasBeenKilled(game));
   EXPECT_TRUE(HasBeenKilled(game_by_name));
 }

@@ -22,6 +22,7 @@ namespace {
 using testing::FakeInstall;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 using testing::WaitFor;
 
@@ -60,7 +61,7 @@ bool NothingRuns() {
 class Win32ProcessTest : public ::testing::Test {
  protected:
   Win32ProcessTest() : host_(install_.program().string()), cwd_(install_.game()) {
-    host_.start_for_real = true;
+    host_.processes.start_for_real = true;
     EXPECT_TRUE(WaitFor(NothingRuns));
     std::filesystem::copy_file(StandIn(), install_.game() / "Meteor.exe",
                                std::filesystem::copy_options::overwrite_existing);
@@ -88,6 +89,7 @@ class Win32ProcessTest : public ::testing::Test {
 
   FakeInstall install_;
   RecordingHost host_;
+  RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
   ToolState state_;
 };
@@ -98,7 +100,7 @@ TEST_F(Win32ProcessTest, TheFirstSwapStopsTheRunningGameAndSucceeds) {
   std::string table;
   for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
   testing::WriteFile(install_.game() / "mgstringtable.ini", table);
-  DispatchPlayerCommand(host_, state_, "qdyx", "");
+  DispatchPlayerCommand(host_, notices_, state_, "qdyx", "");
   ASSERT_TRUE(WaitFor([&] { return HasStarted(); }));
   EXPECT_EQ(ReadFile(started()), std::filesystem::current_path().string() + "\n");
   EXPECT_EQ(CountProcesses("meteor.EXE"), 1);
@@ -120,9 +122,9 @@ TEST_F(Win32ProcessTest, TheFirstSwapStopsTheRunningGameAndSucceeds) {
   }
 
   // The swap ends the game and waits until it is gone: the first swap succeeds, whole.
-  const CommandResult result = RunPlayerCommand(host_, state_, "p3", "0");
+  const CommandResult result = RunPlayerCommand(host_, notices_, state_, "p3", "0");
   EXPECT_TRUE(result.ok()) << result.reason;
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(CountProcesses("Meteor.exe"), 0);
   EXPECT_TRUE(CanWriteLock());
   for (const char* ending : FakeInstall::kModelEndings) {
@@ -160,8 +162,8 @@ TEST_F(Win32ProcessTest, AProgramGetsItsArgumentsWhole) {
 
 TEST_F(Win32ProcessTest, ASwapWithNoGameRunningSucceedsAndAMissingProgramRaises) {
   install_.AddRole("p30");
-  DispatchPlayerCommand(host_, state_, "p30", "4");  // No game to stop: not a failure.
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  DispatchPlayerCommand(host_, notices_, state_, "p30", "4");  // No game to stop: not a failure.
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   std::filesystem::remove(install_.game() / "Meteor.exe");
   EXPECT_THROW(host_.StartGame(), OperationError);
   EXPECT_THROW(win32::RunCommandLine("no-such-program-of-orvanta.exe", SW_SHOWNORMAL),

@@ -18,8 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "commands/notice_sink.h"
 #include "host/command_line.h"
 #include "host/host_services.h"
+#include "tests/composed_host.h"
 
 namespace orvanta::testing {
 
@@ -221,101 +223,48 @@ class FakeInstall {
   TempFolder root_;
 };
 
-/// The platform's real host services, with notices and log lines recorded instead of shown, and
-/// started programs recorded; they start for real only when `start_for_real` is set.
-class RecordingHost : public HostServices, public NoticeSink {
+/// What the tool tells the player, recorded instead of shown: each notice's text and title, and
+/// the log lines.
+class RecordingNotices : public NoticeSink {
  public:
-  explicit RecordingHost(std::string program_folder)
-      : inner_(CreatePlatformHost(*this, std::move(program_folder))) {}
-
-  std::string ProgramFolder() override { return inner_->ProgramFolder(); }
-  bool FileExists(const std::string& path) override { return inner_->FileExists(path); }
-  PathStatus Inspect(const std::string& path) override { return inner_->Inspect(path); }
-  FileDigest DigestFile(const std::string& path) override { return inner_->DigestFile(path); }
-  std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override {
-    return inner_->StageCopies(copies);
-  }
-  void CopyFile(const std::string& source, const std::string& destination) override {
-    inner_->CopyFile(source, destination);
-  }
-  void DeleteFile(const std::string& path) override { inner_->DeleteFile(path); }
-  void StartGame() override {
-    Started(kGameCommandLine, WindowState::kMinimized);
-    if (start_for_real) inner_->StartGame();
-  }
-  void OpenRolesFile(const std::string& path) override {
-    Started(RolesFileCommandLine(path), WindowState::kNormal);
-    if (start_for_real) inner_->OpenRolesFile(path);
-  }
   void ShowMessageBox(const std::string& text, const std::string& title) override {
-    notices.push_back(text);
+    texts.push_back(text);
     titles.push_back(title);
   }
   void Log(const std::string& line) override { log.push_back(line); }
-  void RewriteTextEntry(const std::string& path, std::size_t index,
-                        const TextEntry& entry) override {
-    inner_->RewriteTextEntry(path, index, entry);
+
+  std::vector<std::string> texts;
+  std::vector<std::string> titles;
+  std::vector<std::string> log;
+};
+
+/// The programs the tool starts and the game it stops, recorded: what was started, as the command
+/// line and window state the Windows host starts it with, and how often the game was stopped.
+/// Programs start, and the game is stopped, for real (through `real`, which must then be given)
+/// only when `start_for_real` is set.
+class RecordingProcesses : public GameProcesses {
+ public:
+  explicit RecordingProcesses(GameProcesses* real) : real_(real) {}
+
+  void StartGame() override {
+    Started(kGameCommandLine, WindowState::kMinimized);
+    if (start_for_real) real_->StartGame();
   }
-  std::vector<FolderEntry> ListFolder(const std::string& path) override {
-    return inner_->ListFolder(path);
-  }
-  std::string ReadFile(const std::string& path) override { return inner_->ReadFile(path); }
-  void WriteFile(const std::string& path, const std::string& bytes) override {
-    inner_->WriteFile(path, bytes);
-  }
-  void CreateFolder(const std::string& path) override { inner_->CreateFolder(path); }
-  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
-                                                 std::chrono::milliseconds wait) override {
-    return inner_->LockGameFolder(lock_file, wait);
-  }
-  void RemoveLeftoverTemporaryFiles(const std::string& folder) override {
-    inner_->RemoveLeftoverTemporaryFiles(folder);
-  }
-  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
-    return inner_->CopyFileIfAbsent(source, destination);
-  }
-  std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override {
-    return inner_->ReadTextEntry(path, index);
-  }
-  bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
-                             std::size_t index) override {
-    return inner_->SameTextEntriesExcept(path, other_path, index);
+  void OpenRolesFile(const std::string& path) override {
+    Started(RolesFileCommandLine(path), WindowState::kNormal);
+    if (start_for_real) real_->OpenRolesFile(path);
   }
   void StopGame() override {
     ++games_stopped;
     if (fail_to_stop) throw OperationError("游戏仍在运行", "");
-    if (start_for_real) inner_->StopGame();
-  }
-  std::string GameFolder() override { return inner_->GameFolder(); }
-  void ChangeGameFolder(const std::string& path) override { inner_->ChangeGameFolder(path); }
-  bool CanWriteFolder(const std::string& path) override {
-    folders_checked.push_back(path);
-    return !unwritable_folders.count(path) && inner_->CanWriteFolder(path);
-  }
-  std::vector<std::string> DataRootsLookedAt() override { return inner_->DataRootsLookedAt(); }
-  std::vector<std::string> FindVirtualStoreCopies() override {
-    return inner_->FindVirtualStoreCopies();
-  }
-  void MoveVirtualStoreCopiesAside() override { inner_->MoveVirtualStoreCopiesAside(); }
-  bool CanRestartElevated() override { return inner_->CanRestartElevated(); }
-  void RestartElevated(const std::string& game_folder) override {
-    elevated_restarts.push_back(game_folder);
+    if (start_for_real) real_->StopGame();
   }
 
-  std::vector<std::string> notices;
-  std::vector<std::string> titles;
-  std::vector<std::string> log;
-  /// What was started, as the command line and window state the Windows host starts it with.
   std::vector<std::pair<std::string, WindowState>> started;
   bool fail_to_start = false;
-  /// Programs start, and the game is stopped, for real.
   bool start_for_real = false;
   int games_stopped = 0;
   bool fail_to_stop = false;
-  /// Folders (as the tool writes them) that CanWriteFolder says no to, whoever runs the tests.
-  std::set<std::string> unwritable_folders;
-  std::vector<std::string> folders_checked;
-  std::vector<std::string> elevated_restarts;
 
  private:
   void Started(const std::string& command_line, WindowState window_state) {
@@ -323,7 +272,59 @@ class RecordingHost : public HostServices, public NoticeSink {
     if (fail_to_start) throw OperationError("无法启动程序", command_line);
   }
 
-  std::unique_ptr<HostServices> inner_;
+  GameProcesses* real_;
+};
+
+/// This user's write rights as the real host finds them, but for the folders (as the tool writes
+/// them) in `unwritable_folders`, which it says no to whoever runs the tests; every folder asked
+/// about is recorded.
+class RecordingRights : public ForwardingInstallation<> {
+ public:
+  using ForwardingInstallation::ForwardingInstallation;
+
+  bool CanWriteFolder(const std::string& path) override {
+    folders_checked.push_back(path);
+    return !unwritable_folders.count(path) && ForwardingInstallation::CanWriteFolder(path);
+  }
+
+  std::set<std::string> unwritable_folders;
+  std::vector<std::string> folders_checked;
+};
+
+/// Restarts as administrator recorded (the game folder each was for), never made.
+class RecordingRestarts : public ForwardingWindowsOnly<> {
+ public:
+  using ForwardingWindowsOnly::ForwardingWindowsOnly;
+
+  void RestartElevated(const std::string& game_folder) override {
+    elevated_restarts.push_back(game_folder);
+  }
+
+  std::vector<std::string> elevated_restarts;
+};
+
+/// The platform's real host and, over it, the stand-ins of RecordingHost, made before it.
+struct RecordingParts {
+  explicit RecordingParts(std::string program_folder)
+      : platform(CreatePlatformHost(std::move(program_folder))),
+        processes(platform.get()),
+        rights(*platform),
+        restarts(*platform) {}
+
+  std::unique_ptr<HostServices> platform;
+  RecordingProcesses processes;
+  RecordingRights rights;
+  RecordingRestarts restarts;
+};
+
+/// The platform's real host services with the programs it starts and the game it stops, write
+/// rights and restarts as administrator recorded (RecordingProcesses, RecordingRights,
+/// RecordingRestarts). What the tool tells the player is not the host's: see RecordingNotices.
+class RecordingHost : public RecordingParts, public ComposedHost {
+ public:
+  explicit RecordingHost(std::string program_folder)
+      : RecordingParts(std::move(program_folder)),
+        ComposedHost(*platform, *platform, processes, rights, restarts) {}
 };
 
 /// Only a guard against a run that never gets there: the tests never wait this long when the
@@ -357,14 +358,57 @@ class Gate {
   bool opened_ = false;
 };
 
+/// The keeping of originals held at a gate, before the copy of the one named `kept` (after the
+/// check that found none kept), or of every one when `kept` is empty.
+class HeldKeeping : public ForwardingFileSystem<> {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
+    if (before_keeping && (kept.empty() || destination == kept)) before_keeping->Reach();
+    return ForwardingFileSystem::CopyFileIfAbsent(source, destination);
+  }
+
+  Gate* before_keeping = nullptr;
+  std::string kept;
+};
+
+/// The game folder's lock held at a gate before it is taken. Without `honours_lock` none is taken,
+/// as by a tool that knows of no lock; `lock_wait` stands in for the dispatcher's wait.
+class HeldLock : public ForwardingInstallation<> {
+ public:
+  using ForwardingInstallation::ForwardingInstallation;
+
+  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
+                                                 std::chrono::milliseconds wait) override {
+    if (!honours_lock) return std::make_unique<GameFolderLock>();
+    if (before_locking) before_locking->Reach();
+    return ForwardingInstallation::LockGameFolder(lock_file, lock_wait.value_or(wait));
+  }
+
+  Gate* before_locking = nullptr;
+  bool honours_lock = true;
+  std::optional<std::chrono::milliseconds> lock_wait;
+};
+
+/// One run of the tool, for tests of runs at once: the recording host, its keeping of originals
+/// and its lock held at gates, and what it tells the player.
+struct HeldRun {
+  explicit HeldRun(const std::string& program)
+      : recorded(program),
+        files(recorded),
+        lock(recorded),
+        host(files, recorded, recorded, lock, recorded) {}
+
+  RecordingHost recorded;
+  HeldKeeping files;
+  HeldLock lock;
+  ComposedHost host;
+  RecordingNotices notices;
+};
+
 /// The folder of the running test program, beside which the tests' helper programs are built.
-inline std::filesystem::path TestProgramFolder() {
-  class Sink : public NoticeSink {
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void Log(const std::string&) override {}
-  } sink;
-  return CreatePlatformHost(sink)->ProgramFolder();
-}
+inline std::filesystem::path TestProgramFolder() { return CreatePlatformHost()->ProgramFolder(); }
 
 /// Waits until the condition holds, for at most `seconds`; returns whether it held.
 template <typename Condition>

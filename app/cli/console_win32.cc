@@ -1,6 +1,8 @@
 // orvanta-cli's entry point on Windows: arguments in UTF-16, output through the console when
 // there is one.
 
+#include "app/console/console_win32.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,8 +13,8 @@
 
 namespace orvanta::cli {
 
-void WriteStandardOutput(const std::string& text) { utf16::WriteStandardOutput(text); }
-void WriteStandardError(const std::string& text) { utf16::WriteStandardError(text); }
+void WriteStandardOutput(const std::string& text) { console::WriteStandardOutput(text); }
+void WriteStandardError(const std::string& text) { console::WriteStandardError(text); }
 
 }  // namespace orvanta::cli
 

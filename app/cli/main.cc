@@ -21,7 +21,6 @@
 #include "menu/game_choice.h"
 #include "menu/game_slots.h"
 #include "menu/lineups.h"
-#include "menu/menu_state.h"
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
 #include "menu/slot_states.h"
@@ -65,9 +64,9 @@ class StandardOutputSink : public orvanta::NoticeSink {
 
 // --slots: one line per slot of the game folder, tab-separated: number, state (原版, 角色, 未知),
 // role key and name ("-" for none).
-int PrintSlots(orvanta::HostServices& host) {
+int PrintSlots(orvanta::HostServices& host, orvanta::NoticeSink& notices) {
   if (!host.FileExists(orvanta::kGameExecutable)) {
-    orvanta::ShowNotice(host, orvanta::kNoGameNotice);
+    orvanta::ShowNotice(notices, orvanta::kNoGameNotice);
     return 1;
   }
   const std::vector<std::string> slots = orvanta::ListGameSlots(host);
@@ -96,9 +95,9 @@ std::string LineupName(const std::string& path) {
 }
 
 // --save-lineup: the slots 0 to 19 as a lineup file.
-int SaveLineup(orvanta::HostServices& host, const std::string& path) {
+int SaveLineup(orvanta::HostServices& host, orvanta::NoticeSink& notices, const std::string& path) {
   if (!host.FileExists(orvanta::kGameExecutable)) {
-    orvanta::ShowNotice(host, orvanta::kNoGameNotice);
+    orvanta::ShowNotice(notices, orvanta::kNoGameNotice);
     return 1;
   }
   const std::vector<std::string> slots = orvanta::ListGameSlots(host);
@@ -142,7 +141,7 @@ int Run(const std::vector<std::string>& all_arguments) {
   }
   StandardOutputSink sink;
   try {
-    std::unique_ptr<HostServices> host = CreatePlatformHost(sink);
+    std::unique_ptr<HostServices> host = CreatePlatformHost();
     std::optional<Lineup> lineup;
     std::string lineup_path;
     if (save_lineup || apply_lineup) lineup_path = FromStartingFolder(*host, arguments[1]);
@@ -192,17 +191,17 @@ int Run(const std::vector<std::string>& all_arguments) {
         // Remembering is a convenience: the command goes on without it, and says nothing.
       }
     }
-    if (list_slots) return PrintSlots(*host);
-    if (restore_all) return RestoreAll(*host).ok() ? 0 : 1;
-    if (save_lineup) return SaveLineup(*host, lineup_path);
+    if (list_slots) return PrintSlots(*host, sink);
+    if (restore_all) return RestoreAll(*host, sink).ok() ? 0 : 1;
+    if (save_lineup) return SaveLineup(*host, sink, lineup_path);
     if (apply_lineup) {
       ToolState state;
-      return ApplyLineup(*host, state, *lineup).ok() ? 0 : 1;
+      return ApplyLineup(*host, sink, state, *lineup).ok() ? 0 : 1;
     }
     ToolState state;
     bool failed = false;
     for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
-      if (!RunPlayerCommand(*host, state, arguments[i], arguments[i + 1]).ok()) failed = true;
+      if (!RunPlayerCommand(*host, sink, state, arguments[i], arguments[i + 1]).ok()) failed = true;
     }
     return failed ? 1 : 0;
   } catch (const std::exception& failure) {

@@ -1,9 +1,14 @@
 #include "app/cli/slot_listing.h"
 
-#include "menu/menu_state.h"
 #include "menu/menu_texts.h"
 
 namespace orvanta {
+namespace {
+
+// The state word of a slot that holds a library role; the others are the menu's words.
+constexpr char kRoleState[] = "角色";
+
+}  // namespace
 
 std::string SlotListingLine(const std::string& slot_number, const SlotState& state) {
   const char* word = state.content == SlotContent::kOriginal ? kOriginalContent

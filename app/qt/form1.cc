@@ -10,11 +10,11 @@
 
 namespace orvanta {
 
-Form1::Form1(HostServices& host, QWidget* parent)
+Form1::Form1(HostServices& host, NoticeSink& notices, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       host_(host),
-      shockwave_flash1_(new RoleMenuControl(host, this)) {
+      shockwave_flash1_(new RoleMenuControl(host, notices, this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setWindowIcon(AppIcon());

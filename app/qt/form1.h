@@ -16,7 +16,7 @@ class Form1 : public QWidget {
   Q_OBJECT
 
  public:
-  explicit Form1(HostServices& host, QWidget* parent = nullptr);
+  Form1(HostServices& host, NoticeSink& notices, QWidget* parent = nullptr);
 
   RoleMenuControl* shockwave_flash1() const { return shockwave_flash1_; }
   const ToolState& state() const { return state_; }

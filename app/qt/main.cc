@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     orvanta::MessageBoxSink sink;
     // A command runs off the window's thread; its notices are shown on it once it has run.
     orvanta::WindowNotices notices(sink);
-    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(notices);
+    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost();
     // "--game DIR" makes that folder the game folder for this run (the tool started again as
     // administrator is told its folder so); a folder it cannot take is said in the line about
     // the game folder.
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
       arguments.push_back(argument.toStdString());
     }
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
-    orvanta::Form1 window(*host);
+    orvanta::Form1 window(*host, notices);
     window.shockwave_flash1()->menu()->session().GameFolderRefused(refused);
     // Outside a game folder the remembered and installed games are looked for off the window's
     // thread; the first frame does not wait for them.
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
       // For scripts that drive the window: what the slot chips show, each time it is known.
       const orvanta::RoleMenu* menu = window.shockwave_flash1()->menu();
       QObject::connect(menu, &orvanta::RoleMenu::SlotStatesShown,
-                       [menu] { std::cerr << menu->state().SlotsLine() << std::endl; });
+                       [menu] { std::cerr << menu->texts().SlotsLine() << std::endl; });
     }
     orvanta::FirstFrameProbe::WatchIfAsked(window);
     window.show();

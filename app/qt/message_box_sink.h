@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/host_services.h"
+#include "commands/notice_sink.h"
 
 class QWidget;
 

@@ -229,7 +229,7 @@ std::optional<MenuKey> MenuKeyOf(const QKeyEvent& event) {
   chord.control = modifiers & Qt::ControlModifier;
   chord.shift = modifiers & Qt::ShiftModifier;
   chord.alt = modifiers & Qt::AltModifier;
-  if (modifiers & Qt::MetaModifier) return std::nullopt;
+  chord.logo = modifiers & Qt::MetaModifier;
   constexpr std::pair<int, KeyCap> kKeyCaps[] = {
       {Qt::Key_Return, KeyCap::kEnter},
       {Qt::Key_Enter, KeyCap::kEnter},
@@ -268,9 +268,9 @@ class ElidedLabel : public QLabel {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, QWidget* parent)
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
     : QWidget(parent),
-      session_(host, *this),
+      session_(host, notices, *this),
       pictures_(host, session_.state().roles()),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),
@@ -502,7 +502,7 @@ void RoleMenu::AddRoleTiles() {
   for (std::size_t role = 0; role < state().roles().size(); ++role) {
     auto* item = new QListWidgetItem(Text(state().roles()[role].shown_name), role_grid_);
     item->setData(kKeyRole, Text(state().roles()[role].key));
-    item->setToolTip(Text(state().RoleToolTip(role)));
+    item->setToolTip(Text(texts().RoleToolTip(role)));
   }
 }
 
@@ -511,9 +511,9 @@ void RoleMenu::AddSlotChips() {
   for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
     auto* item = new QListWidgetItem(slot_list_);
     item->setData(kSlotRole, Text(state().slot_numbers()[i]));
-    item->setData(kSlotNumberRole, Text(state().SlotNumberText(i)));
+    item->setData(kSlotNumberRole, Text(texts().SlotNumberText(i)));
     item->setData(kNamedSlotRole, state().IsNamedSlot(i));
-    item->setToolTip(Text(state().SlotToolTip(i)));
+    item->setToolTip(Text(texts().SlotToolTip(i)));
   }
 }
 
@@ -531,6 +531,7 @@ bool RoleMenu::SlotChipsMatch() const {
 
 void RoleMenu::ShowState() {
   const MenuState& state = session_.state();
+  const MenuTexts texts = session_.texts();
   const std::optional<std::size_t> role = state.chosen_role();
   const std::optional<std::size_t> slot = state.chosen_slot();
   {
@@ -546,7 +547,7 @@ void RoleMenu::ShowState() {
       const bool available = state.IsAvailable(static_cast<std::size_t>(i));
       if (tile->data(kAvailableRole) != QVariant(available)) {
         tile->setData(kAvailableRole, available);
-        tile->setToolTip(Text(state.RoleToolTip(static_cast<std::size_t>(i))));
+        tile->setToolTip(Text(texts.RoleToolTip(static_cast<std::size_t>(i))));
       }
     }
     // Another game folder may have other slots, as many as before or not.
@@ -560,8 +561,8 @@ void RoleMenu::ShowState() {
     if (slot_list_->currentRow() != slot_row) slot_list_->setCurrentRow(slot_row);
     for (int i = 0; i < slot_list_->count(); ++i) {
       QListWidgetItem* chip = slot_list_->item(i);
-      chip->setText(Text(state.SlotChipText(static_cast<std::size_t>(i))));
-      chip->setData(kSlotContentRole, Text(state.SlotContentText(static_cast<std::size_t>(i))));
+      chip->setText(Text(texts.SlotChipText(static_cast<std::size_t>(i))));
+      chip->setData(kSlotContentRole, Text(texts.SlotContentText(static_cast<std::size_t>(i))));
     }
   }
   const std::optional<std::size_t> preview = state.PreviewRole();
@@ -570,23 +571,23 @@ void RoleMenu::ShowState() {
   } else {
     portrait_->clear();
   }
-  role_name_->setText(Text(state.PreviewName()));
-  role_key_->setText(Text(state.PreviewKey()));
-  choice_summary_->setText(Text(state.ChoiceSummary()));
-  slot_content_->setText(Text(state.ChosenSlotText()));
+  role_name_->setText(Text(texts.PreviewName()));
+  role_key_->setText(Text(texts.PreviewKey()));
+  choice_summary_->setText(Text(texts.ChoiceSummary()));
+  slot_content_->setText(Text(texts.ChosenSlotText()));
   slot_content_->setToolTip(slot_content_->text());
-  shown_count_->setText(Text(state.ShownCountText()));
-  swap_button_->setText(Text(state.SwapButtonText()));
+  shown_count_->setText(Text(texts.ShownCountText()));
+  swap_button_->setText(Text(texts.SwapButtonText()));
   swap_button_->setEnabled(state.CanSwap());
   restore_button_->setEnabled(state.CanRestore());
   restore_all_button_->setEnabled(state.CanRestoreAll());
   save_lineup_button_->setEnabled(state.CanSaveLineup());
   apply_lineup_button_->setEnabled(state.CanApplyLineup());
-  const QString warning = Text(state.SwapWarning());
+  const QString warning = Text(texts.SwapWarning());
   swap_warning_->setText(warning);
   swap_warning_->setVisible(!warning.isEmpty());
   ShowStatusLines();
-  const QString reason = Text(state.StopReasonText());
+  const QString reason = Text(texts.StopReasonText());
   stop_reason_->setText(reason);
   stop_reason_->setToolTip(reason);
   stop_reason_->setVisible(!reason.isEmpty());

@@ -36,12 +36,13 @@ class RoleMenu : public QWidget, private MenuView {
   /// Portraits come from the data root, each read and scaled when its tile is first drawn; the
   /// slots and what they hold come from the game folder, the working directory. All is read
   /// through the host services; what the slots hold is looked at on a thread of its own, so the
-  /// menu never waits for it.
-  explicit RoleMenu(HostServices& host, QWidget* parent = nullptr);
+  /// menu never waits for it. What the menu and its commands tell the player goes to `notices`.
+  RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent = nullptr);
   /// Waits for a look at the slots still under way: it reads through the host services.
   ~RoleMenu() override;
 
   const MenuState& state() const { return session_.state(); }
+  MenuTexts texts() const { return session_.texts(); }
   /// The session the menu's events go to: the player's commands, start-up, whether it is busy.
   MenuSession& session() { return session_; }
   const MenuSession& session() const { return session_; }

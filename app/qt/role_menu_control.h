@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <string>
 
+#include "commands/notice_sink.h"
 #include "host/host_services.h"
 
 namespace orvanta {
@@ -18,7 +19,7 @@ class RoleMenuControl : public QWidget {
  public:
   /// The menu reads its portraits from the data root and its slots from the game folder
   /// through the host services.
-  explicit RoleMenuControl(HostServices& host, QWidget* parent = nullptr);
+  RoleMenuControl(HostServices& host, NoticeSink& notices, QWidget* parent = nullptr);
 
   RoleMenu* menu() const { return menu_; }
 

@@ -81,7 +81,8 @@ RECT WorkAreaNear(const RECT& place) {
 
 }  // namespace
 
-RoleMenuControl::RoleMenuControl(HostServices& host, HWND parent, FSCommandHandler on_fs_command) {
+RoleMenuControl::RoleMenuControl(HostServices& host, NoticeSink& notices, HWND parent,
+                                 FSCommandHandler on_fs_command) {
   RegisterWindowClass(kPlayerClass, WindowProc, false);
   // Its place and size as designed; the window sets both when it loads.
   hwnd_ =
@@ -89,7 +90,7 @@ RoleMenuControl::RoleMenuControl(HostServices& host, HWND parent, FSCommandHandl
                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, Scale(kClientWidth, 96),
                       Scale(kClientHeight, 96), parent, nullptr, GetModuleHandleW(nullptr), this);
   menu_ = std::make_unique<RoleMenu>(
-      host, hwnd_, [on_fs_command = std::move(on_fs_command)](const MenuCommand& command) {
+      host, notices, hwnd_, [on_fs_command = std::move(on_fs_command)](const MenuCommand& command) {
         on_fs_command(command.command, command.argument);
       });
   FitMenuToVisibleArea();
@@ -124,7 +125,7 @@ LRESULT CALLBACK RoleMenuControl::WindowProc(HWND window, UINT message, WPARAM w
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-Form1::Form1(HostServices& host) : host_(host) {
+Form1::Form1(HostServices& host, NoticeSink& notices) : host_(host) {
   RegisterWindowClass(kFormClass, WindowProc, true);
   // Centred on the primary monitor's work area, sized for that monitor's dpi (scaled down to fit
   // its work area).
@@ -145,7 +146,7 @@ Form1::Form1(HostServices& host) : host_(host) {
     SetWindowPos(hwnd_, nullptr, 0, 0, own.cx, own.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   shockwave_flash1_ = std::make_unique<RoleMenuControl>(
-      host_, hwnd_,
+      host_, notices, hwnd_,
       [this](const std::string& command, const std::string& args) { OnFSCommand(command, args); });
   if (layout_dpi_ != DpiOf(hwnd_)) shockwave_flash1_->menu().SetDpi(layout_dpi_);
   Load();

@@ -22,7 +22,8 @@ class RoleMenuControl {
  public:
   using FSCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
 
-  RoleMenuControl(HostServices& host, HWND parent, FSCommandHandler on_fs_command);
+  RoleMenuControl(HostServices& host, NoticeSink& notices, HWND parent,
+                  FSCommandHandler on_fs_command);
   ~RoleMenuControl();
   RoleMenuControl(const RoleMenuControl&) = delete;
   RoleMenuControl& operator=(const RoleMenuControl&) = delete;
@@ -45,7 +46,7 @@ class RoleMenuControl {
 class Form1 {
  public:
   /// Makes and loads the window, not yet shown. COM must be initialised on this thread.
-  explicit Form1(HostServices& host);
+  Form1(HostServices& host, NoticeSink& notices);
   ~Form1();
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;

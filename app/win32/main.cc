@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console/console_win32.h"
 #include "app/win32/form1.h"
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
@@ -40,7 +41,7 @@ void WriteToConsoleOrBox(const std::string& text) {
       return;
     }
   }
-  orvanta::utf16::WriteStandardOutput(text);
+  orvanta::console::WriteStandardOutput(text);
 }
 
 }  // namespace
@@ -75,12 +76,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     NoticeBoxSink sink;
     // A command runs off the window's thread; its notices are shown on it once it has run.
     orvanta::WindowNotices notices(sink);
-    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(notices);
+    std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost();
     // "--game DIR" makes that folder the game folder for this run (the tool started again as
     // administrator is told its folder so); a folder it cannot take is said in the line about
     // the game folder.
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
-    Form1 window(*host);
+    Form1 window(*host, notices);
     window.shockwave_flash1().menu().session().GameFolderRefused(refused);
     // Outside a game folder the remembered and installed games are looked for off the window's
     // thread; the first frame does not wait for them.
@@ -93,7 +94,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
       // For scripts that drive the window: what the slot list shows, each time it is known.
       RoleMenu& menu = window.shockwave_flash1().menu();
       menu.set_on_slot_states_shown(
-          [&menu] { orvanta::utf16::WriteStandardError(menu.state().SlotsLine() + "\n"); });
+          [&menu] { orvanta::console::WriteStandardError(menu.texts().SlotsLine() + "\n"); });
     }
     ShowWindow(window.hwnd(), show_command == SW_SHOWDEFAULT ? SW_SHOWNORMAL : show_command);
     UpdateWindow(window.hwnd());

@@ -1,5 +1,6 @@
 #include "app/win32/notice_box.h"
 
+#include "app/console/console_win32.h"
 #include "app/win32/window_support.h"
 #include "menu/menu_state.h"
 #include "menu/menu_texts.h"
@@ -69,7 +70,7 @@ LRESULT CALLBACK FitTitle(int code, WPARAM wparam, LPARAM lparam) {
 
 void NoticeBoxSink::ShowMessageBox(const std::string& text, const std::string& title) {
   if (EnvironmentFlag(L"ORVANTA_ECHO_NOTICES"))
-    utf16::WriteStandardOutput(NoticeLines(text) + "\n");
+    console::WriteStandardOutput(NoticeLines(text) + "\n");
   HHOOK held_keys = SetWindowsHookExW(WH_MSGFILTER, HeldKeyFilter, nullptr, GetCurrentThreadId());
   // Long lines broken, so that the box stays within the screen; lines end with CR LF.
   std::string shown;
@@ -84,7 +85,7 @@ void NoticeBoxSink::ShowMessageBox(const std::string& text, const std::string& t
 }
 
 void NoticeBoxSink::Log(const std::string& line) {
-  utf16::WriteStandardError(line + "\n");
+  console::WriteStandardError(line + "\n");
   OutputDebugStringW(Widen(line + "\n").c_str());
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/host_services.h"
+#include "commands/notice_sink.h"
 
 namespace orvanta::win32ui {
 

@@ -105,6 +105,7 @@ std::optional<MenuKey> MenuKeyOf(const MSG& message) {
   chord.control = GetKeyState(VK_CONTROL) < 0;
   chord.shift = GetKeyState(VK_SHIFT) < 0;
   chord.alt = message.message == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
+  chord.logo = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0;
   constexpr std::pair<WPARAM, KeyCap> kKeyCaps[] = {
       {VK_RETURN, KeyCap::kEnter}, {VK_ESCAPE, KeyCap::kEscape},
       {VK_DOWN, KeyCap::kDown},    {VK_NEXT, KeyCap::kPageDown},
@@ -133,8 +134,11 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, HWND parent, CommandHandler on_command)
-    : host_(host), session_(host, *this), on_command_(std::move(on_command)), dpi_(DpiOf(parent)) {
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent, CommandHandler on_command)
+    : host_(host),
+      session_(host, notices, *this),
+      on_command_(std::move(on_command)),
+      dpi_(DpiOf(parent)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -385,14 +389,14 @@ void RoleMenu::DrawSlotChip(HDC dc, int item) {
   RECT number = chip;
   number.bottom = (chip.top + chip.bottom) / 2 + Scale(1, dpi_);
   HGDIOBJ old_font = SelectObject(dc, bold_font_.get());
-  const std::wstring number_text = Widen(state().SlotNumberText(slot));
+  const std::wstring number_text = Widen(texts().SlotNumberText(slot));
   DrawTextW(dc, number_text.c_str(), -1, &number,
             DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
   RECT content = chip;
   content.top = number.bottom;
   InflateRect(&content, -Scale(2, dpi_), 0);
   SelectObject(dc, small_font_.get());
-  const std::wstring content_text = Widen(state().SlotContentText(slot));
+  const std::wstring content_text = Widen(texts().SlotContentText(slot));
   DrawTextWithFallback(dc, content_text, content,
                        DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS,
                        small_fallback_font_.font());
@@ -496,13 +500,13 @@ void RoleMenu::FillSlotList() {
       item.mask = LVIF_TEXT | LVIF_IMAGE;
       item.iItem = static_cast<int>(i);
       item.iImage = I_IMAGENONE;
-      const std::wstring text = Widen(state().SlotChipText(i));
+      const std::wstring text = Widen(texts().SlotChipText(i));
       item.pszText = const_cast<wchar_t*>(text.c_str());
       ListView_InsertItem(slots, &item);
     }
   }
   for (std::size_t i = 0; i < state().slot_numbers().size(); ++i) {
-    const std::wstring text = Widen(state().SlotChipText(i));
+    const std::wstring text = Widen(texts().SlotChipText(i));
     wchar_t shown[128] = L"";
     ListView_GetItemText(slots, static_cast<int>(i), 0, shown, 128);
     if (text != shown) {
@@ -544,26 +548,26 @@ void RoleMenu::ShowState() {
     }
   }
   InvalidateRect(control(kPortraitControl), nullptr, FALSE);
-  SetTextIfChanged(control(kRoleNameControl), state().PreviewName());
-  SetTextIfChanged(control(kRoleKeyControl), state().PreviewKey());
-  SetTextIfChanged(control(kChoiceSummaryControl), state().ChoiceSummary());
-  if (WindowText(control(kSlotContentControl)) != state().ChosenSlotText()) {
-    SetWindowTextUtf8(control(kSlotContentControl), state().ChosenSlotText());
+  SetTextIfChanged(control(kRoleNameControl), texts().PreviewName());
+  SetTextIfChanged(control(kRoleKeyControl), texts().PreviewKey());
+  SetTextIfChanged(control(kChoiceSummaryControl), texts().ChoiceSummary());
+  if (WindowText(control(kSlotContentControl)) != texts().ChosenSlotText()) {
+    SetWindowTextUtf8(control(kSlotContentControl), texts().ChosenSlotText());
     InvalidateRect(control(kSlotContentControl), nullptr, FALSE);
   }
-  SetTextIfChanged(control(kShownCountControl), state().ShownCountText());
-  SetTextIfChanged(control(kSwapButtonControl), state().SwapButtonText());
+  SetTextIfChanged(control(kShownCountControl), texts().ShownCountText());
+  SetTextIfChanged(control(kSwapButtonControl), texts().SwapButtonText());
   EnableWindow(control(kSwapButtonControl), state().CanSwap());
   EnableWindow(control(kRestoreButtonControl), state().CanRestore());
   EnableWindow(control(kRestoreAllButtonControl), state().CanRestoreAll());
   EnableWindow(control(kApplyLineupButtonControl), state().CanApplyLineup());
   EnableWindow(control(kSaveLineupButtonControl), state().CanSaveLineup());
-  const std::string warning = state().SwapWarning();
+  const std::string warning = texts().SwapWarning();
   SetTextIfChanged(control(kSwapWarningControl), warning);
   ShowWindow(control(kSwapWarningControl), warning.empty() ? SW_HIDE : SW_SHOWNA);
   ShowWindow(control(kChoiceSummaryControl), warning.empty() ? SW_SHOWNA : SW_HIDE);
   ShowStatusLines();
-  const std::string reason = state().StopReasonText();
+  const std::string reason = texts().StopReasonText();
   if (WindowText(control(kStopReasonControl)) != reason) {
     SetWindowTextUtf8(control(kStopReasonControl), reason);
     InvalidateRect(control(kStopReasonControl), nullptr, FALSE);
@@ -852,8 +856,8 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
       if (tip.iItem < 0) break;
       const std::string text =
           id == kRoleGridControl
-              ? state().RoleToolTip(grid_roles_.at(static_cast<std::size_t>(tip.iItem)))
-              : state().SlotToolTip(static_cast<std::size_t>(tip.iItem));
+              ? texts().RoleToolTip(grid_roles_.at(static_cast<std::size_t>(tip.iItem)))
+              : texts().SlotToolTip(static_cast<std::size_t>(tip.iItem));
       CopyToolTip(text, tip.pszText, tip.cchTextMax);
       break;
     }

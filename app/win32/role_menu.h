@@ -64,8 +64,9 @@ class RoleMenu : private MenuView {
 
   /// A child of `parent`. Portraits come from the data root and the slots from the game
   /// folder, through the host services; what the slots hold is looked at on a thread of its
-  /// own and posted back, so the menu never waits for it. COM must be initialised.
-  RoleMenu(HostServices& host, HWND parent, CommandHandler on_command);
+  /// own and posted back, so the menu never waits for it. What the menu and its commands tell
+  /// the player goes to `notices`. COM must be initialised.
+  RoleMenu(HostServices& host, NoticeSink& notices, HWND parent, CommandHandler on_command);
   /// Waits for a look at the slots still under way, which reads through the host services.
   ~RoleMenu();
   RoleMenu(const RoleMenu&) = delete;
@@ -74,6 +75,7 @@ class RoleMenu : private MenuView {
   HWND hwnd() const { return hwnd_; }
   HWND control(MenuControl id) const { return GetDlgItem(hwnd_, id); }
   const MenuState& state() const { return session_.state(); }
+  MenuTexts texts() const { return session_.texts(); }
   void set_on_slot_states_shown(SlotStatesHandler handler) {
     on_slot_states_shown_ = std::move(handler);
   }

@@ -96,7 +96,8 @@ class DurabilityObserver {
 /// The folders the host changes, each opened once, and those whose latest renames and deletions
 /// are not durable yet. Syncing a folder after each rename would cost a journal commit each;
 /// instead a change becomes durable (fsync of its folder) before the next change in another
-/// folder, and SyncAll() is called before the tool reports anything, starts a program or ends.
+/// folder, and SyncAll() is called before the game folder's lock is released (before the command
+/// that held it reports anything), a program is started or the host ends.
 /// So a copy kept before a game file is replaced is on the disk before the replacement, and
 /// whatever a notice reports survives a power cut.
 class PendingFolderSyncs {

@@ -46,17 +46,28 @@ text_lines::ReadSome ReaderOf(int fd, const std::string& path) {
 
 // The lock of the game folder: two locks on the lock file's open description, which the kernel
 // releases when it is closed or the process ends (TryToLockGameFolder). While it is held the
-// host's folder cache is on.
+// host's folder cache is on. What was changed under it is durable before it is released, so
+// before the command that held it reports anything.
 class PosixGameFolderLock final : public GameFolderLock {
  public:
-  PosixGameFolderLock(int fd, posix::FolderCache& cache) : fd_(fd), cache_(cache) {
+  PosixGameFolderLock(int fd, posix::FolderCache& cache, posix::PendingFolderSyncs& syncs)
+      : fd_(fd), cache_(cache), syncs_(syncs) {
     cache_.TurnOn();
   }
-  ~PosixGameFolderLock() override { cache_.TurnOff(); }
+  ~PosixGameFolderLock() override {
+    try {
+      syncs_.SyncAll();
+    } catch (const OperationError&) {
+      // Unsaid: a command that reports its changes has called SyncChanges, which throws.
+    }
+    cache_.TurnOff();
+  }
+  void SyncChanges() override { syncs_.SyncAll(); }
 
  private:
   FileDescriptor fd_;
   posix::FolderCache& cache_;
+  posix::PendingFolderSyncs& syncs_;
 };
 
 enum class LockAttempt { kTaken, kHeldByAnother, kFailed };
@@ -96,11 +107,10 @@ std::string ToolFolderOf(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
-                                                 std::optional<std::string> program_folder) {
-  if (program_folder) return std::make_unique<PosixHostServices>(sink, std::move(*program_folder));
+std::unique_ptr<HostServices> CreatePlatformHost(std::optional<std::string> program_folder) {
+  if (program_folder) return std::make_unique<PosixHostServices>(std::move(*program_folder));
   DataRootChoice choice = ChooseDataRoot(ExecutableFolder());
-  return std::make_unique<PosixHostServices>(sink, std::move(choice.program_folder),
+  return std::make_unique<PosixHostServices>(std::move(choice.program_folder),
                                              std::move(choice.looked_at));
 }
 
@@ -131,11 +141,10 @@ DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
   return choice;
 }
 
-PosixHostServices::PosixHostServices(NoticeSink& sink, std::string program_folder,
+PosixHostServices::PosixHostServices(std::string program_folder,
                                      std::vector<std::string> data_roots_looked_at,
                                      posix::DurabilityObserver* observer)
-    : sink_(sink),
-      program_folder_(std::move(program_folder)),
+    : program_folder_(std::move(program_folder)),
       data_roots_looked_at_(std::move(data_roots_looked_at)),
       pending_syncs_(observer) {
   if (data_roots_looked_at_.empty()) {
@@ -266,13 +275,6 @@ void PosixHostServices::OpenRolesFile(const std::string& path) {
   pending_syncs_.SyncAll();
   OpenInViewer(path);
 }
-
-void PosixHostServices::ShowMessageBox(const std::string& text, const std::string& title) {
-  pending_syncs_.SyncAll();  // What a notice reports survives a power cut.
-  sink_.ShowMessageBox(text, title);
-}
-
-void PosixHostServices::Log(const std::string& line) { sink_.Log(line); }
 
 void PosixHostServices::RewriteTextEntry(const std::string& path, std::size_t index,
                                          const TextEntry& entry) {
@@ -428,7 +430,7 @@ std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::str
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return std::make_unique<PosixGameFolderLock>(fd.Release(), cache_);
+  return std::make_unique<PosixGameFolderLock>(fd.Release(), cache_, pending_syncs_);
 }
 
 void PosixHostServices::RemoveLeftoverTemporaryFiles(const std::string& folder) {

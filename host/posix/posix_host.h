@@ -13,8 +13,8 @@ namespace orvanta {
 
 /// Host services on Linux, behaving like the tool's own platform: backslashes and slashes both
 /// separate path parts, and each part matches an existing file or folder whatever its letter
-/// case. Notices and log lines go to the front end's sink. Replaced and deleted files are durable
-/// before a notice is shown, a program is started or the host is destroyed. While the game
+/// case. Replaced and deleted files are durable before the game folder's lock is released, a
+/// program is started or the host is destroyed. While the game
 /// folder is locked, each folder is listed at most once for the letter-case matching, and what
 /// the host learns of a path is asked of the file system only once.
 class PosixHostServices final : public HostServices {
@@ -22,9 +22,9 @@ class PosixHostServices final : public HostServices {
   /// `data_roots_looked_at` as DataRootsLookedAt() reports them; by default the program
   /// folder's QuillterraData alone. The observer, when given, sees each step towards durable
   /// changes (for tests).
-  PosixHostServices(NoticeSink& sink, std::string program_folder,
-                    std::vector<std::string> data_roots_looked_at = {},
-                    posix::DurabilityObserver* observer = nullptr);
+  explicit PosixHostServices(std::string program_folder,
+                             std::vector<std::string> data_roots_looked_at = {},
+                             posix::DurabilityObserver* observer = nullptr);
 
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;
@@ -35,8 +35,6 @@ class PosixHostServices final : public HostServices {
   void DeleteFile(const std::string& path) override;
   void StartGame() override;
   void OpenRolesFile(const std::string& path) override;
-  void ShowMessageBox(const std::string& text, const std::string& title) override;
-  void Log(const std::string& line) override;
   void RewriteTextEntry(const std::string& path, std::size_t index,
                         const TextEntry& entry) override;
   std::vector<FolderEntry> ListFolder(const std::string& path) override;
@@ -59,7 +57,6 @@ class PosixHostServices final : public HostServices {
  private:
   std::string Resolve(const std::string& path) { return posix::ResolveToolPath(path, cache_); }
 
-  NoticeSink& sink_;
   std::string program_folder_;
   std::vector<std::string> data_roots_looked_at_;
   posix::PendingFolderSyncs pending_syncs_;

@@ -86,29 +86,6 @@ std::string EncodeCodePage936(const std::string& text) {
 }  // namespace orvanta::win32
 
 namespace orvanta::utf16 {
-namespace {
-
-void Write(DWORD which, const std::string& text) {
-  HANDLE handle = GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
-  DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode)) {
-    const std::wstring wide = Widen(text);
-    DWORD written = 0;
-    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
-  }
-  const char* data = text.data();
-  DWORD left = static_cast<DWORD>(text.size());
-  while (left > 0) {
-    DWORD written = 0;
-    if (!WriteFile(handle, data, left, &written, nullptr) || written == 0) return;
-    data += written;
-    left -= written;
-  }
-}
-
-}  // namespace
 
 std::wstring Widen(std::string_view text) {
   if (text.empty()) return {};
@@ -128,8 +105,5 @@ std::string Narrow(std::wstring_view text) {
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
 }
-
-void WriteStandardOutput(const std::string& text) { Write(STD_OUTPUT_HANDLE, text); }
-void WriteStandardError(const std::string& text) { Write(STD_ERROR_HANDLE, text); }
 
 }  // namespace orvanta::utf16

@@ -13,9 +13,4 @@ std::wstring Widen(std::string_view text);
 /// UTF-16 to UTF-8.
 std::string Narrow(std::wstring_view text);
 
-/// Writes UTF-8 text to the process's standard output or standard error, when it has one:
-/// as characters to a console (whatever its code page), as the bytes to a pipe or file.
-void WriteStandardOutput(const std::string& text);
-void WriteStandardError(const std::string& text);
-
 }  // namespace orvanta::utf16

@@ -85,14 +85,13 @@ constexpr char kMovedVirtualStoreFolder[] = "QuillterraBackup\\VirtualStore";
 
 }  // namespace
 
-std::unique_ptr<HostServices> CreatePlatformHost(NoticeSink& sink,
-                                                 std::optional<std::string> program_folder) {
-  return std::make_unique<Win32HostServices>(
-      sink, program_folder ? std::move(*program_folder) : win32::ExecutableFolder());
+std::unique_ptr<HostServices> CreatePlatformHost(std::optional<std::string> program_folder) {
+  return std::make_unique<Win32HostServices>(program_folder ? std::move(*program_folder)
+                                                            : win32::ExecutableFolder());
 }
 
-Win32HostServices::Win32HostServices(NoticeSink& sink, std::string program_folder)
-    : sink_(sink), program_folder_(std::move(program_folder)) {}
+Win32HostServices::Win32HostServices(std::string program_folder)
+    : program_folder_(std::move(program_folder)) {}
 
 std::string Win32HostServices::ProgramFolder() { return program_folder_; }
 
@@ -271,12 +270,6 @@ void Win32HostServices::StartGame() {
 void Win32HostServices::OpenRolesFile(const std::string& path) {
   win32::RunCommandLine(RolesFileCommandLine(path), SW_SHOWNORMAL);
 }
-
-void Win32HostServices::ShowMessageBox(const std::string& text, const std::string& title) {
-  sink_.ShowMessageBox(text, title);
-}
-
-void Win32HostServices::Log(const std::string& line) { sink_.Log(line); }
 
 void Win32HostServices::RewriteTextEntry(const std::string& tool_path, std::size_t index,
                                          const TextEntry& entry) {

@@ -11,11 +11,11 @@ namespace orvanta {
 /// Host services on Windows: paths go to the wide (UTF-16) file APIs as they are while they are
 /// short, in their long form ("\\?\C:\...") once they are not; the string table is read and
 /// written in code page 936 whatever the system's ANSI code page, and programs start by
-/// CreateProcessW. Notices and log lines go to the front end's sink. The game folder's lock is a
-/// LockFileEx lock on the lock file, which Windows releases when the process ends.
+/// CreateProcessW. The game folder's lock is a LockFileEx lock on the lock file, which Windows
+/// releases when the process ends.
 class Win32HostServices final : public HostServices {
  public:
-  Win32HostServices(NoticeSink& sink, std::string program_folder);
+  explicit Win32HostServices(std::string program_folder);
 
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;
@@ -26,8 +26,6 @@ class Win32HostServices final : public HostServices {
   void DeleteFile(const std::string& path) override;
   void StartGame() override;
   void OpenRolesFile(const std::string& path) override;
-  void ShowMessageBox(const std::string& text, const std::string& title) override;
-  void Log(const std::string& line) override;
   void RewriteTextEntry(const std::string& path, std::size_t index,
                         const TextEntry& entry) override;
   std::vector<FolderEntry> ListFolder(const std::string& path) override;
@@ -55,7 +53,6 @@ class Win32HostServices final : public HostServices {
   /// The path the file functions are given for a tool path (win32::FilePath).
   std::string FilePath(const std::string& tool_path) const;
 
-  NoticeSink& sink_;
   std::string program_folder_;
   // The game folder is locked by this host: no other run writes, and the temporary files that
   // interrupted runs left are removed.

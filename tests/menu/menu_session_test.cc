@@ -14,6 +14,7 @@ namespace {
 
 using testing::FakeInstall;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 
 // A window that records what the menu tells it, keeps the jobs it is given until the test runs
@@ -71,11 +72,12 @@ class MenuSessionTest : public ::testing::Test {
 
   FakeInstall install_;
   RecordingHost host_;
+  RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
   // The library has the roles the tests swap, before the menu looks at where it stands.
   bool roles_added_ = (install_.AddRole("p25"), install_.AddRole("p7"), true);
   RecordingView view_;
-  MenuSession session_{host_, view_};
+  MenuSession session_{host_, notices_, view_};
 };
 
 TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
@@ -87,7 +89,7 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
   ASSERT_EQ(view_.jobs.size(), 1u);  // The first look, once.
   view_.FinishJob();
   EXPECT_EQ(view_.states_known, 1);
-  EXPECT_EQ(session_.state().SlotContentText(0), "原版");
+  EXPECT_EQ(session_.texts().SlotContentText(0), "原版");
 
   session_.FilterEdited("p25");
   for (MenuKey key : {MenuKey::kEnter, MenuKey::kEnter, MenuKey::kHome, MenuKey::kEnter}) {
@@ -103,7 +105,7 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
 
   // While it runs: busy, the slots unknown, no second command, and the menu answers.
   EXPECT_TRUE(session_.busy());
-  EXPECT_EQ(session_.state().StopReasonText(), "正在执行，请稍候…");
+  EXPECT_EQ(session_.texts().StopReasonText(), "正在执行，请稍候…");
   EXPECT_EQ(session_.state().slot_state(0), nullptr);
   EXPECT_TRUE(session_.KeyPressed(MenuKey::kCtrlEnter, false));
   session_.ButtonPressed(MenuPlace::kSwap);
@@ -117,13 +119,13 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
 
   view_.FinishJob();
   EXPECT_FALSE(session_.busy());
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(session_.state().StopReasonText(), "");
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(session_.texts().StopReasonText(), "");
   EXPECT_EQ(view_.tool_state.last_role_name, "阿卡丽");
   ASSERT_EQ(view_.jobs.size(), 1u);  // The look after the swap.
   view_.FinishJob();
   EXPECT_EQ(view_.states_known, 2);
-  EXPECT_EQ(session_.state().SlotContentText(0), "阿卡丽");
+  EXPECT_EQ(session_.texts().SlotContentText(0), "阿卡丽");
 }
 
 TEST_F(MenuSessionTest, OnlyTheLatestLookIsShownAndOneRunsAtATime) {
@@ -139,22 +141,24 @@ TEST_F(MenuSessionTest, OnlyTheLatestLookIsShownAndOneRunsAtATime) {
   ASSERT_EQ(view_.jobs.size(), 1u);
   view_.FinishJob();
   EXPECT_EQ(view_.states_known, 1);
-  EXPECT_EQ(session_.state().SlotContentText(0), "原版");
+  EXPECT_EQ(session_.texts().SlotContentText(0), "原版");
   ASSERT_EQ(view_.jobs.size(), 1u);
   // What the slots hold stays shown while the look after a change runs.
   session_.FolderChanged();
-  EXPECT_EQ(session_.state().SlotContentText(0), "原版");
+  EXPECT_EQ(session_.texts().SlotContentText(0), "原版");
   view_.FinishAllJobs();
   EXPECT_EQ(view_.states_known, 3);
   EXPECT_TRUE(view_.jobs.empty());
 
   // A change made by another program is seen: slot 3 holds p7 after the swap outside the menu.
   RecordingHost other(install_.program().string());
+  RecordingNotices other_notices;
   ToolState other_state;
-  ASSERT_EQ(RunPlayerCommand(other, other_state, "p7", "3").outcome, CommandOutcome::kDone);
+  ASSERT_EQ(RunPlayerCommand(other, other_notices, other_state, "p7", "3").outcome,
+            CommandOutcome::kDone);
   session_.FolderChanged();
   view_.FinishAllJobs();
-  EXPECT_EQ(session_.state().SlotContentText(3), ShownRoleName("p7"));
+  EXPECT_EQ(session_.texts().SlotContentText(3), ShownRoleName("p7"));
 }
 
 TEST_F(MenuSessionTest, NoticesOfACommandOffTheWindowsThreadAreShownOnItInOrder) {
@@ -207,8 +211,8 @@ TEST_F(MenuSessionTest, WithoutTheRolesFileNothingIsStartedAndTheReasonLineSaysW
   session_.ButtonPressed(MenuPlace::kRolesFile);
   EXPECT_TRUE(session_.KeyPressed(MenuKey::kRolesFile, false));
   EXPECT_TRUE(view_.sent.empty());
-  EXPECT_TRUE(host_.started.empty());
-  EXPECT_EQ(session_.state().StopReasonText(), "中断原因：" + missing);
+  EXPECT_TRUE(host_.processes.started.empty());
+  EXPECT_EQ(session_.texts().StopReasonText(), "中断原因：" + missing);
   // Once it is there, the button opens it and the reason goes.
   testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
   session_.ButtonPressed(MenuPlace::kRolesFile);
@@ -218,13 +222,14 @@ TEST_F(MenuSessionTest, WithoutTheRolesFileNothingIsStartedAndTheReasonLineSaysW
 TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChosen) {
   FakeInstall install;
   RecordingHost host(install.program().string());
+  RecordingNotices notices;
   const std::filesystem::path elsewhere = install.game().parent_path();
   ScopedWorkingDirectory cwd(elsewhere);
   const std::string reason = StartInGameFolder(host, {"--game", elsewhere.string()});
   EXPECT_EQ(reason, "这个文件夹里没有 Meteor.exe：" + elsewhere.string());
   EXPECT_EQ(StartInGameFolder(host, {}), "");
   RecordingView view;
-  MenuSession presenter(host, view);
+  MenuSession presenter(host, notices, view);
   view.session = &presenter;
   presenter.GameFolderRefused(reason);
   std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
@@ -244,15 +249,16 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   FakeInstall install;
   install.AddRole("p25");
   RecordingHost host(install.program().string());
+  RecordingNotices notices;
   const std::filesystem::path elsewhere = install.game().parent_path();
   ScopedWorkingDirectory cwd(elsewhere);
   RecordingView view;
-  MenuSession presenter(host, view);
+  MenuSession presenter(host, notices, view);
   view.session = &presenter;
   presenter.Drawn();
   EXPECT_TRUE(view.jobs.empty());  // No slots to look at.
   EXPECT_TRUE(view.watched.empty());
-  EXPECT_EQ(presenter.state().SlotContentText(0), "—");
+  EXPECT_EQ(presenter.texts().SlotContentText(0), "—");
   presenter.FilterEdited("p25");
   EXPECT_FALSE(presenter.state().CanSwap());
   std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
@@ -262,18 +268,18 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
 
   // Cancelled; then a folder without the game, refused with its reason; then the game's.
   presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
-  EXPECT_EQ(presenter.state().StopReasonText(), "");
+  EXPECT_EQ(presenter.texts().StopReasonText(), "");
   view.folders = {elsewhere.string(), install.game().string()};
   presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
-  EXPECT_NE(presenter.state().StopReasonText().find("Meteor.exe"), std::string::npos)
-      << presenter.state().StopReasonText();
+  EXPECT_NE(presenter.texts().StopReasonText().find("Meteor.exe"), std::string::npos)
+      << presenter.texts().StopReasonText();
   EXPECT_TRUE(view.jobs.empty());
   presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
-  EXPECT_EQ(presenter.state().StopReasonText(), "");
+  EXPECT_EQ(presenter.texts().StopReasonText(), "");
   ASSERT_EQ(view.jobs.size(), 1u);
   EXPECT_EQ(view.watched.size(), 4u);
   view.FinishJob();
-  EXPECT_EQ(presenter.state().SlotContentText(0), "原版");
+  EXPECT_EQ(presenter.texts().SlotContentText(0), "原版");
   EXPECT_TRUE(presenter.state().CanSwap());
   lines = presenter.state().StatusLines(3);
   ASSERT_FALSE(lines.empty());
@@ -291,7 +297,7 @@ TEST_F(MenuSessionTest, RestoreAllRunsAsACommandAndTheWhereaboutsButtons) {
   ASSERT_TRUE(session_.RunCommand(view_.tool_state, "p25", "2"));
   view_.FinishAllJobs();
   ASSERT_TRUE(session_.state().CanRestoreAll());
-  host_.notices.clear();
+  notices_.texts.clear();
 
   session_.RestoreAllPressed();
   EXPECT_TRUE(session_.busy());
@@ -299,14 +305,14 @@ TEST_F(MenuSessionTest, RestoreAllRunsAsACommandAndTheWhereaboutsButtons) {
   session_.RestoreAllPressed();                    // Nothing more while it runs.
   ASSERT_EQ(view_.jobs.size(), 1u);
   view_.FinishJob();
-  EXPECT_EQ(host_.notices.size(), 1u);  // One notice for the whole restore.
-  ASSERT_EQ(view_.jobs.size(), 1u);     // And the slots are looked at again.
+  EXPECT_EQ(notices_.texts.size(), 1u);  // One notice for the whole restore.
+  ASSERT_EQ(view_.jobs.size(), 1u);      // And the slots are looked at again.
   view_.FinishJob();
-  EXPECT_EQ(session_.state().SlotContentText(2), "原版");
+  EXPECT_EQ(session_.texts().SlotContentText(2), "原版");
   EXPECT_FALSE(session_.state().CanRestoreAll());
 
   session_.WhereaboutsActionPressed(WhereaboutsAction::kRestartElevated);
-  EXPECT_EQ(host_.elevated_restarts, std::vector<std::string>{host_.GameFolder()});
+  EXPECT_EQ(host_.restarts.elevated_restarts, std::vector<std::string>{host_.GameFolder()});
   EXPECT_EQ(view_.closed, 1);
 }
 

@@ -240,17 +240,18 @@ TEST(MenuStateTest, TextsOfTheChoice) {
   };
   for (const auto& c : kCases) {
     MenuState menu(MenuRoles(), Slots(20));
+    const MenuTexts texts(menu);
     menu.SetFilter(c.filter);
     menu.ChooseSlot(c.slot);
-    EXPECT_EQ(menu.PreviewName(), c.name) << c.filter;
-    EXPECT_EQ(menu.PreviewKey(), c.key) << c.filter;
-    EXPECT_EQ(menu.SwapButtonText(), c.swap_button) << c.filter;
-    EXPECT_EQ(menu.ChoiceSummary(), c.summary) << c.filter;
-    EXPECT_EQ(menu.ShownCountText(), c.shown) << c.filter;
+    EXPECT_EQ(texts.PreviewName(), c.name) << c.filter;
+    EXPECT_EQ(texts.PreviewKey(), c.key) << c.filter;
+    EXPECT_EQ(texts.SwapButtonText(), c.swap_button) << c.filter;
+    EXPECT_EQ(texts.ChoiceSummary(), c.summary) << c.filter;
+    EXPECT_EQ(texts.ShownCountText(), c.shown) << c.filter;
     EXPECT_EQ(menu.CanSwap(), *c.summary != '\0') << c.filter;
   }
   MenuState no_slots(MenuRoles(), {});
-  EXPECT_EQ(no_slots.SwapButtonText(), "替换");
+  EXPECT_EQ(MenuTexts(no_slots).SwapButtonText(), "替换");
   EXPECT_FALSE(no_slots.CanSwap());
 }
 
@@ -273,26 +274,28 @@ TEST(MenuStateTest, TextsOfTheSlots) {
       {6, "6 · 夜猫子", "6 号位现在是：夜猫子", true, "6 号位：只换模型"},
   };
   MenuState menu(MenuRoles(), Slots(20));
-  EXPECT_EQ(menu.SlotChipText(3), "3 · …");
+  const MenuTexts texts(menu);
+  EXPECT_EQ(texts.SlotChipText(3), "3 · …");
   menu.ChooseSlot(3);
-  EXPECT_EQ(menu.ChosenSlotText(), "3 号位：正在查看…");
+  EXPECT_EQ(texts.ChosenSlotText(), "3 号位：正在查看…");
   menu.SetSlotStates(std::vector<SlotState>(19));  // Not one state per slot: not taken.
-  EXPECT_EQ(menu.SlotChipText(3), "3 · …");
+  EXPECT_EQ(texts.SlotChipText(3), "3 · …");
   menu.SetSlotStates(states);
   for (const auto& c : kCases) {
     menu.ChooseSlot(c.slot);
-    EXPECT_EQ(menu.SlotChipText(c.slot), c.chip);
-    EXPECT_EQ(menu.ChosenSlotText(), c.holds);
+    EXPECT_EQ(texts.SlotChipText(c.slot), c.chip);
+    EXPECT_EQ(texts.ChosenSlotText(), c.holds);
     EXPECT_EQ(menu.CanRestore(), c.can_restore) << c.slot;
-    EXPECT_EQ(menu.SlotToolTip(c.slot), c.tool_tip);
+    EXPECT_EQ(texts.SlotToolTip(c.slot), c.tool_tip);
   }
   menu.ForgetSlotStates();  // A swap was sent: not known until looked at again.
-  EXPECT_EQ(menu.SlotChipText(3), "3 · …");
+  EXPECT_EQ(texts.SlotChipText(3), "3 · …");
   EXPECT_FALSE(menu.CanRestore());
 }
 
 TEST(MenuStateTest, WithoutALibraryASlotThatIsNotTheGamesOwnIsNotCalledUnknown) {
   MenuState menu(MenuRoles(), Slots(20));
+  const MenuTexts texts(menu);
   Whereabouts standing;
   standing.is_game_folder = true;
   standing.library_present = false;
@@ -308,8 +311,8 @@ TEST(MenuStateTest, WithoutALibraryASlotThatIsNotTheGamesOwnIsNotCalledUnknown) 
   };
   for (const auto& c : kCases) {
     menu.ChooseSlot(c.slot);
-    EXPECT_EQ(menu.SlotChipText(c.slot), c.chip);
-    EXPECT_EQ(menu.ChosenSlotText(), c.holds);
+    EXPECT_EQ(texts.SlotChipText(c.slot), c.chip);
+    EXPECT_EQ(texts.ChosenSlotText(), c.holds);
   }
   EXPECT_TRUE(menu.CanRestore());  // What it holds is not the game's own all the same.
 }
@@ -340,11 +343,15 @@ TEST(MenuKeyOfTest, TheSameChordsOnEveryWindow) {
       {{KeyCap::kR, true, false, true}, std::nullopt},
       {{KeyCap::kR}, std::nullopt},  // Typed into the search box.
       {{KeyCap::kOther, false, false, true}, std::nullopt},
+      // With the logo key the chord is the desktop's.
+      {{KeyCap::kR, false, false, true, true}, std::nullopt},
+      {{KeyCap::kEnter, true, false, false, true}, std::nullopt},
+      {{KeyCap::kTab, false, false, false, true}, std::nullopt},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(MenuKeyOf(c.chord), c.key)
         << static_cast<int>(c.chord.key) << " control " << c.chord.control << " shift "
-        << c.chord.shift << " alt " << c.chord.alt;
+        << c.chord.shift << " alt " << c.chord.alt << " logo " << c.chord.logo;
   }
   EXPECT_TRUE(NoticeTakesKey(false));
   EXPECT_FALSE(NoticeTakesKey(true));
@@ -435,12 +442,13 @@ TEST(MenuStateTest, WhatEachPlaceTakesTheKeyboardAndWhatEachButtonSends) {
 
 TEST(MenuStateTest, ThePreviewShowsTheChosenRoleOrNoPictureAtAll) {
   MenuState menu(MenuRoles(), Slots(20));
+  const MenuTexts texts(menu);
   EXPECT_EQ(menu.PreviewRole(), 0u);
   menu.SetFilter("萧安");
   EXPECT_EQ(menu.PreviewRole(), 7u);
   menu.SetFilter("no such role");
   EXPECT_EQ(menu.PreviewRole(), std::nullopt);
-  EXPECT_EQ(menu.PreviewName(), "没有找到");
+  EXPECT_EQ(texts.PreviewName(), "没有找到");
 }
 
 TEST(MenuStateTest, TheNamedSlotWhereverItIsListed) {
@@ -453,23 +461,25 @@ TEST(MenuStateTest, TheNamedSlotWhereverItIsListed) {
 
 TEST(MenuStateTest, WhyTheLastCommandStoppedShowsUntilTheNextOneEnds) {
   MenuState menu(MenuRoles(), Slots(20));
-  EXPECT_EQ(menu.StopReasonText(), "");
+  const MenuTexts texts(menu);
+  EXPECT_EQ(texts.StopReasonText(), "");
   menu.SetLastResult({CommandOutcome::kStopped, "目标文件为只读：pmodel\\p4.skc"});
-  EXPECT_EQ(menu.StopReasonText(), "中断原因：目标文件为只读：pmodel\\p4.skc");
+  EXPECT_EQ(texts.StopReasonText(), "中断原因：目标文件为只读：pmodel\\p4.skc");
   menu.SetLastResult({});
-  EXPECT_EQ(menu.StopReasonText(), "");
+  EXPECT_EQ(texts.StopReasonText(), "");
   // A program that could not start says so in its own notice; outside a game folder nothing ran.
   menu.SetLastResult({CommandOutcome::kFailed, "无法启动程序：.\\Meteor.exe"});
-  EXPECT_EQ(menu.StopReasonText(), "");
+  EXPECT_EQ(texts.StopReasonText(), "");
   menu.SetLastResult({CommandOutcome::kNotGameFolder, ""});
-  EXPECT_EQ(menu.StopReasonText(), "");
+  EXPECT_EQ(texts.StopReasonText(), "");
 }
 
 TEST(MenuStateTest, TheSlotsLineForScripts) {
   MenuState menu(MenuRoles(), {"0", "1", "3"});
-  EXPECT_EQ(menu.SlotsLine(), "slots: 0★ · … | 1 · … | 3 · …");
+  const MenuTexts texts(menu);
+  EXPECT_EQ(texts.SlotsLine(), "slots: 0★ · … | 1 · … | 3 · …");
   menu.SetSlotStates({Original(), Holds("p7"), {SlotContent::kUnknown, {}}});
-  EXPECT_EQ(menu.SlotsLine(), "slots: 0★ · 原版 | 1 · 萧安 | 3 · 未知");
+  EXPECT_EQ(texts.SlotsLine(), "slots: 0★ · 原版 | 1 · 萧安 | 3 · 未知");
 }
 
 TEST(NoticeLinesTest, LinesEndWithLineFeedsAlone) {

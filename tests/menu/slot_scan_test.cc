@@ -4,13 +4,17 @@
 
 #include <stdexcept>
 
+#include "menu/menu_texts.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
 namespace {
 
+using testing::ComposedHost;
 using testing::FakeInstall;
+using testing::ForwardingInstallation;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 
 std::vector<SlotState> Originals(std::size_t count) {
@@ -20,7 +24,7 @@ std::vector<SlotState> Originals(std::size_t count) {
 // A look over a menu of slots 0 to 19, without a game behind it: each result is made up.
 class SlotScanTest : public ::testing::Test {
  protected:
-  SlotScanTest() : host_(install_.program().string()), look_(host_) {}
+  SlotScanTest() : host_(install_.program().string()), look_(host_, notices_) {}
 
   SlotScan::Result ResultOf(const SlotScan::Job& job) {
     return {job.generation, Originals(job.slot_numbers.size()), {}};
@@ -28,6 +32,7 @@ class SlotScanTest : public ::testing::Test {
 
   FakeInstall install_;
   RecordingHost host_;
+  RecordingNotices notices_;
   MenuState menu_{MenuRoles(), {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",
                                 "10", "11", "12", "13", "14", "15", "16", "17", "18", "19"}};
   SlotScan look_;
@@ -39,7 +44,7 @@ TEST_F(SlotScanTest, TheFirstLookStartsOnceTheMenuHasBeenDrawn) {
   EXPECT_EQ(first->slot_numbers, menu_.slot_numbers());
   EXPECT_FALSE(look_.MenuDrawn(menu_));  // Later paints start nothing.
   EXPECT_TRUE(look_.Finish(menu_, ResultOf(*first)));
-  EXPECT_EQ(menu_.SlotContentText(3), "原版");
+  EXPECT_EQ(MenuTexts(menu_).SlotContentText(3), "原版");
 }
 
 TEST_F(SlotScanTest, ACommandThatChangesTheSlotsMakesThemUnknownAndLooksAgain) {
@@ -49,14 +54,14 @@ TEST_F(SlotScanTest, ACommandThatChangesTheSlotsMakesThemUnknownAndLooksAgain) {
 
   const MenuCommand swap{"p7", "3"};
   look_.CommandStarting(menu_, swap);
-  EXPECT_EQ(menu_.SlotContentText(3), "…");  // Unknown while the swap runs.
+  EXPECT_EQ(MenuTexts(menu_).SlotContentText(3), "…");  // Unknown while the swap runs.
   // What was looked at before the swap no longer counts, and is not shown.
   EXPECT_FALSE(look_.Finish(menu_, ResultOf(under_way)));
-  EXPECT_EQ(menu_.SlotContentText(3), "…");
+  EXPECT_EQ(MenuTexts(menu_).SlotContentText(3), "…");
   const std::optional<SlotScan::Job> after = look_.CommandEnded(menu_, swap);
   ASSERT_TRUE(after);
   EXPECT_TRUE(look_.Finish(menu_, ResultOf(*after)));
-  EXPECT_EQ(menu_.SlotContentText(3), "原版");
+  EXPECT_EQ(MenuTexts(menu_).SlotContentText(3), "原版");
 }
 
 TEST_F(SlotScanTest, AUtilityCommandLeavesWhatTheSlotsHold) {
@@ -86,26 +91,27 @@ TEST_F(SlotScanTest, RunLooksAtTheGameFolder) {
   ASSERT_EQ(result.states.size(), 20u);
   EXPECT_EQ(result.states[3], (SlotState{SlotContent::kRole, {"p25"}}));
   EXPECT_TRUE(look_.Finish(menu_, std::move(result)));
-  EXPECT_EQ(menu_.SlotChipText(3), "3 · 阿卡丽");
-  EXPECT_TRUE(host_.log.empty());
+  EXPECT_EQ(MenuTexts(menu_).SlotChipText(3), "3 · 阿卡丽");
+  EXPECT_TRUE(notices_.log.empty());
 }
 
 // Host services that fail in a way a look does not expect.
-class BrokenHost : public RecordingHost {
+class NoProgramFolder : public ForwardingInstallation<> {
  public:
-  using RecordingHost::RecordingHost;
+  using ForwardingInstallation::ForwardingInstallation;
   std::string ProgramFolder() override { throw std::runtime_error("no program folder"); }
 };
 
 TEST_F(SlotScanTest, ALookThatFailsSaysWhyAndShowsEverySlotUnknown) {
-  BrokenHost host(install_.program().string());
-  SlotScan look(host);
+  NoProgramFolder installation(host_);
+  ComposedHost host(host_, host_, host_, installation, host_);
+  SlotScan look(host, notices_);
   const SlotScan::Job job = *look.MenuDrawn(menu_);
   SlotScan::Result result = look.Run(job);
   EXPECT_EQ(result.states, std::vector<SlotState>(20));
   EXPECT_TRUE(look.Finish(menu_, std::move(result)));
-  EXPECT_EQ(menu_.SlotChipText(0), "0★ · 未知");
-  EXPECT_EQ(host.log, std::vector<std::string>{"操作失败：no program folder"});
+  EXPECT_EQ(MenuTexts(menu_).SlotChipText(0), "0★ · 未知");
+  EXPECT_EQ(notices_.log, std::vector<std::string>{"操作失败：no program folder"});
 }
 
 }  // namespace

@@ -23,12 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMegabyte = 1 << 20;
 
-class Sink : public orvanta::NoticeSink {
- public:
-  void ShowMessageBox(const std::string&, const std::string&) override {}
-  void Log(const std::string&) override {}
-};
-
 void Write(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
@@ -88,10 +82,9 @@ int main(int argc, char** argv) {
   for (int s = 0; s < 20; ++s) slots.push_back(std::to_string(s));
   for (bool same_sizes : {false, true}) {
     LayOut(root, same_sizes);
-    Sink sink;
     const fs::path previous = fs::current_path();
     fs::current_path(root / "game");
-    auto host = orvanta::CreatePlatformHost(sink, (root / "program").string());
+    auto host = orvanta::CreatePlatformHost((root / "program").string());
     for (int run = 0; run < 3; ++run) {
       const auto start = std::chrono::steady_clock::now();
       const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(*host, slots);

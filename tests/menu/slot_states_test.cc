@@ -12,7 +12,9 @@
 namespace orvanta {
 namespace {
 
+using testing::ComposedHost;
 using testing::FakeInstall;
+using testing::ForwardingFileSystem;
 using testing::RecordingHost;
 using testing::ScopedWorkingDirectory;
 using testing::WriteFile;
@@ -27,16 +29,16 @@ std::vector<std::string> Model(char fill) {
 }
 
 // Records which files are read, so a test can tell that sizes were looked at first.
-class CountingHost : public RecordingHost {
+class CountingFiles : public ForwardingFileSystem<> {
  public:
-  using RecordingHost::RecordingHost;
+  using ForwardingFileSystem::ForwardingFileSystem;
   std::string ReadFile(const std::string& path) override {
     read.push_back(path);
-    return RecordingHost::ReadFile(path);
+    return ForwardingFileSystem::ReadFile(path);
   }
   FileDigest DigestFile(const std::string& path) override {
     read.push_back(path);
-    return RecordingHost::DigestFile(path);
+    return ForwardingFileSystem::DigestFile(path);
   }
   /// The files read (whole or digested), by name without their folder, sorted.
   std::vector<std::string> NamesRead() const {
@@ -50,7 +52,11 @@ class CountingHost : public RecordingHost {
 
 class SlotStatesTest : public ::testing::Test {
  protected:
-  SlotStatesTest() : host_(install_.program().string()), cwd_(install_.game()) {}
+  SlotStatesTest()
+      : recorded_(install_.program().string()),
+        files_(recorded_),
+        host_(files_, recorded_, recorded_, recorded_, recorded_),
+        cwd_(install_.game()) {}
 
   void AddRole(const std::string& key, const std::vector<std::string>& files) {
     for (int i = 0; i < 6; ++i) WriteFile(install_.pmodels() / (key + kEndings[i]), files[i]);
@@ -67,7 +73,9 @@ class SlotStatesTest : public ::testing::Test {
   }
 
   FakeInstall install_;
-  CountingHost host_;
+  RecordingHost recorded_;
+  CountingFiles files_;
+  ComposedHost host_;
   ScopedWorkingDirectory cwd_;
 };
 
@@ -190,8 +198,8 @@ TEST_F(SlotStatesTest, BytesAreReadOnlyForFilesOfMatchingSize) {
   const std::vector<SlotState> states = FindSlotStates(host_, slots);
   EXPECT_EQ(states[3], (SlotState{SlotContent::kOriginal, {"p7"}}));
   // The six files of slot 3 and of p7, nothing else.
-  EXPECT_EQ(host_.read.size(), 12u);
-  for (const std::string& path : host_.read) {
+  EXPECT_EQ(files_.read.size(), 12u);
+  for (const std::string& path : files_.read) {
     EXPECT_TRUE(path.find("p3") != std::string::npos || path.find("p7") != std::string::npos)
         << path;
   }
@@ -243,9 +251,9 @@ TEST_F(SlotStatesTest, ALookAfterAChangeReadsOnlyTheFilesThatChanged) {
             (std::vector<SlotState>{{SlotContent::kOriginal, {}},
                                     {SlotContent::kRole, {"p1"}},
                                     {SlotContent::kRole, {"p2"}}}));
-  host_.read.clear();
+  files_.read.clear();
   EXPECT_EQ(FindSlotStates(host_, slots, seen)[2], (SlotState{SlotContent::kRole, {"p2"}}));
-  EXPECT_TRUE(host_.read.empty()) << host_.read.front();
+  EXPECT_TRUE(files_.read.empty()) << files_.read.front();
 
   // Slot 3 now holds p1 and slot 1 one file of something else, each of the same size.
   SetSlot("p3", Model('a'));
@@ -256,7 +264,7 @@ TEST_F(SlotStatesTest, ALookAfterAChangeReadsOnlyTheFilesThatChanged) {
     Age(install_.game() / "pmodel" / name, std::chrono::minutes(30));
   }
   Age(install_.game() / "pmodel/p1_800.skc", std::chrono::minutes(30));
-  host_.read.clear();
+  files_.read.clear();
   EXPECT_EQ(FindSlotStates(host_, slots, seen),
             (std::vector<SlotState>{{SlotContent::kUnknown, {}},
                                     {SlotContent::kRole, {"p1"}},
@@ -264,7 +272,7 @@ TEST_F(SlotStatesTest, ALookAfterAChangeReadsOnlyTheFilesThatChanged) {
   std::vector<std::string> expected = SlotFileNames("p3");
   expected.push_back("p1_800.skc");
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(host_.NamesRead(), expected);
+  EXPECT_EQ(files_.NamesRead(), expected);
 }
 
 TEST_F(SlotStatesTest, WhatLooksKnowIsNotTrustedForFilesJustWrittenOrRewritten) {
@@ -278,9 +286,9 @@ TEST_F(SlotStatesTest, WhatLooksKnowIsNotTrustedForFilesJustWrittenOrRewritten) 
   // Written just now: a second write within the same tick of the file system's clock could
   // leave the listing as it is, so the slot's files are read on every look until they settle.
   for (int look = 0; look < 2; ++look) {
-    host_.read.clear();
+    files_.read.clear();
     EXPECT_EQ(FindSlotStates(host_, {"1"}, seen)[0], (SlotState{SlotContent::kRole, {"p1"}}));
-    EXPECT_EQ(host_.NamesRead(), SlotFileNames("p1")) << "look " << look;
+    EXPECT_EQ(files_.NamesRead(), SlotFileNames("p1")) << "look " << look;
   }
 #ifndef _WIN32
   // Rewritten with the same size and given back its time of last writing: on Linux the inode's
@@ -291,9 +299,9 @@ TEST_F(SlotStatesTest, WhatLooksKnowIsNotTrustedForFilesJustWrittenOrRewritten) 
   const auto written = std::filesystem::last_write_time(file);
   WriteFile(file, std::string(40, 'z') + "0");
   std::filesystem::last_write_time(file, written);
-  host_.read.clear();
+  files_.read.clear();
   EXPECT_EQ(FindSlotStates(host_, {"1"}, seen)[0], (SlotState{SlotContent::kUnknown, {}}));
-  EXPECT_EQ(host_.NamesRead(), std::vector<std::string>{"p1.POS"});
+  EXPECT_EQ(files_.NamesRead(), std::vector<std::string>{"p1.POS"});
 #endif
 }
 

@@ -78,7 +78,7 @@ class WhereaboutsTest : public ::testing::Test {
 
 TEST_F(WhereaboutsTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
   WriteFile(install_.game() / "image/P001.JPG", "portrait");
-  host_.unwritable_folders = {"image", "QuillterraBackup\\pmodel"};
+  host_.rights.unwritable_folders = {"image", "QuillterraBackup\\pmodel"};
 
   const Whereabouts standing = FindWhereabouts(host_);
 
@@ -115,7 +115,7 @@ TEST_F(WhereaboutsTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
   EXPECT_EQ(standing.program_folder_with_game, install_.program().string());
   EXPECT_FALSE(ShowsSlotContents(standing));
   EXPECT_FALSE(CanSwapRole(standing, "p25"));
-  EXPECT_TRUE(host_.folders_checked.empty());
+  EXPECT_TRUE(host_.rights.folders_checked.empty());
 }
 
 TEST_F(WhereaboutsTest, WithoutALibraryEveryRoleIsUnavailable) {

@@ -18,7 +18,8 @@ namespace {
 
 TEST(Form1Test, LoadSetsTheCaptionAndKeepsTheDesignedFrame) {
   RecordOnlyHost host;
-  Form1 form(host);
+  testing::RecordingNotices notices;
+  Form1 form(host, notices);
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -37,7 +38,8 @@ TEST(Form1Test, LoadSetsTheCaptionAndKeepsTheDesignedFrame) {
 
 TEST(Form1Test, PlayerCoversTheWindowFromTheCornerAndItsMenuStaysVisible) {
   RecordOnlyHost host;
-  Form1 form(host);
+  testing::RecordingNotices notices;
+  Form1 form(host, notices);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
@@ -75,19 +77,21 @@ TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
   };
   for (const Case& c : cases) {
     RecordOnlyHost host;
-    Form1 form(host);
+    testing::RecordingNotices notices;
+    Form1 form(host, notices);
     emit form.shockwave_flash1()->FSCommand(c.command, c.args);
     ASSERT_TRUE(CommandEnded(form));
-    ASSERT_EQ(host.copies.size(), 1u) << c.copied_from;
-    EXPECT_EQ(host.copies[0].source, c.copied_from);
-    EXPECT_EQ(host.copies[0].destination, c.copied_to);
-    EXPECT_EQ(host.notices, std::vector<std::string>{"程序已中断"});
+    ASSERT_EQ(host.files.copies.size(), 1u) << c.copied_from;
+    EXPECT_EQ(host.files.copies[0].source, c.copied_from);
+    EXPECT_EQ(host.files.copies[0].destination, c.copied_to);
+    EXPECT_EQ(notices.texts, std::vector<std::string>{"程序已中断"});
   }
 }
 
 TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   RecordOnlyHost host;
-  Form1 form(host);
+  testing::RecordingNotices notices;
+  Form1 form(host, notices);
   auto* reason = form.findChild<QLabel*>(QStringLiteral("reasonLine"));
   auto* subtitle = form.findChild<QLabel*>(QStringLiteral("menuSubtitle"));
   ASSERT_TRUE(reason != nullptr && subtitle != nullptr);
@@ -95,9 +99,9 @@ TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
 
   emit form.shockwave_flash1()->FSCommand(QStringLiteral("p25"), QStringLiteral("0"));
   ASSERT_TRUE(CommandEnded(form));
-  EXPECT_EQ(host.notices, std::vector<std::string>{"程序已中断"});
-  ASSERT_FALSE(host.log.empty());  // The reason the dispatcher gives.
-  EXPECT_EQ(reason->text().toStdString(), "中断原因：" + host.log.back());
+  EXPECT_EQ(notices.texts, std::vector<std::string>{"程序已中断"});
+  ASSERT_FALSE(notices.log.empty());  // The reason the dispatcher gives.
+  EXPECT_EQ(reason->text().toStdString(), "中断原因：" + notices.log.back());
   EXPECT_FALSE(reason->isHidden());
   EXPECT_TRUE(subtitle->isHidden());
 
@@ -109,16 +113,18 @@ TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
 
 TEST(Form1Test, AProgramThatCannotStartBecomesANoticeAndTheWindowGoesOn) {
   RecordOnlyHost host;
-  host.fail_to_start = true;
-  Form1 form(host);
+  host.processes.fail_to_start = true;
+  testing::RecordingNotices notices;
+  Form1 form(host, notices);
   emit form.shockwave_flash1()->FSCommand(QStringLiteral("qdyx"), QString());
   ASSERT_TRUE(CommandEnded(form));
   emit form.shockwave_flash1()->FSCommand(QStringLiteral("bzwj"), QString());
   ASSERT_TRUE(CommandEnded(form));
-  EXPECT_EQ(host.command_lines.size(), 2u);
-  ASSERT_EQ(host.notices.size(), 2u);
-  EXPECT_EQ(host.notices[0], FailureNotice(OperationError("无法启动程序", host.command_lines[0])));
-  EXPECT_EQ(host.notice_titles[0], "Quillterra提示您");
+  EXPECT_EQ(host.processes.started.size(), 2u);
+  ASSERT_EQ(notices.texts.size(), 2u);
+  EXPECT_EQ(notices.texts[0],
+            FailureNotice(OperationError("无法启动程序", host.processes.started[0].first)));
+  EXPECT_EQ(notices.titles[0], "Quillterra提示您");
 }
 
 }  // namespace

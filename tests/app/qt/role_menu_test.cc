@@ -71,7 +71,7 @@ class RoleMenuTest : public ::testing::Test {
   }
 
   void ShowPlayer() {
-    player_ = std::make_unique<RoleMenuControl>(*host_);
+    player_ = std::make_unique<RoleMenuControl>(*host_, notices_);
     states_shown_ = std::make_unique<QSignalSpy>(player_->menu(), &RoleMenu::SlotStatesShown);
     player_->resize(753, 551);
     player_->show();
@@ -91,6 +91,7 @@ class RoleMenuTest : public ::testing::Test {
   QTemporaryDir game_folder_;
   std::unique_ptr<testing::ScopedWorkingDirectory> working_directory_;
   std::unique_ptr<testing::RecordingHost> host_;
+  testing::RecordingNotices notices_;
   std::unique_ptr<RoleMenuControl> player_;
   std::unique_ptr<QSignalSpy> spy_;
   std::unique_ptr<QSignalSpy> states_shown_;
@@ -403,7 +404,8 @@ TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
   const std::string original = ReadBytes(game / "pmodel" / "p3.skc");
   testing::ScopedWorkingDirectory working_directory(game);
   testing::RecordingHost host(program_folder.path().toStdString());
-  Form1 form(host);
+  testing::RecordingNotices notices;
+  Form1 form(host, notices);
   QSignalSpy states_shown(form.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -421,14 +423,14 @@ TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
   // or after the command's own: wait for the one that shows the swap.
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return slot_list->item(3)->text() == QStringLiteral("3 · 萧安"); }, 10000));
-  EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(notices.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：萧安"));
   ASSERT_TRUE(restore->isEnabled());
 
   QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::AltModifier);
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return slot_list->item(3)->text() == QStringLiteral("3 · 原版"); }, 10000));
-  EXPECT_EQ(host.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+  EXPECT_EQ(notices.texts, (std::vector<std::string>{"更新成功", "更新成功"}));
   EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：原版"));
   EXPECT_FALSE(restore->isEnabled());
   EXPECT_EQ(ReadBytes(game / "pmodel" / "p3.skc"), original);
@@ -442,7 +444,7 @@ class SessionWindowTest : public ::testing::Test {
         cwd_((WriteDemoDataRoot(program_folder_.path().toStdString()), WriteDemoGameFolder(game_),
               game_)),
         host_(program_folder_.path().toStdString()),
-        form_(host_),
+        form_(host_, notices_),
         states_shown_(form_.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown) {
     form_.show();
   }
@@ -457,6 +459,7 @@ class SessionWindowTest : public ::testing::Test {
   std::filesystem::path game_;
   testing::ScopedWorkingDirectory cwd_;
   testing::RecordingHost host_;
+  testing::RecordingNotices notices_;
   Form1 form_;
   QSignalSpy states_shown_;
 };
@@ -485,7 +488,7 @@ TEST_F(SessionWindowTest, WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswe
   EXPECT_TRUE(menu->session().busy());
 
   ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->session().busy(); }, 60000));
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"程序已中断"});
   EXPECT_EQ(reason->text().toStdString(),
             "中断原因：另一个程序正在修改这个游戏文件夹：QuillterraBackup\\orvanta.lock");
   EXPECT_EQ(filter->text(), QStringLiteral("p2"));
@@ -498,12 +501,14 @@ TEST_F(SessionWindowTest, ASwapMadeOutsideTheWindowShowsInTheChips) {
   EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
   // As the command line tool would, in another host.
   testing::RecordingHost other(program_folder_.path().toStdString());
+  testing::RecordingNotices other_notices;
   ToolState tool_state;
-  ASSERT_EQ(RunPlayerCommand(other, tool_state, "p7", "3").outcome, CommandOutcome::kDone);
+  ASSERT_EQ(RunPlayerCommand(other, other_notices, tool_state, "p7", "3").outcome,
+            CommandOutcome::kDone);
   EXPECT_TRUE(QTest::qWaitFor(
       [slot_list] { return slot_list->item(3)->text() == QStringLiteral("3 · 萧安"); }, 10000))
       << slot_list->item(3)->text().toStdString();
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(notices_.texts.empty());
 }
 
 TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
@@ -515,7 +520,8 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   WriteDemoGameFolder(game);
   testing::ScopedWorkingDirectory working_directory(game);
   testing::RecordingHost host(program.string());
-  Form1 form(host);
+  testing::RecordingNotices notices;
+  Form1 form(host, notices);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
@@ -525,7 +531,7 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   // The swap runs off the window's thread; the menu is busy until it has ended.
   ASSERT_TRUE(QTest::qWaitFor(
       [&form] { return !form.shockwave_flash1()->menu()->session().busy(); }, 10000));
-  EXPECT_EQ(host.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(notices.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(form.state().last_role_name, "萧安 ");
   const std::filesystem::path models = program / "QuillterraData" / "ROLES" / "pmodels";
   for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {

@@ -42,13 +42,14 @@ class WhereaboutsWindow {
       : working_directory_(working_directory),
         host_(program.string()),
         refused_(StartInGameFolder(host_, arguments)),
-        form_(host_) {
+        form_(host_, notices_) {
     menu().session().GameFolderRefused(refused_);
     form_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form_));
   }
 
   testing::RecordingHost& host() { return host_; }
+  testing::RecordingNotices& notices() { return notices_; }
   RoleMenu& menu() { return *form_.shockwave_flash1()->menu(); }
 
   template <typename T>
@@ -126,6 +127,7 @@ class WhereaboutsWindow {
  private:
   testing::ScopedWorkingDirectory working_directory_;
   testing::RecordingHost host_;
+  testing::RecordingNotices notices_;
   std::string refused_;
   Form1 form_;
 };
@@ -178,7 +180,7 @@ TEST_F(WhereaboutsTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChos
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
   EXPECT_EQ(window.Lines().first(), QString::fromStdString("游戏文件夹：" + game().string()));
   window.Swap("p7", 3);
-  EXPECT_EQ(window.host().notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(window.notices().texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(ReadFile(game() / "pmodel/p3.POS"),
             ReadFile(program() / "QuillterraData/ROLES/pmodels/p7.POS"));
   EXPECT_TRUE(fs::is_empty(elsewhere()));
@@ -263,7 +265,7 @@ TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   // A malformed file is refused with the line that is wrong; nothing is previewed.
   testing::WriteFile(lineup_file, "3 p99\n");
   QTest::mouseClick(apply_button, Qt::LeftButton);
-  EXPECT_EQ(window.host().notices, std::vector<std::string>{"阵容文件第 1 行：未知角色：p99"});
+  EXPECT_EQ(window.notices().texts, std::vector<std::string>{"阵容文件第 1 行：未知角色：p99"});
   EXPECT_TRUE(shown_changes.empty());
 
   // 取消: the preview named the changed slot only, and nothing changed.
@@ -279,7 +281,7 @@ TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   apply = true;
   QTest::mouseClick(apply_button, Qt::LeftButton);
   ASSERT_TRUE(window.CommandEnded());
-  EXPECT_EQ(window.host().notices.back(), "更新成功");
+  EXPECT_EQ(window.notices().texts.back(), "更新成功");
   EXPECT_EQ(ReadFile(game() / "pmodel/p3.POS"),
             ReadFile(program() / "QuillterraData/ROLES/pmodels/p25.POS"));
   EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 阿卡丽")));
@@ -360,8 +362,8 @@ TEST_F(WhereaboutsTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts)
   fs::remove(roles_file);
   WhereaboutsWindow window(program(), game());
   QTest::mouseClick(window.Find<QPushButton>("rolesFileButton"), Qt::LeftButton);
-  EXPECT_TRUE(window.host().started.empty());
-  EXPECT_TRUE(window.host().notices.empty());
+  EXPECT_TRUE(window.host().processes.started.empty());
+  EXPECT_TRUE(window.notices().texts.empty());
   EXPECT_EQ(window.Find<QLabel>("reasonLine")->text(),
             QString::fromStdString("中断原因：找不到角色列表：" + roles_file.string()));
   EXPECT_FALSE(fs::exists(roles_file));
@@ -419,7 +421,7 @@ TEST_F(WhereaboutsTest, RestoreAllPutsBackEverySlotAndIsOnlyOfferedWhenOneIsSwap
 
   QTest::mouseClick(restore_all, Qt::LeftButton);
   ASSERT_TRUE(window.CommandEnded());
-  EXPECT_EQ(window.host().notices, (std::vector<std::string>{"更新成功", "更新成功", "更新成功"}));
+  EXPECT_EQ(window.notices().texts, (std::vector<std::string>{"更新成功", "更新成功", "更新成功"}));
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
   EXPECT_FALSE(restore_all->isEnabled());
   EXPECT_EQ(SnapshotFolder(game(), "QuillterraBackup"), as_made);
@@ -440,7 +442,7 @@ TEST(WhereaboutsAsAnotherUserTest, AGameFolderTheUserMayNotWriteIsSaidAndNothing
         << window.Lines().join(QLatin1Char('\n')).toStdString();
 
     window.Swap("p7", 3);
-    EXPECT_EQ(window.host().notices, std::vector<std::string>{"程序已中断"});
+    EXPECT_EQ(window.notices().texts, std::vector<std::string>{"程序已中断"});
     EXPECT_TRUE(window.Find<QLabel>("reasonLine")
                     ->text()
                     .startsWith(QStringLiteral("中断原因：没有写入权限：")))

@@ -3,25 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line.h"
 #include "host/host_services.h"
+#include "tests/test_support.h"
 
 namespace orvanta {
 
-/// Host services that only record, with no files behind them: the game is always installed,
-/// started programs and copies are written down, and copies (and, when asked, program starts)
-/// fail. (tests/test_support.h's RecordingHost records in front of the real host.)
-class RecordOnlyHost : public HostServices {
+/// Files that only record, with none behind them: the game is always installed, copies are
+/// written down and refused, and everything else that reads or writes fails.
+class RecordOnlyFiles : public FileSystem {
  public:
   struct Copy {
     std::string source;
     std::string destination;
   };
 
-  explicit RecordOnlyHost(std::string program_folder = "/opt/orvanta")
-      : program_folder_(std::move(program_folder)) {}
-
-  std::string ProgramFolder() override { return program_folder_; }
   bool FileExists(const std::string&) override { return true; }
   PathStatus Inspect(const std::string&) override { return {}; }
   std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& staged) override {
@@ -33,22 +28,6 @@ class RecordOnlyHost : public HostServices {
     throw OperationError("copy refused", source);
   }
   void DeleteFile(const std::string& path) override { throw OperationError("delete", path); }
-  void StartGame() override { Started(kGameCommandLine); }
-  void OpenRolesFile(const std::string& path) override { Started(RolesFileCommandLine(path)); }
-  void ShowMessageBox(const std::string& text, const std::string& title) override {
-    notices.push_back(text);
-    notice_titles.push_back(title);
-  }
-  std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t) override {
-    throw OperationError("read", path);
-  }
-  bool SameTextEntriesExcept(const std::string& path, const std::string&, std::size_t) override {
-    throw OperationError("read", path);
-  }
-  void Log(const std::string& line) override { log.push_back(line); }
-  void RewriteTextEntry(const std::string& path, std::size_t, const TextEntry&) override {
-    throw OperationError("write", path);
-  }
   std::vector<FolderEntry> ListFolder(const std::string& path) override {
     throw OperationError("list", path);
   }
@@ -57,33 +36,63 @@ class RecordOnlyHost : public HostServices {
     throw OperationError("write", path);
   }
   void CreateFolder(const std::string& path) override { throw OperationError("mkdir", path); }
-  void StopGame() override { ++games_stopped; }
+
+  std::vector<Copy> copies;
+};
+
+/// A string table that can be neither read nor written.
+class RefusedStringTable : public StringTable {
+ public:
+  std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t) override {
+    throw OperationError("read", path);
+  }
+  bool SameTextEntriesExcept(const std::string& path, const std::string&, std::size_t) override {
+    throw OperationError("read", path);
+  }
+  void RewriteTextEntry(const std::string& path, std::size_t, const TextEntry&) override {
+    throw OperationError("write", path);
+  }
+};
+
+/// A made-up installation: the tool in `program_folder`, a game folder that cannot be changed,
+/// every folder writable.
+class MadeUpInstallation : public Installation {
+ public:
+  explicit MadeUpInstallation(std::string program_folder)
+      : program_folder_(std::move(program_folder)) {}
+
+  std::string ProgramFolder() override { return program_folder_; }
   std::string GameFolder() override { return "/games/meteor"; }
   void ChangeGameFolder(const std::string& path) override { throw OperationError("cd", path); }
   bool CanWriteFolder(const std::string&) override { return true; }
   std::vector<std::string> DataRootsLookedAt() override {
     return {program_folder_ + "/QuillterraData"};
   }
-  void RestartElevated(const std::string& folder) override {
-    throw OperationError("runas", folder);
-  }
-
-  bool fail_to_start = false;
-  int games_stopped = 0;
-  std::vector<Copy> copies;
-  /// What was started, as the command line the Windows host starts it with.
-  std::vector<std::string> command_lines;
-  std::vector<std::string> notices;
-  std::vector<std::string> notice_titles;
-  std::vector<std::string> log;
 
  private:
-  void Started(const std::string& command_line) {
-    command_lines.push_back(command_line);
-    if (fail_to_start) throw OperationError("无法启动程序", command_line);
-  }
-
   std::string program_folder_;
+};
+
+/// The stand-ins of RecordOnlyHost, made before it.
+struct RecordOnlyParts {
+  explicit RecordOnlyParts(std::string program_folder)
+      : processes(nullptr), installation(std::move(program_folder)) {}
+
+  RecordOnlyFiles files;
+  RefusedStringTable table;
+  testing::RecordingProcesses processes;
+  MadeUpInstallation installation;
+  WindowsOnly windows_only;
+};
+
+/// Host services that only record, with no files behind them (RecordOnlyFiles): started programs
+/// are written down (never started), and copies fail. (tests/test_support.h's RecordingHost
+/// records in front of the real host.)
+class RecordOnlyHost : public RecordOnlyParts, public testing::ComposedHost {
+ public:
+  explicit RecordOnlyHost(std::string program_folder = "/opt/orvanta")
+      : RecordOnlyParts(std::move(program_folder)),
+        ComposedHost(files, table, processes, installation, windows_only) {}
 };
 
 }  // namespace orvanta

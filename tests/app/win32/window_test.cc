@@ -34,6 +34,7 @@ namespace {
 using testing::FakeInstall;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 
 // Handles the window's messages until the condition holds, for at most `seconds`.
@@ -88,7 +89,7 @@ class Win32WindowTest : public ::testing::Test {
   void Open() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     com_started_ = true;
-    form_ = std::make_unique<Form1>(host_);
+    form_ = std::make_unique<Form1>(host_, notices_);
     ShowWindow(form_->hwnd(), SW_SHOWNORMAL);
     RoleMenu& menu = this->menu();
     if (!menu.state().ShowsSlotContents()) {
@@ -138,7 +139,7 @@ class Win32WindowTest : public ::testing::Test {
   }
   std::vector<std::string> Started() const {
     std::vector<std::string> command_lines;
-    for (const auto& [command_line, window_state] : host_.started) {
+    for (const auto& [command_line, window_state] : host_.processes.started) {
       if (command_line.rfind("taskkill", 0) != 0) command_lines.push_back(command_line);
     }
     return command_lines;
@@ -146,6 +147,7 @@ class Win32WindowTest : public ::testing::Test {
 
   FakeInstall install_;
   RecordingHost host_;
+  RecordingNotices notices_;
   std::optional<ScopedWorkingDirectory> cwd_;
   std::unique_ptr<Form1> form_;
   bool com_started_ = false;
@@ -218,14 +220,14 @@ TEST_F(Win32WindowTest, ControlsFollowTheMenuAndSwapThroughTheDispatcher) {
   // The swap button runs the swap; the slot then says it holds the role, and can be restored.
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
   ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(host_.titles, std::vector<std::string>{"Quillterra提示您"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(notices_.titles, std::vector<std::string>{"Quillterra提示您"});
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
   ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }));
   ASSERT_TRUE(IsWindowEnabled(control(kRestoreButtonControl)));
   SendMessageW(control(kRestoreButtonControl), BM_CLICK, 0, 0);
   ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+  EXPECT_EQ(notices_.texts, (std::vector<std::string>{"更新成功", "更新成功"}));
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
   EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 原版"; }));
 }
@@ -248,17 +250,17 @@ TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
     EXPECT_EQ(GetFocus(), control(step.focus_after)) << "after key " << step.key;
   }
   EXPECT_EQ(menu().state().chosen_slot(), 0u);
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(notices_.texts.empty());
 
   // An Enter held down from before swaps nothing; a new press swaps, once.
   EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(notices_.texts.empty());
   EXPECT_TRUE(Press(VK_RETURN));
   ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p0.POS"), "p25.POS");
   EXPECT_TRUE(Press(VK_RETURN, /*repeated=*/true));
-  EXPECT_EQ(host_.notices.size(), 1u);
+  EXPECT_EQ(notices_.texts.size(), 1u);
 
   // Ctrl+Enter swaps from anywhere, here the tiles.
   SetFocus(control(kRoleGridControl));
@@ -266,7 +268,7 @@ TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
   EXPECT_TRUE(Press(VK_RETURN));
   HoldModifier(VK_CONTROL, false);
   ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(host_.notices.size(), 2u);
+  EXPECT_EQ(notices_.texts.size(), 2u);
 
   // Escape empties the filter and goes back to it; every role shows again.
   EXPECT_TRUE(Press(VK_ESCAPE));
@@ -311,7 +313,7 @@ TEST_F(Win32WindowTest, TheStepsBothWindowsTakeAlike) {
     EXPECT_EQ(WindowText(control(kFilterControl)), step.filter_after);
     if (step.slot_after) EXPECT_EQ(menu().state().chosen_slot(), step.slot_after);
   }
-  EXPECT_TRUE(host_.notices.empty());  // No step sends a command.
+  EXPECT_TRUE(notices_.texts.empty());  // No step sends a command.
 }
 
 TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
@@ -319,10 +321,10 @@ TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 0, chosen at start.
   ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(control(kRestoreButtonControl)) != 0; }));
   EXPECT_TRUE(PressWithAlt('R', /*repeated=*/true));
-  EXPECT_EQ(host_.notices.size(), 1u);
+  EXPECT_EQ(notices_.texts.size(), 1u);
   EXPECT_TRUE(PressWithAlt('R'));
   ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(host_.notices, (std::vector<std::string>{"更新成功", "更新成功"}));
+  EXPECT_EQ(notices_.texts, (std::vector<std::string>{"更新成功", "更新成功"}));
   EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p0.POS"), "old p0.POS");
 }
 
@@ -334,7 +336,7 @@ TEST_F(Win32WindowTest, AltWithShiftIsNoMnemonic) {
   const bool used = PressWithAlt('R');
   HoldModifier(VK_SHIFT, false);
   EXPECT_FALSE(used);
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
 }
 
 TEST_F(Win32WindowTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts) {
@@ -342,7 +344,7 @@ TEST_F(Win32WindowTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts)
   EXPECT_TRUE(Press(VK_RETURN));
   EXPECT_TRUE(PressWithAlt('L'));
   EXPECT_TRUE(Started().empty());
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(notices_.texts.empty());
   EXPECT_EQ(WindowText(control(kStopReasonControl)),
             "中断原因：找不到角色列表：" + host_.ProgramFolder() + kRolesFile);
   EXPECT_TRUE(IsWindowVisible(control(kStopReasonControl)));
@@ -367,7 +369,7 @@ TEST_F(Win32WindowTest, EnterAndTheMnemonicsPressTheUtilityButtons) {
       "notepad.exe " + QuoteCommandLineArgument(host_.ProgramFolder() + kRolesFile);
   EXPECT_EQ(Started(),
             (std::vector<std::string>{roles_file, ".\\Meteor.exe", roles_file, ".\\Meteor.exe"}));
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(notices_.texts.empty());
 }
 
 TEST_F(Win32WindowTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
@@ -550,9 +552,9 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   Type(L"p25");
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
   ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
-  ASSERT_FALSE(host_.log.empty());
-  EXPECT_EQ(WindowText(reason), "中断原因：" + host_.log.back());
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"程序已中断"});
+  ASSERT_FALSE(notices_.log.empty());
+  EXPECT_EQ(WindowText(reason), "中断原因：" + notices_.log.back());
   EXPECT_TRUE(IsWindowVisible(reason));
   EXPECT_FALSE(IsWindowVisible(control(kSubtitleControl)));
 
@@ -592,7 +594,7 @@ TEST_F(Win32WindowTest, WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers
   EXPECT_TRUE(menu().session().busy());
 
   ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(host_.notices, std::vector<std::string>{"程序已中断"});
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"程序已中断"});
   EXPECT_EQ(WindowText(reason),
             "中断原因：另一个程序正在修改这个游戏文件夹：QuillterraBackup\\orvanta.lock");
   EXPECT_EQ(WindowText(filter), "p7");
@@ -604,11 +606,13 @@ TEST_F(Win32WindowTest, ASwapMadeOutsideTheWindowShowsInTheSlots) {
   EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
   // As the command line tool would, in another host.
   RecordingHost other(install_.program().string());
+  RecordingNotices other_notices;
   ToolState tool_state;
-  ASSERT_EQ(RunPlayerCommand(other, tool_state, "p25", "3").outcome, CommandOutcome::kDone);
+  ASSERT_EQ(RunPlayerCommand(other, other_notices, tool_state, "p25", "3").outcome,
+            CommandOutcome::kDone);
   EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
       << ListText(slots, 1, 0);
-  EXPECT_TRUE(host_.notices.empty());
+  EXPECT_TRUE(notices_.texts.empty());
 }
 
 TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
@@ -984,7 +988,7 @@ TEST_F(Win32WhereaboutsTest, TheChipsAreThoseOfTheFolderChosen) {
   SendMessageW(LineStartingWith("这里不是游戏文件夹").button, BM_CLICK, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 19, 0) == "20 · 原版"; }))
       << ListText(slots, 19, 0);
-  EXPECT_EQ(menu().state().SlotNumberText(19), "20");
+  EXPECT_EQ(menu().texts().SlotNumberText(19), "20");
   ListView_SetItemState(slots, 19, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 20 号位");
 }
@@ -1073,7 +1077,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LibraryCase>& info) { return std::string(info.param.what); });
 
 TEST_F(Win32WhereaboutsTest, WithoutTheRightToWriteTheWindowOpensAgainAsAdministrator) {
-  host_.unwritable_folders = {"pmodel"};
+  host_.rights.unwritable_folders = {"pmodel"};
   Enter(install_.game());
   ASSERT_NO_FATAL_FAILURE(Open());
   const ShownLine line = LineStartingWith("没有写入权限");
@@ -1084,7 +1088,7 @@ TEST_F(Win32WhereaboutsTest, WithoutTheRightToWriteTheWindowOpensAgainAsAdminist
 
   HWND window = form_->hwnd();
   SendMessageW(line.button, BM_CLICK, 0, 0);
-  EXPECT_EQ(host_.elevated_restarts, std::vector<std::string>{host_.GameFolder()});
+  EXPECT_EQ(host_.restarts.elevated_restarts, std::vector<std::string>{host_.GameFolder()});
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
 }
 
