@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/console/console_win32.h"
+#include "app/win32/first_frame_probe.h"
 #include "app/win32/form1.h"
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
@@ -98,13 +99,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     }
     ShowWindow(window.hwnd(), show_command == SW_SHOWDEFAULT ? SW_SHOWNORMAL : show_command);
     UpdateWindow(window.hwnd());
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-      if (window.PreTranslateMessage(message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
+    if (!FirstFrameProbeEnded(window.hwnd())) {
+      MSG message;
+      while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (window.PreTranslateMessage(message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      status = static_cast<int>(message.wParam);
     }
-    status = static_cast<int>(message.wParam);
   } catch (const std::exception& failure) {
     // Nothing the window can do without its host services: say why, then end.
     MessageBoxW(nullptr, Widen(orvanta::FailureNotice(failure)).c_str(),

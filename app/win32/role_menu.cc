@@ -20,6 +20,8 @@ constexpr wchar_t kMenuClass[] = L"OrvantaRoleMenu";
 constexpr UINT kJobDone = WM_APP + 1;
 // Posted by the watching thread when something changed in a watched folder.
 constexpr UINT kFoldersChanged = WM_APP + 2;
+// Posted by the menu's first paint: the portraits are read and drawn once the first frame is.
+constexpr UINT kShowPortraits = WM_APP + 3;
 
 // The role grid shows whole rows of tiles only, so no row of names is ever cut off.
 constexpr int kTileRowsShown = 3;
@@ -313,7 +315,10 @@ void RoleMenu::SetDpi(UINT dpi) {
 }
 
 GdiObject RoleMenu::RolePicture(std::size_t role, int size) {
-  GdiObject picture = painter_.Decode(ReadRolePortrait(host_, state().roles()[role]), size);
+  GdiObject picture;
+  if (portraits_shown_) {
+    picture = painter_.Decode(ReadRolePortrait(host_, state().roles()[role]), size);
+  }
   if (picture.get() == nullptr)
     picture = PortraitPainter::Placeholder(static_cast<int>(role), size);
   return picture;
@@ -321,9 +326,11 @@ GdiObject RoleMenu::RolePicture(std::size_t role, int size) {
 
 void RoleMenu::BuildTileImages() {
   const int size = Scale(kTilePortrait, dpi_);
-  HIMAGELIST images =
-      ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(state().roles().size()), 0);
-  for (std::size_t i = 0; i < state().roles().size(); ++i) {
+  // Before the portraits are shown the list holds no picture, but its size lays the tiles out
+  // as they will be: the tiles show their names only, and nothing moves when the pictures come.
+  const std::size_t count = portraits_shown_ ? state().roles().size() : 0;
+  HIMAGELIST images = ImageList_Create(size, size, ILC_COLOR32, static_cast<int>(count), 0);
+  for (std::size_t i = 0; i < count; ++i) {
     GdiObject picture = RolePicture(i, size);
     PortraitPainter::DrawKeyBadge(picture.bitmap(), state().roles()[i].key, badge_font_.font());
     ImageList_Add(images, picture.bitmap(), nullptr);
@@ -333,6 +340,17 @@ void RoleMenu::BuildTileImages() {
   ListView_SetIconSpacing(grid, Scale(kTileWidth, dpi_), Scale(kTileHeight, dpi_));
   if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
   tile_images_ = images;
+}
+
+void RoleMenu::ShowPortraits() {
+  // What the first paint left to the children is drawn first, so that the whole first frame is
+  // on the screen before a portrait is read.
+  RedrawWindow(GetAncestor(hwnd_, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  portraits_shown_ = true;
+  BuildTileImages();
+  InvalidateRect(control(kRoleGridControl), nullptr, TRUE);
+  previews_.clear();
+  InvalidateRect(control(kPortraitControl), nullptr, FALSE);
 }
 
 void RoleMenu::BuildSlotCells() {
@@ -911,6 +929,11 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                  Scale(kPanel.bottom, dpi_)};
       DrawEdge(dc, &panel, EDGE_ETCHED, BF_RECT);
       EndPaint(hwnd_, &paint);
+      // Queued before the first look at the slots posts its answer.
+      if (!portraits_queued_) {
+        portraits_queued_ = true;
+        PostMessageW(hwnd_, kShowPortraits, 0, 0);
+      }
       session_.Drawn();
       return 0;
     }
@@ -940,6 +963,9 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case kFoldersChanged:
       session_.FolderChanged();
+      return 0;
+    case kShowPortraits:
+      ShowPortraits();
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);

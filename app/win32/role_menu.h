@@ -102,7 +102,12 @@ class RoleMenu : private MenuView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  /// The tiles' image list, sized for the dpi: empty until the portraits are shown, so that the
+  /// first frame reads and decodes none; then every role's picture with its key.
   void BuildTileImages();
+  /// Once the first frame has been drawn, whole: fills the tiles' pictures and draws the preview's
+  /// portrait in place of its placeholder.
+  void ShowPortraits();
   void FillRoleGrid();
   void FillSlotList();
   void MarkUnavailableTiles();
@@ -143,7 +148,8 @@ class RoleMenu : private MenuView {
   void DrawElidedLine(const DRAWITEMSTRUCT& item);
   /// The colour of a label's text by what it says.
   COLORREF LineColor(int id) const;
-  /// The picture of a role: its portrait, or a drawn figure when it shows none.
+  /// The picture of a role: its portrait, or a drawn figure when it shows none or before the
+  /// portraits are shown.
   GdiObject RolePicture(std::size_t role, int size);
   HBITMAP PreviewPicture(std::size_t role);
 
@@ -163,6 +169,10 @@ class RoleMenu : private MenuView {
   UINT dpi_ = 96;
   PortraitPainter painter_;
   HIMAGELIST tile_images_ = nullptr;
+  /// Set after the first frame: from then on roles show their portraits (ShowPortraits).
+  bool portraits_shown_ = false;
+  /// Set when the menu's first paint has queued ShowPortraits.
+  bool portraits_queued_ = false;
   HIMAGELIST slot_cells_ = nullptr;
   std::map<std::size_t, GdiObject> previews_;
   GdiObject text_font_, small_font_, title_font_, name_font_, swap_font_, bold_font_, badge_font_;

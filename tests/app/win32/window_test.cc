@@ -85,17 +85,21 @@ class Win32WindowTest : public ::testing::Test {
     cwd_.emplace(folder);
   }
 
-  // Makes and shows the window; in a game folder, waits until what the slots hold is first known.
+  // Makes and shows the window; waits until the tiles have their pictures and, in a game folder,
+  // until what the slots hold is first known.
   void Open() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     com_started_ = true;
     form_ = std::make_unique<Form1>(host_, notices_);
     ShowWindow(form_->hwnd(), SW_SHOWNORMAL);
     RoleMenu& menu = this->menu();
-    if (!menu.state().ShowsSlotContents()) {
-      PumpUntil([] { return true; });  // What is queued, once.
-      return;
-    }
+    // The tiles' pictures come once the first frame is drawn.
+    ASSERT_TRUE(PumpUntil([&] {
+      return ImageList_GetImageCount(
+                 ListView_GetImageList(control(kRoleGridControl), LVSIL_NORMAL)) ==
+             static_cast<int>(menu.state().roles().size());
+    }));
+    if (!menu.state().ShowsSlotContents()) return;
     ASSERT_TRUE(PumpUntil([&] { return menu.state().slot_state(0) != nullptr; }));
   }
 
@@ -442,6 +446,47 @@ RECT ItemRect(HWND list, int item, int part = LVIR_BOUNDS) {
 bool Inside(const RECT& inner, const RECT& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
+}
+
+// How many colours the rectangle of a control's client area shows.
+std::size_t ColorsIn(HWND control, const RECT& rect) {
+  RECT area{};
+  GetClientRect(control, &area);
+  const std::vector<std::uint32_t> pixels = ClientPixels(control);
+  std::vector<std::uint32_t> colors;
+  for (int y = std::max(rect.top, 0L); y < std::min(rect.bottom, area.bottom); ++y) {
+    for (int x = std::max(rect.left, 0L); x < std::min(rect.right, area.right); ++x) {
+      colors.push_back(pixels[static_cast<std::size_t>(y * area.right + x)]);
+    }
+  }
+  std::sort(colors.begin(), colors.end());
+  return static_cast<std::size_t>(std::unique(colors.begin(), colors.end()) - colors.begin());
+}
+
+TEST_F(Win32WindowTest, TilePicturesComeAfterTheFirstFrameWithoutMovingTheTiles) {
+  form_.reset();
+  form_ = std::make_unique<Form1>(host_, notices_);
+  HWND grid = control(kRoleGridControl);
+  auto pictures = [&] {
+    return ImageList_GetImageCount(ListView_GetImageList(grid, LVSIL_NORMAL));
+  };
+  // The first frame, drawn whole before anything queued has run: the tiles hold no picture yet,
+  // their picture's place is blank, but they are laid out for pictures of their size.
+  ShowWindow(form_->hwnd(), SW_SHOWNORMAL);
+  RedrawWindow(form_->hwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_EQ(pictures(), 0);
+  // Tile 1 (p1, no portrait in the library) is not the chosen one, so nothing frames it.
+  const RECT icon = ItemRect(grid, 1, LVIR_ICON);
+  const RECT bounds = ItemRect(grid, 1);
+  EXPECT_EQ(ColorsIn(grid, icon), 1u);
+
+  // Once the first frame is drawn, every role's picture: here the drawn figure with the key.
+  ASSERT_TRUE(PumpUntil([&] { return pictures() == 91; }));
+  EXPECT_GT(ColorsIn(grid, icon), 8u);
+  const RECT icon_after = ItemRect(grid, 1, LVIR_ICON);
+  const RECT bounds_after = ItemRect(grid, 1);
+  EXPECT_TRUE(EqualRect(&icon, &icon_after));
+  EXPECT_TRUE(EqualRect(&bounds, &bounds_after));
 }
 
 // A game with the twenty slots of the game as it comes.
