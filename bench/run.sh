@@ -4,7 +4,9 @@
 # of an ordinary machine), the restore against the swap on large string tables, the system calls
 # of one swap (when strace is there), the looks at the slots against reading their files, the
 # string-table rewrite against cp and durable copies, and
-# the window's first frame against a bare Qt window. Benchmarks report figures; they never fail on time.
+# the window's first frame against a bare Qt window, and the Windows window's first frame against
+# a bare Win32 window under Wine (when Wine and the mingw-w64 cross compiler are there; built in
+# build-bench-win64/). Benchmarks report figures; they never fail on time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -14,6 +16,12 @@ bash scripts/setup.sh
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
 targets=(orvanta-bench orvanta orvanta-cli orvanta-make-demo orvanta-bare-window)
 cmake --build "$build" -j2 --target "${targets[@]}"
+windows_build="$root/build-bench-win64"
+if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++ >/dev/null; then
+  cmake -S . -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DORVANTA_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$windows_build" -j2 --target orvanta orvanta-bare-window
+fi
 
 # On the disk, beside the build, as a real game folder would be (not on a memory file system).
 work=$(mktemp -d "$build/work.XXXXXX")
@@ -105,12 +113,41 @@ weights or the widgets. What the first frame does not show waits until it has be
 zero-time timer queued at the menu's first paint): the portraits in view (placeholders until
 then; tiles out of view are never drawn before they scroll in), the search box's clear button
 (shown only once something is typed, its icon decoded when it is made) and the first look at
-the slots, which runs off the window's thread. The Windows window's first frame is not measured
-here yet; before it shows, it decodes every portrait and draws every placeholder into its
-tiles' image list (app/win32/role_menu.cc, BuildTileImages), the first thing to move after its
-first paint: timed inside the process under Wine (warm server, virtual display, a shared
-machine), that image list took about a third of making the window (18 to 78 ms of 46 to 218 ms),
-while each start of a program under Wine took more than three seconds here.
+the slots, which runs off the window's thread.
+
+## Windows window under Wine: start to first full frame
+
+`orvanta.exe` (Release, cross-built with mingw-w64) in the demo game folder against a bare Win32
+window of its size (`orvanta-bare-window.exe`, bench/bare_window_win32_main.cc), alternating, in
+a fresh Wine prefix on the virtual display with one Wine server kept up for every run (so that
+Wine's own start is warm for both). Each prints "first frame" once its window has been drawn
+whole (app/win32/first_frame_probe.h: with `ORVANTA_EXIT_AFTER_FIRST_FRAME=1`, right after the
+window is shown it paints what is left to paint of the window and its children, prints the line
+and ends); a run is the time from starting the program to that line, medians with the range.
+
+TEXT
+  bash bench/wine_first_frame.sh "$windows_build" "$build/app/orvanta-make-demo"
+  cat <<'TEXT'
+
+Where the Windows start's time goes (timed inside the process under Wine, warm server, virtual
+display, a shared machine, 2026-12-14, three starts of each, alternating, in a busier hour than
+the table's: orvanta.exe's first frame 316 to 528 ms after its start, the bare window's 185 to
+293 ms): Wine starting the process and loading what it imports (advapi32, ole32, shell32 and the
+common controls 6 that its manifest asks for) until COM and the common controls are set up: 260
+to 440 ms after the start, as long as the bare window, which imports user32 and gdi32 only,
+takes for all of its first frame; the host services and the session: under 1 ms; making the window, its controls and fonts: 23 to 57 ms;
+showing it and painting it with its children: 32 to 103 ms. The tiles' pictures (every portrait
+decoded, every placeholder drawn: 19 to 39 ms here) are no longer part of it: until the menu's
+first paint has been drawn whole the tiles' image list is empty (sized for the pictures, so the
+tiles are laid out as they will be and nothing moves), and a message that first paint posts
+fills it (app/win32/role_menu.cc, ShowPortraits), as the Qt window does; the preview shows its
+placeholder until then. The first look at the slots starts at that first paint too, off the
+window's thread. Measured as above, one run after the other on 2026-12-14: with the pictures
+made before the window showed, 169 ms against the bare window's 67 (2.52×); with them after its
+first frame, 139 ms against 73 (1.90×). On this shared machine the same row varies between runs
+by up to three times, and the ratio between 1.9× and 3.2×. Ending the program takes Wine about three seconds more,
+which no figure here counts. What is left above the bare window is mostly the libraries loaded
+before the first line of the program runs, then the window's own controls and fonts.
 TEXT
 } >"$out.part"
 mv "$out.part" "$out"

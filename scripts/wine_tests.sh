@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 build=build-win64
 . scripts/virtual_display.sh
 . scripts/cmake_options.sh
+. scripts/wine_prefix.sh
 
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_options[@]}"
@@ -21,19 +22,8 @@ cmake --build "$build" -j"$(nproc)"
 # and only functions that Windows 7 SP1 has.
 bash scripts/check_windows_programs.sh "$build" x86_64
 
-# A fresh prefix in a temporary folder; Wine needs a UTF-8 locale to open paths that are not
-# ASCII. Mono and Gecko are never asked for, and no shortcut a test makes reaches the menus of
-# the desktop this runs on.
-wine_home=$(mktemp -d)
-export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY LC_ALL
-stop_wine() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  stop_virtual_display
-  rm -rf "$wine_home"
-}
-trap stop_wine EXIT
+# A fresh prefix in a temporary folder (scripts/wine_prefix.sh).
+make_wine_home
 
 # The display comes before the first Wine call: the prefix is booted on the display its windows
 # use.
@@ -53,22 +43,12 @@ else
 fi
 
 echo "Booting a Wine prefix in $WINEPREFIX"
-wineboot -i >/dev/null 2>&1
-wineserver -w
-# A server that stays up between the test programs: each then starts in a fraction of a second.
-# The prefix's own services start with the first program and stay: they are started here, with
-# their output going nowhere, so that they never hold open a pipe that reads a test's output.
-wineserver -p </dev/null >/dev/null 2>&1
-wineboot </dev/null >/dev/null 2>&1
+boot_wine_prefix
 
 if [ "$window_tests" = yes ]; then
-  # The window asks for "Microsoft YaHei UI" and the notice boxes use the message font (Tahoma
-  # in Wine): both are drawn with a Chinese face that Debian has. With no window manager to offer
-  # the focus, Wine takes its foreground window from the X focus (UseTakeFocus=N).
-  for face in "Microsoft YaHei UI" Tahoma; do
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Zen Hei" \
-      /f >/dev/null 2>&1
-  done
+  # With no window manager to offer the focus, Wine takes its foreground window from the X focus
+  # (UseTakeFocus=N).
+  use_window_fonts
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v UseTakeFocus /d N /f >/dev/null 2>&1
   ctest --test-dir "$build" --output-on-failure --timeout 300
   sh tests/app/win32/window_e2e_test.sh "$build/app/orvanta.exe" build/app/orvanta-make-demo \
