@@ -772,18 +772,21 @@ Figures Alternate(int runs, Ours ours, Yardstick yardstick) {
 }
 
 int SlotsBench(const fs::path& work, const std::string& cli) {
-  std::cout << "## Looks at the slots against reading the slot files once\n\n"
-               "A library of the 91 roles (each of their six model files 0.1 to 1 MB) and a game "
-               "folder whose 20 slots each hold a role swapped in by the tool (the originals "
-               "kept), all written an hour before. `orvanta-cli --slots` (a process that looks at "
-               "every slot and prints what it holds) against `cat pmodel/*` (a process that reads "
-               "the slot files once), from the start of the process to its exit; then, in one "
-               "process, a window's first look (nothing known yet) against reading the 120 slot "
-               "files once, and its look after one slot changed (a role swapped into slot 5, "
-               "its files just written) against reading that slot's six files once. Each ratio "
-               "is the median of one round's.\n\n"
-               "| Look | Runs | Look (ms) | Yardstick | Yardstick (ms) | Ratio |\n"
-               "|---|---|---|---|---|---|\n";
+  std::cout
+      << "## Looks at the slots against reading the slot files once\n\n"
+         "A library of the 91 roles (each of their six model files 0.1 to 1 MB) and a game "
+         "folder whose 20 slots each hold a role swapped in by the tool (the originals "
+         "kept), all written an hour before. `orvanta-cli --slots` (a process that looks at "
+         "every slot and prints what it holds; with nothing kept, and with what the run "
+         "before kept in the settings folder) against `cat pmodel/*` (a process that reads "
+         "the slot files once), from the start of the process to its exit; then, in one "
+         "process, a window's first look (nothing known yet) against reading the 120 slot "
+         "files once (with nothing known, and with what `--slots` kept in the settings folder "
+         "for a later run), and its look after one slot changed (a role swapped into slot 5, "
+         "its files just written) against reading that slot's six files once. Each ratio "
+         "is the median of one round's.\n\n"
+         "| Look | Runs | Look (ms) | Yardstick | Yardstick (ms) | Ratio |\n"
+         "|---|---|---|---|---|---|\n";
   fs::remove_all(work);
   const fs::path program = work / "program";
   const fs::path game = work / "game";
@@ -797,17 +800,32 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
   fs::copy_file(cli, cli_copy, fs::copy_options::overwrite_existing);
   sync();
 
+  // The CLI keeps what it learnt in the settings folder, here one of the bench's own.
+  const fs::path settings = work / "settings";
+  setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+  const fs::path seen_file = settings / "orvanta" / orvanta::kSeenFilesFile;
+
   constexpr int kRuns = 21;
   const std::vector<std::string> cat = {"/bin/sh", "-c", "cat pmodel/* >/dev/null"};
   const Figures process = Alternate(
       kRuns,
       [&] {
+        fs::remove(seen_file);
         return RunChild({cli_copy.string(), "--slots"}, game, true).milliseconds;
       },
       [&] { return RunChild(cat, game).milliseconds; });
-  std::cout << "| `orvanta-cli --slots` | " << kRuns << " | " << Fixed(process.ours_ms)
-            << " | `cat pmodel/*` | " << Fixed(process.yardstick_ms) << " | "
-            << Fixed(process.ratio) << "× |\n";
+  std::cout << "| `orvanta-cli --slots`, nothing kept | " << kRuns << " | "
+            << Fixed(process.ours_ms) << " | `cat pmodel/*` | " << Fixed(process.yardstick_ms)
+            << " | " << Fixed(process.ratio) << "× |\n";
+  const Figures kept_process = Alternate(
+      kRuns,
+      [&] {
+        return RunChild({cli_copy.string(), "--slots"}, game, true).milliseconds;
+      },
+      [&] { return RunChild(cat, game).milliseconds; });
+  std::cout << "| `orvanta-cli --slots`, what the run before kept | " << kRuns << " | "
+            << Fixed(kept_process.ours_ms) << " | `cat pmodel/*` | "
+            << Fixed(kept_process.yardstick_ms) << " | " << Fixed(kept_process.ratio) << "× |\n";
 
   std::vector<std::string> slots;
   std::vector<fs::path> slot_files, slot5_files;
@@ -835,6 +853,18 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
   std::cout << "| First look | " << kRuns << " | " << Fixed(first.ours_ms)
             << " | the 120 slot files read once | " << Fixed(first.yardstick_ms) << " | "
             << Fixed(first.ratio) << "× |\n";
+  const Figures kept_first = Alternate(
+      kRuns,
+      [&] {
+        const Clock::time_point start = Clock::now();
+        orvanta::SeenFiles seen;
+        orvanta::LoadSeenFiles(*host, seen_file.string(), seen);
+        return MillisecondsSince(start) + look(seen);
+      },
+      [&] { return ReadOnce(slot_files); });
+  std::cout << "| First look, with what an earlier run kept | " << kRuns << " | "
+            << Fixed(kept_first.ours_ms) << " | the 120 slot files read once | "
+            << Fixed(kept_first.yardstick_ms) << " | " << Fixed(kept_first.ratio) << "× |\n";
 
   // Roles 31 and 32 (in slots 1 and 2) in turn in slot 5: files the looks have read already.
   orvanta::SeenFiles seen;

@@ -87,10 +87,12 @@ size, the modification time and, where the listing gives it, what else tells the
 Linux the inode and its change time, on Windows the creation time), so that its next look lists
 the three folders and reads only the files whose listing changed; a file written less than three
 seconds before it was read is read again by the next look. A look never reads `absent.lst` or
-`kept.lst` more than once. A cache file in `QuillterraBackup` would spare `--slots` and the
-window's first look the library's bytes (about half of what they read), but a look would then
-write into the game folder and rest on what an earlier process wrote there: it is not kept, and
-the first look stays above the yardstick.
+`kept.lst` more than once. What the looks learnt is also written, when it changed, to
+`seen_files.txt` in the user's settings folder (never into the game folder; by a look, through
+host services of its own), and read by the next window or `--slots`: on the same terms, an entry
+counts only while its file's listing is the one it was read with. A run that finds it reads only
+the files changed since; without it (the first run, or after a change of every file), a look
+reads the library's bytes as well as the slots', and stays above the yardstick.
 
 TEXT
   "$build/bench/orvanta-bench" table "$work/table"

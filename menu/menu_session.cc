@@ -211,6 +211,8 @@ void MenuSession::WhereaboutsLinePressed(const WhereaboutsLine& line) {
 
 void MenuSession::StartFindingGames(std::string settings_folder, GameFinder find) {
   settings_folder_ = std::move(settings_folder);
+  scan_.KeepSeenFilesIn(settings_folder_.empty() ? std::string()
+                                                 : Inside(settings_folder_, kSeenFilesFile));
   if (state_.whereabouts() && state_.whereabouts()->is_game_folder) {
     RememberGameFolder();
     return;

@@ -1,6 +1,7 @@
 #include "menu/slot_scan.h"
 
 #include <exception>
+#include <utility>
 
 #include "commands/dispatcher.h"
 
@@ -26,21 +27,32 @@ SlotScan::Job SlotScan::Start(MenuState& state) {
   first_started_ = true;
   state.ForgetSlotStates();
   counted_from_ = ++generation_;
-  return Job{generation_, state.slot_numbers()};
+  return Job{generation_, state.slot_numbers(), seen_files_file_};
 }
 
 SlotScan::Job SlotScan::Refresh(const MenuState& state) {
-  return Job{++generation_, state.slot_numbers()};
+  return Job{++generation_, state.slot_numbers(), seen_files_file_};
 }
 
 SlotScan::Result SlotScan::Run(const Job& job) {
   Result result{job.generation, {}, {}};
+  if (!job.seen_files_file.empty() && !std::exchange(seen_files_loaded_, true)) {
+    LoadSeenFiles(host_, job.seen_files_file, seen_);
+  }
   try {
     result.states = FindSlotStates(host_, job.slot_numbers, seen_);
   } catch (const std::exception& failure) {
     // FindSlotStates takes every file it cannot read for absent; anything else ends the look.
     result.failure = FailureNotice(failure);
     result.states.assign(job.slot_numbers.size(), SlotState{});
+  }
+  if (!job.seen_files_file.empty()) {
+    try {
+      if (!settings_files_) settings_files_ = CreatePlatformHost(host_.ProgramFolder());
+      SaveSeenFiles(*settings_files_, job.seen_files_file, seen_);
+    } catch (const std::exception&) {
+      // The file only spares later runs some reading.
+    }
   }
   return result;
 }

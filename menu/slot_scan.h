@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class SlotScan {
   struct Job {
     int generation = 0;
     std::vector<std::string> slot_numbers;
+    /// Where what looks learnt is kept between runs; none when empty.
+    std::string seen_files_file;
   };
   struct Result {
     int generation = 0;
@@ -49,6 +52,10 @@ class SlotScan {
   /// result, and a look under way still counts.
   Job Refresh(const MenuState& state);
 
+  /// From now on, what the looks learnt is read from and written to this file (none when empty),
+  /// so that a later run need not read again the files that stayed as they were.
+  void KeepSeenFilesIn(std::string file) { seen_files_file_ = std::move(file); }
+
   /// Runs a look; only reads through the host services, so any thread may run it. What it reads
   /// is kept for the looks after it (while each file stays as it was listed), so that after a
   /// change only what changed is read again.
@@ -70,6 +77,12 @@ class SlotScan {
   bool first_started_ = false;
   /// What the looks have read, for the session's life; shared with the look's thread.
   SeenFiles seen_;
+  std::string seen_files_file_;
+  /// Whether a look has read seen_files_file_ yet; only looks (one at a time) touch it.
+  bool seen_files_loaded_ = false;
+  /// Writes seen_files_file_: host services of its own, so that a look's write never shares the
+  /// folder syncs of a command running at the same time on another thread. Only looks touch it.
+  std::unique_ptr<HostServices> settings_files_;
 };
 
 }  // namespace orvanta

@@ -87,7 +87,9 @@ std::string SeenAs(const std::string& game_folder, const std::string& game_path)
 
 // A 64-bit hash of the bytes in the manner of XXH64: four lanes of eight-byte words, each word
 // multiplied in, then the lanes and the tail folded and mixed. Several times faster than a
-// byte-at-a-time hash on the megabytes a first look reads; never written anywhere.
+// byte-at-a-time hash on the megabytes a first look reads; kept with what looks learnt
+// (SeenFiles), also in the settings file a later run reads: changing it changes that file's
+// first line (seen_files.cc), so that no earlier hash is compared with a new one.
 std::uint64_t HashOf(std::string_view bytes) {
   constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
   constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;

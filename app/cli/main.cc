@@ -70,7 +70,15 @@ int PrintSlots(orvanta::HostServices& host, orvanta::NoticeSink& notices) {
     return 1;
   }
   const std::vector<std::string> slots = orvanta::ListGameSlots(host);
-  const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(host, slots);
+  // What earlier runs and windows learnt of the files spares reading those that stayed as they
+  // were.
+  orvanta::SeenFiles seen;
+  const std::string settings = orvanta::UserSettingsFolder();
+  const std::string seen_file =
+      settings.empty() ? std::string() : settings + "\\" + orvanta::kSeenFilesFile;
+  if (!seen_file.empty()) orvanta::LoadSeenFiles(host, seen_file, seen);
+  const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(host, slots, seen);
+  if (!seen_file.empty()) orvanta::SaveSeenFiles(host, seen_file, seen);
   std::string listing;
   for (size_t i = 0; i < slots.size(); ++i) {
     listing += orvanta::SlotListingLine(slots[i], states[i]) + "\n";

@@ -305,5 +305,58 @@ TEST_F(SlotStatesTest, WhatLooksKnowIsNotTrustedForFilesJustWrittenOrRewritten) 
 #endif
 }
 
+TEST_F(SlotStatesTest, WhatALookLearntIsKeptForTheNextRunInTheSettingsFile) {
+  AddRole("p1", Model('a'));
+  AddRole("p2", Model('b'));
+  Keep("p1", Model('o'));
+  Keep("p2", Model('o'));
+  SetSlot("p1", Model('b'));
+  SetSlot("p2", Model('o'));
+  Age(install_.program());
+  Age(install_.game());
+  const std::vector<std::string> slots = {"1", "2"};
+  const std::vector<SlotState> expected = {{SlotContent::kRole, {"p2"}},
+                                           {SlotContent::kOriginal, {}}};
+  const std::string file =
+      (install_.program().parent_path() / "settings" / kSeenFilesFile).string();
+  {
+    SeenFiles first_run;
+    LoadSeenFiles(host_, file, first_run);  // None yet: nothing is known.
+    ASSERT_EQ(FindSlotStates(host_, slots, first_run), expected);
+    SaveSeenFiles(host_, file, first_run);  // Its folder is made.
+  }
+
+  // A later run reads nothing that stayed as it was, and the file is not written again.
+  const std::string saved = testing::ReadFile(file);
+  SeenFiles second_run;
+  LoadSeenFiles(host_, file, second_run);
+  files_.read.clear();
+  EXPECT_EQ(FindSlotStates(host_, slots, second_run), expected);
+  EXPECT_TRUE(files_.read.empty()) << files_.read.front();
+  EXPECT_FALSE(second_run.TakeChanged());
+
+  // A file changed since is read again; so is everything when the file is damaged.
+  WriteFile(install_.game() / "pmodel/p1.POS", Model('a')[0]);
+  Age(install_.game() / "pmodel/p1.POS", std::chrono::minutes(30));
+  SeenFiles third_run;
+  LoadSeenFiles(host_, file, third_run);
+  files_.read.clear();
+  EXPECT_EQ(FindSlotStates(host_, slots, third_run)[0], (SlotState{SlotContent::kUnknown, {}}));
+  // Slot 1's changed file, and what of role p1 (whose file it now matches) no run needed before.
+  const std::vector<std::string> read = files_.NamesRead();
+  EXPECT_NE(std::find(read.begin(), read.end(), "p1.POS"), read.end());
+  for (const std::string& name : read) EXPECT_TRUE(name.starts_with("p1")) << name;
+  for (const std::string& damaged :
+       {saved.substr(0, saved.size() / 2), std::string("orvanta seen files 0\n") + saved,
+        std::string("x")}) {
+    WriteFile(file, damaged);
+    SeenFiles run;
+    LoadSeenFiles(host_, file, run);
+    files_.read.clear();
+    EXPECT_EQ(FindSlotStates(host_, slots, run)[1], expected[1]);
+    EXPECT_FALSE(files_.read.empty());
+  }
+}
+
 }  // namespace
 }  // namespace orvanta
