@@ -340,7 +340,10 @@ void MenuSession::RememberGameFolder() {
   if (settings_folder_.empty()) return;
   view_.RunOffThread([this, folder = host_.GameFolder()]() -> std::function<void()> {
     try {
-      RememberGame(host_, settings_folder_, folder);
+      // Host services of its own, which need no program folder: a command may run meanwhile on
+      // another thread, and its host's folder syncs are not to be shared.
+      const std::unique_ptr<HostServices> files = CreatePlatformHost(std::string());
+      RememberGame(*files, settings_folder_, folder);
     } catch (const OperationError&) {
       // Not remembering a folder costs the player nothing now: no notice.
     }

@@ -48,7 +48,7 @@ SlotScan::Result SlotScan::Run(const Job& job) {
   }
   if (!job.seen_files_file.empty()) {
     try {
-      if (!settings_files_) settings_files_ = CreatePlatformHost(host_.ProgramFolder());
+      if (!settings_files_) settings_files_ = CreatePlatformHost(std::string());
       SaveSeenFiles(*settings_files_, job.seen_files_file, seen_);
     } catch (const std::exception&) {
       // The file only spares later runs some reading.
