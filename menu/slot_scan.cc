@@ -36,8 +36,10 @@ SlotScan::Job SlotScan::Refresh(const MenuState& state) {
 
 SlotScan::Result SlotScan::Run(const Job& job) {
   Result result{job.generation, {}, {}};
-  if (!job.seen_files_file.empty() && !std::exchange(seen_files_loaded_, true)) {
-    LoadSeenFiles(host_, job.seen_files_file, seen_);
+  if (!job.seen_files_file.empty() && !settings_files_) {
+    // The first look with a file: what earlier runs kept there.
+    settings_files_ = CreatePlatformHost(std::string());
+    LoadSeenFiles(*settings_files_, job.seen_files_file, seen_);
   }
   try {
     result.states = FindSlotStates(host_, job.slot_numbers, seen_);
@@ -46,13 +48,8 @@ SlotScan::Result SlotScan::Run(const Job& job) {
     result.failure = FailureNotice(failure);
     result.states.assign(job.slot_numbers.size(), SlotState{});
   }
-  if (!job.seen_files_file.empty()) {
-    try {
-      if (!settings_files_) settings_files_ = CreatePlatformHost(std::string());
-      SaveSeenFiles(*settings_files_, job.seen_files_file, seen_);
-    } catch (const std::exception&) {
-      // The file only spares later runs some reading.
-    }
+  if (settings_files_ && !job.seen_files_file.empty()) {
+    SaveSeenFiles(*settings_files_, job.seen_files_file, seen_);
   }
   return result;
 }

@@ -78,10 +78,9 @@ class SlotScan {
   /// What the looks have read, for the session's life; shared with the look's thread.
   SeenFiles seen_;
   std::string seen_files_file_;
-  /// Whether a look has read seen_files_file_ yet; only looks (one at a time) touch it.
-  bool seen_files_loaded_ = false;
-  /// Writes seen_files_file_: host services of its own, so that a look's write never shares the
-  /// folder syncs of a command running at the same time on another thread. Only looks touch it.
+  /// Reads and writes seen_files_file_, made by the first look that has one: host services of
+  /// their own, so that a look's write never shares the folder syncs of a command running at the
+  /// same time on another thread. Only looks (one at a time) touch it.
   std::unique_ptr<HostServices> settings_files_;
 };
 

@@ -280,11 +280,7 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
   auto library_file = [&](const std::string& key, size_t i,
                           const std::optional<FileStamp>& stamp) -> LookedAtFile& {
     const std::string path = RoleModelPath(host.ProgramFolder(), key, kModelFileEndings[i]);
-    auto found = library_files.find(path);
-    if (found == library_files.end()) {
-      found = library_files.try_emplace(path, host, seen, path, path, stamp).first;
-    }
-    return found->second;
+    return library_files.try_emplace(path, host, seen, path, path, stamp).first->second;
   };
   // The kept originals as this look sees them, each list read once.
   Originals originals(host);
