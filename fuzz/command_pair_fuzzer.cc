@@ -79,6 +79,11 @@ class GuardedFiles : public orvanta::testing::ForwardingFileSystem<> {
     guard_.RequireReadable(path);
     return ForwardingFileSystem::Inspect(path);
   }
+  void ReadFileInPieces(const std::string& path,
+                        const std::function<bool(std::string_view piece)>& take) override {
+    guard_.RequireReadable(path);
+    ForwardingFileSystem::ReadFileInPieces(path, take);
+  }
   orvanta::FileDigest DigestFile(const std::string& path) override {
     guard_.RequireReadable(path);
     return ForwardingFileSystem::DigestFile(path);

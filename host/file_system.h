@@ -3,8 +3,10 @@
 // The files of the game folder and the role library, as the tool's logic sees them.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/file_digest.h"
@@ -103,7 +105,12 @@ class FileSystem {
   /// returns false, the destination as it was, when one is there or appears meanwhile. Throws as
   /// CopyFile does; a folder at the destination is refused.
   virtual bool CopyFileIfAbsent(const std::string& source, const std::string& destination);
-  /// The size and digest of a file's bytes, read through a buffer of fixed size. Throws as
+  /// Hands the file's bytes to `take` from the start, a piece at a time through a buffer of
+  /// fixed size, until the end or until `take` returns false. Throws as ReadFile does. The plain
+  /// form hands the whole file as one piece.
+  virtual void ReadFileInPieces(const std::string& path,
+                                const std::function<bool(std::string_view piece)>& take);
+  /// The size and digest of a file's bytes, read in pieces (ReadFileInPieces). Throws as
   /// ReadFile does.
   virtual FileDigest DigestFile(const std::string& path);
   /// Writes a new version of each destination beside it, a copy of its source, and makes it

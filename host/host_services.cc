@@ -21,10 +21,17 @@ class CopiesAtPublish final : public StagedFiles {
 
 }  // namespace
 
+void FileSystem::ReadFileInPieces(const std::string& path,
+                                  const std::function<bool(std::string_view piece)>& take) {
+  take(ReadFile(path));
+}
+
 FileDigest FileSystem::DigestFile(const std::string& path) {
-  const std::string bytes = ReadFile(path);
   Fnv1a64 digest;
-  digest.Add(bytes.data(), bytes.size());
+  ReadFileInPieces(path, [&](std::string_view piece) {
+    digest.Add(piece.data(), piece.size());
+    return true;
+  });
   return digest.Result();
 }
 

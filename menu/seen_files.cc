@@ -10,7 +10,7 @@ namespace orvanta {
 namespace {
 
 // The first line of the file; a file that starts otherwise (another version's) adds nothing.
-// Its hashes are those of HashOf in slot_states.cc: a change to that function changes this line.
+// Its hashes are those of ContentHash (content_hash.h): a change to that hash changes this line.
 constexpr std::string_view kHeader = "orvanta seen files 1";
 // Far more than the lines of a library and a game folder; a larger file is not ours to read.
 constexpr std::uint64_t kMostBytes = 16 << 20;

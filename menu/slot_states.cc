@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include "data/game_layout.h"
 #include "data/role_names.h"
+#include "menu/content_hash.h"
 #include "menu/role_list.h"
 #include "swap/originals.h"
 #include "swap/restore.h"
@@ -71,76 +71,15 @@ bool SameSizes(const Stamps& a, const Stamps& b) {
   return true;
 }
 
-std::optional<std::string> TryRead(HostServices& host, const std::string& path) {
-  try {
-    return host.ReadFile(path);
-  } catch (const OperationError&) {
-    return std::nullopt;
-  }
-}
-
 // A game file's name among what looks have seen: the same relative path in another game folder
 // is another file.
 std::string SeenAs(const std::string& game_folder, const std::string& game_path) {
   return game_folder + "\\" + game_path;
 }
 
-// A 64-bit hash of the bytes in the manner of XXH64: four lanes of eight-byte words, each word
-// multiplied in, then the lanes and the tail folded and mixed. Several times faster than a
-// byte-at-a-time hash on the megabytes a first look reads; kept with what looks learnt
-// (SeenFiles), also in the settings file a later run reads: changing it changes that file's
-// first line (seen_files.cc), so that no earlier hash is compared with a new one.
-std::uint64_t HashOf(std::string_view bytes) {
-  constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
-  constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
-  constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
-  constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
-  constexpr std::uint64_t kPrime5 = 0x27D4EB2F165667C5ULL;
-  auto rotate = [](std::uint64_t value, int bits) {
-    return (value << bits) | (value >> (64 - bits));
-  };
-  auto word = [&](std::size_t at) {
-    std::uint64_t value;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-  };
-  auto round = [&](std::uint64_t lane, std::uint64_t input) {
-    return rotate(lane + input * kPrime2, 31) * kPrime1;
-  };
-  const std::size_t size = bytes.size();
-  std::size_t at = 0;
-  std::uint64_t hash;
-  if (size >= 32) {
-    std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-    for (; at + 32 <= size; at += 32) {
-      for (int i = 0; i < 4; ++i) lanes[i] = round(lanes[i], word(at + 8 * i));
-    }
-    hash = rotate(lanes[0], 1) + rotate(lanes[1], 7) + rotate(lanes[2], 12) + rotate(lanes[3], 18);
-    for (std::uint64_t lane : lanes) hash = (hash ^ round(0, lane)) * kPrime1 + kPrime4;
-  } else {
-    hash = kPrime5;
-  }
-  hash += size;
-  for (; at + 8 <= size; at += 8) hash = rotate(hash ^ round(0, word(at)), 27) * kPrime1 + kPrime4;
-  for (; at < size; ++at) {
-    hash = rotate(hash ^ (static_cast<unsigned char>(bytes[at]) * kPrime5), 11) * kPrime1;
-  }
-  hash ^= hash >> 33;
-  hash *= kPrime2;
-  hash ^= hash >> 29;
-  hash *= kPrime3;
-  hash ^= hash >> 32;
-  return hash;
-}
-
-FileDigest DigestOf(const std::string& bytes) {
-  Fnv1a64 digest;
-  digest.Add(bytes.data(), bytes.size());
-  return digest.Result();
-}
-
-// One file a look may need the bytes of: what earlier looks learnt of it while its stamp stays
-// the same, else read once in this look (and what is learnt then kept for the next).
+// One file a look may need to know the bytes of: what earlier looks learnt of it while its
+// stamp stays the same, else read in this look, in pieces, and what is learnt then kept for the
+// next. A file that cannot be read is tried once in a look.
 class LookedAtFile {
  public:
   LookedAtFile(HostServices& host, SeenFiles& seen, std::string path, std::string seen_as,
@@ -153,36 +92,69 @@ class LookedAtFile {
     if (stamp_) known_ = seen_.Find(seen_as_, *stamp_);
   }
 
+  bool KnowsHash() const { return known_.hash.has_value(); }
   /// None when the file cannot be read.
   std::optional<std::uint64_t> Hash() {
-    if (!known_.hash) Read();
+    if (!known_.hash) ReadThrough(false);
     return known_.hash;
   }
   std::optional<FileDigest> Digest() {
-    if (!known_.digest && Read()) {
-      known_.digest = DigestOf(*bytes_);
-      Learnt({std::nullopt, known_.digest});
-    }
+    if (!known_.digest) ReadThrough(true);
     return known_.digest;
   }
-  /// The bytes, when this look read them.
-  const std::optional<std::string>& BytesRead() const { return bytes_; }
-  /// Frees the bytes read; what was learnt of them stays.
-  void DropBytes() { bytes_.reset(); }
+  /// Reads the whole file into `bytes` (whose room is kept from file to file) and learns its
+  /// hash; false when it cannot be read.
+  bool ReadInto(std::string& bytes) {
+    bytes.clear();
+    ContentHash hash;
+    const bool read = Read([&](std::string_view piece) {
+      bytes.append(piece);
+      hash.Add(piece);
+      return true;
+    });
+    if (read) Learn({hash.Result(), std::nullopt});
+    return read;
+  }
+  /// Whether the file holds exactly `bytes`, whose hash is `hash`: read only as far as the first
+  /// piece that differs, and when none does, their hash is learnt as its own.
+  bool Holds(std::string_view bytes, std::uint64_t hash) {
+    std::size_t at = 0;
+    bool same = true;
+    const bool read = Read([&](std::string_view piece) {
+      same = piece == bytes.substr(at, piece.size());
+      at += piece.size();
+      return same;
+    });
+    if (!read || !same || at != bytes.size()) return false;
+    Learn({hash, std::nullopt});
+    return true;
+  }
 
  private:
-  bool Read() {
-    if (!read_) {
-      read_ = true;
-      bytes_ = TryRead(host_, path_);
-      if (bytes_) {
-        known_.hash = HashOf(*bytes_);
-        Learnt({known_.hash, std::nullopt});
-      }
+  bool Read(const std::function<bool(std::string_view)>& take) {
+    if (unreadable_) return false;
+    try {
+      host_.ReadFileInPieces(path_, take);
+      return true;
+    } catch (const OperationError&) {
+      unreadable_ = true;
+      return false;
     }
-    return bytes_.has_value();
   }
-  void Learnt(const SeenBytes& learnt) {
+  void ReadThrough(bool with_digest) {
+    ContentHash hash;
+    Fnv1a64 digest;
+    const bool read = Read([&](std::string_view piece) {
+      hash.Add(piece);
+      if (with_digest) digest.Add(piece.data(), piece.size());
+      return true;
+    });
+    if (!read) return;
+    Learn({hash.Result(), with_digest ? std::optional(digest.Result()) : std::nullopt});
+  }
+  void Learn(const SeenBytes& learnt) {
+    if (learnt.hash) known_.hash = learnt.hash;
+    if (learnt.digest) known_.digest = learnt.digest;
     if (stamp_) seen_.Remember(seen_as_, *stamp_, learnt);
   }
 
@@ -192,19 +164,24 @@ class LookedAtFile {
   std::string seen_as_;
   std::optional<FileStamp> stamp_;
   SeenBytes known_;
-  bool read_ = false;
-  std::optional<std::string> bytes_;
+  bool unreadable_ = false;
 };
 
-// Whether two files hold the same bytes, their sizes being equal: by their hashes, and by the
-// bytes themselves where this look read both.
-bool SameBytes(LookedAtFile& slot_file, LookedAtFile& library_file) {
+// Whether a slot file and a library file of the same size hold the same bytes: by their hashes
+// where either is known; else the slot file's bytes are read once into `slot_bytes`, for every
+// library file they are compared with, and each library file is read against them only as far
+// as the first difference.
+bool SameBytes(LookedAtFile& slot_file, LookedAtFile& library_file, std::string& slot_bytes,
+               bool& slot_bytes_read) {
+  if (!slot_bytes_read && !slot_file.KnowsHash() && !library_file.KnowsHash()) {
+    slot_bytes_read = slot_file.ReadInto(slot_bytes);
+    if (!slot_bytes_read) return false;
+  }
+  if (slot_bytes_read && !library_file.KnowsHash()) {
+    return library_file.Holds(slot_bytes, *slot_file.Hash());
+  }
   const std::optional<std::uint64_t> slot_hash = slot_file.Hash();
-  const std::optional<std::uint64_t> library_hash = library_file.Hash();
-  if (!slot_hash || slot_hash != library_hash) return false;
-  const std::optional<std::string>& slot_bytes = slot_file.BytesRead();
-  const std::optional<std::string>& library_bytes = library_file.BytesRead();
-  return !slot_bytes || !library_bytes || *slot_bytes == *library_bytes;
+  return slot_hash && slot_hash == library_file.Hash();
 }
 
 // Whether every file of the slot is its original; for slot "0" its name and portrait too.
@@ -284,6 +261,8 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
   };
   // The kept originals as this look sees them, each list read once.
   Originals originals(host);
+  // The bytes of the slot file being compared, their room kept from file to file.
+  std::string slot_bytes;
 
   std::vector<SlotState> states;
   states.reserve(slot_numbers.size());
@@ -304,16 +283,19 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
       // What was kept cannot be told: the slot is not known to be the original.
     }
     if (AllPresent(stamps)) {
+      std::vector<const LibraryRole*> candidates;
       for (const LibraryRole& role : library) {
-        if (!SameSizes(role.stamps, stamps)) continue;
-        bool same = true;
-        for (size_t i = 0; i < kFileCount && same; ++i) {
-          LookedAtFile& role_file = library_file(role.key, i, role.stamps[i]);
-          same = SameBytes(files[i], role_file);
-          role_file.DropBytes();
-        }
-        if (same) state.same_roles.push_back(role.key);
+        if (SameSizes(role.stamps, stamps)) candidates.push_back(&role);
       }
+      // File by file, so that one slot file's bytes serve every role still in the running.
+      for (size_t i = 0; i < kFileCount && !candidates.empty(); ++i) {
+        bool slot_bytes_read = false;
+        std::erase_if(candidates, [&](const LibraryRole* role) {
+          return !SameBytes(files[i], library_file(role->key, i, role->stamps[i]), slot_bytes,
+                            slot_bytes_read);
+        });
+      }
+      for (const LibraryRole* role : candidates) state.same_roles.push_back(role->key);
     }
     state.content = original                    ? SlotContent::kOriginal
                     : !state.same_roles.empty() ? SlotContent::kRole

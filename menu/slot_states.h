@@ -33,13 +33,14 @@ struct SlotState {
 
 /// What each slot holds, in the order of `slot_numbers`. Looks at sizes first (one listing of
 /// the library's model folder, one of the game's, one of the kept originals' model folder) and
-/// reads bytes only for the files whose sizes match, each file at most once; files are the same
-/// when their sizes and the hashes of their bytes are, and their bytes too where both were read
-/// in this look. What `seen` knows of a file listed with the same stamp is not read again, and
-/// what is read is added to it. The kept-originals lists are read once. Uses only reads and
-/// listings of the host services, so it may run on a thread of its own. A folder or file that
-/// cannot be read counts as absent; a backup folder that cannot be read or trusted makes the
-/// slot's originality unknown.
+/// reads bytes only for the files whose sizes match, in pieces: a slot file at most once, a
+/// library file whole at most once (and, where it differs from a slot file, only as far as the
+/// first piece that differs). Files are the same when their sizes and the hashes of their bytes
+/// are, or their bytes where this look read both. What `seen` knows of a file listed with the
+/// same stamp is not read again, and what is read is added to it. The kept-originals lists are
+/// read once. Uses only reads and listings of the host services, so it may run on a thread of
+/// its own. A folder or file that cannot be read counts as absent; a backup folder that cannot
+/// be read or trusted makes the slot's originality unknown.
 std::vector<SlotState> FindSlotStates(HostServices& host,
                                       const std::vector<std::string>& slot_numbers,
                                       SeenFiles& seen);

@@ -43,6 +43,10 @@ class ForwardingFileSystem : public Base {
   bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
     return files_.CopyFileIfAbsent(source, destination);
   }
+  void ReadFileInPieces(const std::string& path,
+                        const std::function<bool(std::string_view piece)>& take) override {
+    files_.ReadFileInPieces(path, take);
+  }
   FileDigest DigestFile(const std::string& path) override { return files_.DigestFile(path); }
   std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override {
     return files_.StageCopies(copies);

@@ -188,13 +188,14 @@ PathStatus PosixHostServices::Inspect(const std::string& path) {
   return status;
 }
 
-FileDigest PosixHostServices::DigestFile(const std::string& path) {
+void PosixHostServices::ReadFileInPieces(const std::string& path,
+                                         const std::function<bool(std::string_view piece)>& take) {
   FileDescriptor fd(OpenFileForReading(Resolve(path), path, kFailCannotRead));
   const text_lines::ReadSome read = ReaderOf(fd.get(), path);
-  Fnv1a64 digest;
   char buffer[kReadBufferSize];
-  while (const std::size_t got = read(buffer, sizeof buffer)) digest.Add(buffer, got);
-  return digest.Result();
+  while (const std::size_t got = read(buffer, sizeof buffer)) {
+    if (!take(std::string_view(buffer, got))) return;
+  }
 }
 
 namespace {

@@ -29,7 +29,8 @@ class PosixHostServices final : public HostServices {
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;
   PathStatus Inspect(const std::string& path) override;
-  FileDigest DigestFile(const std::string& path) override;
+  void ReadFileInPieces(const std::string& path,
+                        const std::function<bool(std::string_view piece)>& take) override;
   std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override;
   void CopyFile(const std::string& source, const std::string& destination) override;
   void DeleteFile(const std::string& path) override;

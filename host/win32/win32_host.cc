@@ -134,14 +134,15 @@ PathStatus Win32HostServices::Inspect(const std::string& tool_path) {
   return status;
 }
 
-FileDigest Win32HostServices::DigestFile(const std::string& tool_path) {
+void Win32HostServices::ReadFileInPieces(const std::string& tool_path,
+                                         const std::function<bool(std::string_view piece)>& take) {
   const std::string path = FilePath(tool_path);
-  return ForToolPaths({{path, tool_path}}, [&] {
+  ForToolPaths({{path, tool_path}}, [&] {
     InputFile input(path, kFailCannotRead);
-    Fnv1a64 digest;
     char buffer[kBufferSize];
-    while (const std::size_t got = input.Read(buffer, sizeof buffer)) digest.Add(buffer, got);
-    return digest.Result();
+    while (const std::size_t got = input.Read(buffer, sizeof buffer)) {
+      if (!take(std::string_view(buffer, got))) return;
+    }
   });
 }
 

@@ -36,6 +36,11 @@ class CountingFiles : public ForwardingFileSystem<> {
     read.push_back(path);
     return ForwardingFileSystem::ReadFile(path);
   }
+  void ReadFileInPieces(const std::string& path,
+                        const std::function<bool(std::string_view piece)>& take) override {
+    read.push_back(path);
+    ForwardingFileSystem::ReadFileInPieces(path, take);
+  }
   FileDigest DigestFile(const std::string& path) override {
     read.push_back(path);
     return ForwardingFileSystem::DigestFile(path);
