@@ -782,7 +782,9 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
          "the slot files once), from the start of the process to its exit; then, in one "
          "process, a window's first look (nothing known yet) against reading the 120 slot "
          "files once (with nothing known, and with what `--slots` kept in the settings folder "
-         "for a later run), and its look after one slot changed (a role swapped into slot 5, "
+         "for a later run), and, with nothing known, against reading them and the library "
+         "files of the roles they hold once (what a look that knows nothing cannot do "
+         "without), and its look after one slot changed (a role swapped into slot 5, "
          "its files just written) against reading that slot's six files once. Each ratio "
          "is the median of one round's.\n\n"
          "| Look | Runs | Look (ms) | Yardstick | Yardstick (ms) | Ratio |\n"
@@ -853,6 +855,25 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
   std::cout << "| First look | " << kRuns << " | " << Fixed(first.ours_ms)
             << " | the 120 slot files read once | " << Fixed(first.yardstick_ms) << " | "
             << Fixed(first.ratio) << "× |\n";
+  // What a look that knows nothing cannot do without: the slot files and the library files of
+  // the same sizes, those of the roles they hold, each read once.
+  std::vector<fs::path> slot_and_role_files = slot_files;
+  for (int slot = 0; slot < 20; ++slot) {
+    for (const char* ending : orvanta::kModelFileEndings) {
+      slot_and_role_files.push_back(program / "QuillterraData/ROLES/pmodels" /
+                                    ("p" + std::to_string(30 + slot) + ending));
+    }
+  }
+  const Figures first_both = Alternate(
+      kRuns,
+      [&] {
+        orvanta::SeenFiles seen;
+        return look(seen);
+      },
+      [&] { return ReadOnce(slot_and_role_files); });
+  std::cout << "| First look | " << kRuns << " | " << Fixed(first_both.ours_ms)
+            << " | the 120 slot files and the 120 library files they match read once | "
+            << Fixed(first_both.yardstick_ms) << " | " << Fixed(first_both.ratio) << "× |\n";
   const Figures kept_first = Alternate(
       kRuns,
       [&] {

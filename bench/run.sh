@@ -80,19 +80,26 @@ out="$root/docs/benchmarks.md"
   "${isolate[@]}" "$build/bench/orvanta-bench" slots "$work/slots" "$build/app/orvanta-cli"
   cat <<'TEXT'
 Where a look's time goes: a look that knows nothing reads every slot file whose sizes match a
-role's and, to tell which role it holds, that role's library files too: twice the bytes of the
-yardstick, each hashed (eight bytes at a time), the rest the reads themselves and the pages they
-fill. A window keeps what its looks learnt (menu/seen_files.h) for its life, by path with the
-size, the modification time and, where the listing gives it, what else tells the file apart (on
-Linux the inode and its change time, on Windows the creation time), so that its next look lists
-the three folders and reads only the files whose listing changed; a file written less than three
-seconds before it was read is read again by the next look. A look never reads `absent.lst` or
-`kept.lst` more than once. What the looks learnt is also written, when it changed, to
-`seen_files.txt` in the user's settings folder (never into the game folder; by a look, through
-host services of its own), and read by the next window or `--slots`: on the same terms, an entry
-counts only while its file's listing is the one it was read with. A run that finds it reads only
-the files changed since; without it (the first run, or after a change of every file), a look
-reads the library's bytes as well as the slots', and stays above the yardstick.
+role's and, to tell which role it holds, that role's library files too. It reads in pieces of 64
+KiB: the slot file once, into one buffer kept from file to file, hashed as it comes (eight bytes
+at a time, in four lanes); each library file of the same sizes against those bytes, only as far
+as the first piece that differs, and where none differs the slot file's hash is kept as the
+library file's too, so that the bytes are hashed once. Reading both cannot be done without (the
+row against the slot files and the library files they match, read once); what the look adds to
+those reads is the hash, the copy into the buffer and the comparison. `cat` reads each file
+through a buffer it maps and unmaps again, which costs more than the tool's whole look on this
+machine: the in-process rows are the stricter yardstick. A window keeps what its looks learnt
+(menu/seen_files.h) for its life, by path with the size, the modification time and, where the
+listing gives it, what else tells the file apart (on Linux the inode and its change time, on
+Windows the creation time), so that its next look lists the three folders and reads only the
+files whose listing changed; a file written less than three seconds before it was read is read
+again by the next look. A look never reads `absent.lst` or `kept.lst` more than once. What the
+looks learnt is also written, when it changed, to `seen_files.txt` in the user's settings folder
+(never into the game folder; by a look, through host services of its own), and read by the next
+window or `--slots`: on the same terms, an entry counts only while its file's listing is the one
+it was read with. A run that finds it reads only the files changed since; without it (the first
+run, or after a change of every file), a look reads the library's bytes as well as the slots',
+and stays above the slot files read once.
 
 TEXT
   "$build/bench/orvanta-bench" table "$work/table"
