@@ -280,6 +280,44 @@ TEST_F(SlotStatesTest, ALookAfterAChangeReadsOnlyTheFilesThatChanged) {
   EXPECT_EQ(files_.NamesRead(), expected);
 }
 
+// Files of several pieces, told apart by one byte in a later piece or in the last: what a look
+// learns of a library file by reading it against a slot file is what reading it alone gives.
+TEST_F(SlotStatesTest, FilesOfManyPiecesDifferingByOneByteAnywhere) {
+  std::vector<std::string> p1;
+  for (int i = 0; i < 6; ++i) {
+    std::string bytes(200'000 + i, '\0');
+    for (size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 31 + i);
+    p1.push_back(bytes);
+  }
+  std::vector<std::string> p2 = p1, p3 = p1;
+  p2[3].back() ^= 1;
+  p3[0][70'000] ^= 1;
+  AddRole("p1", p1);
+  AddRole("p2", p2);
+  AddRole("p3", p3);
+  SetSlot("p1", p1);
+  SetSlot("p2", p2);
+  SetSlot("p3", p3);
+  Age(install_.program());
+  Age(install_.game());
+  const std::vector<std::string> slots = {"1", "2", "3"};
+  const std::vector<SlotState> expected = {{SlotContent::kOriginal, {"p1"}},
+                                           {SlotContent::kOriginal, {"p2"}},
+                                           {SlotContent::kOriginal, {"p3"}}};
+  SeenFiles seen;
+  EXPECT_EQ(FindSlotStates(host_, slots, seen), expected);
+  files_.read.clear();
+  EXPECT_EQ(FindSlotStates(host_, slots, seen), expected);
+  EXPECT_TRUE(files_.read.empty()) << files_.read.front();
+
+  // Slot 1 now holds p3: read alone, its hash is the one learnt of p3's files.
+  SetSlot("p1", p3);
+  for (const std::string& name : SlotFileNames("p1")) {
+    Age(install_.game() / "pmodel" / name, std::chrono::minutes(30));
+  }
+  EXPECT_EQ(FindSlotStates(host_, slots, seen)[0], (SlotState{SlotContent::kOriginal, {"p3"}}));
+}
+
 TEST_F(SlotStatesTest, WhatLooksKnowIsNotTrustedForFilesJustWrittenOrRewritten) {
   AddRole("p1", Model('a'));
   Keep("p1", Model('o'));
