@@ -111,18 +111,36 @@ TEXT
   echo "the children's paints and the flush are done."
   cat <<'TEXT'
 
-Where the start's time goes (timed inside the process, Release build on the virtual display):
-starting the toolkit (`QApplication`, the connection to the display) a tenth to a fifth; the session
-(the role list, the slots, where the tool stands: the library listed once) a few percent; making
-the menu's widgets, most of it the first text laid out, which loads fontconfig's setup and the
-fonts; showing the window, where the style sheet polishes each widget and the Chinese font is
-loaded at each of the menu's sizes and weights; then the paint. The bare window with the same
-text pays for the toolkit and one font at one size, not for the style sheet, the other sizes and
-weights or the widgets. What the first frame does not show waits until it has been drawn (a
-zero-time timer queued at the menu's first paint): the portraits in view (placeholders until
-then; tiles out of view are never drawn before they scroll in), the search box's clear button
-(shown only once something is typed, its icon decoded when it is made) and the first look at
-the slots, which runs off the window's thread.
+Where the start's time goes (timed inside the process on the virtual display, RelWithDebInfo build,
+a shared two-core machine, 2026-12-14, ten starts of each; and counted in instructions to the first
+frame with callgrind): fontconfig's setup and font caches, the largest single load of the start (29
+million instructions), are loaded on a thread of their own while the toolkit starts
+(`app/qt/font_warm_up.h`), so that the first text the window lays out finds them loaded; starting
+the toolkit (`QApplication`, the connection to the display) takes 33 ms with that load beside it,
+the bare window's 25 ms; the session (the role list, the slots, where the tool stands: the library
+listed once) under 2 ms; making the menu's widgets 32 to 36 ms, most of it the font database and
+the first text laid out, the style sheet and the preview's placeholder; showing the window 22 to 24
+ms, where the labels are laid out and the fonts are loaded at each of the menu's ten sizes and
+weights; then 7 to 9 ms to the first paint event and 20 to 22 ms for the children's paint, most of
+it the twenty tiles in view (card, placeholder, key badge, name). The bare window with the same
+text makes its labels in 9 ms, shows them in 25 to 29 ms (fontconfig's setup, the font database,
+one font at one size) and paints them in 2 ms. In instructions, the window runs 157 million to its
+first frame besides the thread that loads fontconfig's setup, against the bare window's 89 million,
+29 million of which is its fontconfig setup: the largest part of the difference is the fonts (34
+font engines for the menu's ten sizes and weights, the Latin face once for Latin and once for
+Chinese text and the Chinese face, against the bare window's 4: 38 million instructions against 5,
+most of them fontconfig matching each engine's settings; then the glyphs drawn at each size), then
+the tiles' paint (20 million, 6 of them the placeholders), the style sheet (a build without it, the
+same fonts set on the widgets directly but none of its looks, ran 13 million fewer) and the labels'
+layout. What the first frame does not show waits until it has been drawn (a zero-time timer queued
+at the menu's first paint): the portraits in view (placeholders until then; tiles out of view are
+never drawn before they scroll in), the search box's clear button and its picture (named in a style
+sheet given to the box only then, so that the picture is not read and decoded whenever the box's
+style is first worked out) and the first look at the slots, which runs off the window's thread.
+Against the window before the fonts' setup moved beside the toolkit's start and the clear button's
+picture out of the menu's style sheet, alternating, ten rounds of 15 starts on 2026-12-14: the
+first frame against the bare window with the text went from 1.34× to 1.55× (median 1.46×) to 1.30×
+to 1.54× (median 1.39×).
 
 ## Windows window under Wine: start to first full frame
 

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format ccache
   libgtest-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libfontconfig-dev
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei
   # The fuzz targets (libFuzzer) and the PID namespaces of the crash and sanitizer runs.
   clang-14 libclang-rt-14-dev util-linux

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/qt/first_frame_probe.h"
+#include "app/qt/font_warm_up.h"
 #include "app/qt/form1.h"
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   // The toolkit scales the window by the screen's dpi. Where that leaves it larger than the
   // screen's work area, the toolkit starts again scaled down to fit (QT_SCALE_FACTOR, read as it
   // starts).
+  // fontconfig's setup loads beside the toolkit's start.
+  orvanta::FontWarmUp font_warm_up;
   std::vector<std::string> words(argv, argv + argc);
   std::vector<char*> first_words = Pointers(words);
   int first_count = argc;
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
     second_words = Pointers(words);
     application = std::make_unique<QApplication>(second_count, second_words.data());
   }
+  font_warm_up.Wait();
   QApplication::setApplicationName(QStringLiteral("orvanta"));
   QApplication::setDesktopFileName(QStringLiteral("orvanta"));
   try {

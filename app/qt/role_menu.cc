@@ -77,7 +77,6 @@ QLineEdit {
   background: rgba(255, 255, 255, 20); color: #ffffff; border: 1px solid #6b5aa6;
   border-radius: 15px; padding: 5px 12px; font-size: 13px;
   selection-background-color: #e8b64c; selection-color: #1a1030;
-  lineedit-clear-button-icon: url(:/qt-project.org/styles/commonstyle/images/cleartext-16.png);
 }
 QLineEdit:focus { border: 1px solid #e8b64c; background: rgba(255, 255, 255, 32); }
 QListWidget { background: transparent; border: none; outline: none; }
@@ -105,6 +104,13 @@ QPushButton#swapButton:disabled { color: #6b6285; background: #3a3456; border-co
 QPushButton#startGameButton { border: 1px solid #e8b64c; color: #f6dc96; }
 QPushButton#restoreButton { padding: 4px 8px; font-size: 12px; }
 )";
+
+// The search box's clear button, given to the box only when the button is made: as part of the
+// style sheet, its picture would be read and decoded whenever the box's style is worked out,
+// before the first frame too.
+constexpr char kClearButtonStyle[] =
+    "QLineEdit { lineedit-clear-button-icon: "
+    "url(:/qt-project.org/styles/commonstyle/images/cleartext-16.png); }";
 
 QPainterPath RoundedRect(const QRectF& rect, qreal radius) {
   QPainterPath path;
@@ -766,9 +772,10 @@ void RoleMenu::paintEvent(QPaintEvent*) {
     // Told once this paint is done.
     drawn_ = true;
     // Then what the first frame does not show: the search box's clear button (shown only once
-    // something is typed; its style sheet icon is read and decoded when it is made), the
-    // portraits in view, read and drawn; and the slots are first looked at.
+    // something is typed; its icon is read and decoded when it is made), the portraits in view,
+    // read and drawn; and the slots are first looked at.
     QTimer::singleShot(0, this, [this] {
+      filter_->setStyleSheet(QString::fromLatin1(kClearButtonStyle));
       filter_->setClearButtonEnabled(true);
       pictures_.ShowPortraits();
       ShowState();
