@@ -635,9 +635,17 @@ void RoleMenu::ShowStatusLines() {
   }
 }
 
+QWidget* RoleMenu::DialogParent() {
+  // The menu's style sheet is drawn for its dark backdrop; a dialog made as the menu's child
+  // would take its pale texts onto the dialog's light one. The window above the menu has no
+  // sheet, so a dialog of its keeps the platform's colours.
+  return window();
+}
+
 std::optional<std::string> RoleMenu::PickGameFolder() {
   if (folder_picker_) return folder_picker_();
-  const QString folder = QFileDialog::getExistingDirectory(this, Text(kChooseGameFolderAction));
+  const QString folder =
+      QFileDialog::getExistingDirectory(DialogParent(), Text(kChooseGameFolderAction));
   if (folder.isEmpty()) return std::nullopt;
   return folder.toStdString();
 }
@@ -658,7 +666,7 @@ std::optional<std::string> RoleMenu::ChooseLineup(const std::vector<std::string>
 
 std::optional<std::string> RoleMenu::PickLineupFile() {
   if (lineup_dialogs_.pick_file) return lineup_dialogs_.pick_file();
-  const QString file = QFileDialog::getOpenFileName(this, Text(kApplyLineupButton));
+  const QString file = QFileDialog::getOpenFileName(DialogParent(), Text(kApplyLineupButton));
   if (file.isEmpty()) return std::nullopt;
   return file.toStdString();
 }
@@ -667,7 +675,8 @@ bool RoleMenu::ConfirmLineup(const std::string& name, const std::vector<std::str
   if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(name, changes);
   QString text = Text(FillText(kApplyLineupQuestion, {name}));
   for (const std::string& change : changes) text += QLatin1Char('\n') + Text(change);
-  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), text, QMessageBox::NoButton, this);
+  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), text, QMessageBox::NoButton,
+                  DialogParent());
   const QAbstractButton* apply = box.addButton(Text(kApplyLineupConfirm), QMessageBox::AcceptRole);
   box.addButton(Text(kApplyLineupCancel), QMessageBox::RejectRole);
   box.exec();
@@ -678,7 +687,7 @@ std::optional<std::string> RoleMenu::AskLineupName() {
   if (lineup_dialogs_.ask_name) return lineup_dialogs_.ask_name();
   bool given = false;
   const QString name =
-      QInputDialog::getText(this, Text(kSaveLineupButton), Text(kLineupNameQuestion),
+      QInputDialog::getText(DialogParent(), Text(kSaveLineupButton), Text(kLineupNameQuestion),
                             QLineEdit::Normal, QString(), &given);
   if (!given || name.trimmed().isEmpty()) return std::nullopt;
   return name.trimmed().toStdString();

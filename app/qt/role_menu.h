@@ -71,6 +71,8 @@ class RoleMenu : public QWidget, private MenuView {
   bool SlotChipsMatch() const;
   /// The widget of a place of the menu, or null.
   QWidget* WidgetOf(MenuPlace place) const;
+  /// What the dialogs the menu opens are made as children of.
+  QWidget* DialogParent();
   MenuPlace PlaceOf(const QObject* widget) const;
 
   // MenuView: hidden tiles, the chosen tile and chip, the chips' texts, the preview and the

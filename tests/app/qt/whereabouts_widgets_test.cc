@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
@@ -294,6 +296,41 @@ TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   choice.reset();
   QTest::mouseClick(apply_button, Qt::LeftButton);
   EXPECT_EQ(offered, std::vector<std::string>{"我的阵容"});
+}
+
+// The menu's pale texts are drawn for its dark backdrop: the dialogs it opens keep the
+// platform's own colours, readable on their light one.
+TEST_F(WhereaboutsTest, TheLineupDialogsKeepThePlatformsColours) {
+  QTemporaryDir settings_folder;
+  ASSERT_TRUE(settings_folder.isValid());
+  const fs::path lineup_file = elsewhere() / "shared.txt";
+  testing::WriteFile(lineup_file, "name 分享\n3 p25\n");
+  WhereaboutsWindow window(program(), game());
+  window.menu().session().StartFindingGames(settings_folder.path().toStdString(),
+                                            [] { return std::vector<std::string>{}; });
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
+  // The file is chosen by stand-ins; the question and the name are the real dialogs.
+  window.menu().set_lineup_dialogs({
+      [](const std::vector<std::string>&) { return std::optional<std::string>("从文件…"); },
+      [&] { return std::optional<std::string>(lineup_file.string()); },
+  });
+  const QColor menu_text(0xe9, 0xe2, 0xff);
+  for (const char* button : {"applyLineupButton", "saveLineupButton"}) {
+    QStringList pale;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr) return;
+      shown = true;
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->palette().color(label->foregroundRole()) == menu_text) pale << label->text();
+      }
+      dialog->close();
+    });
+    QTest::mouseClick(window.Find<QPushButton>(button), Qt::LeftButton);
+    EXPECT_TRUE(shown) << button;
+    EXPECT_TRUE(pale.isEmpty()) << button << ": " << pale.join('\n').toStdString();
+  }
 }
 
 TEST_F(WhereaboutsTest, WithoutItsLibraryTheWindowSaysWhereItLookedAndSwapsNothing) {
