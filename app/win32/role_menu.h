@@ -102,6 +102,9 @@ class RoleMenu : private MenuView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  /// The tips of the buttons that change the game's files and of the lines that may be elided: a
+  /// window of its own, made after the first frame.
+  void CreateToolTips();
   /// The tiles' image list, sized for the dpi: empty until the portraits are shown, so that the
   /// first frame reads and decodes none; then every role's picture with its key.
   void BuildTileImages();
