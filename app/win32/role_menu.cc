@@ -20,7 +20,8 @@ constexpr wchar_t kMenuClass[] = L"OrvantaRoleMenu";
 constexpr UINT kJobDone = WM_APP + 1;
 // Posted by the watching thread when something changed in a watched folder.
 constexpr UINT kFoldersChanged = WM_APP + 2;
-// Posted by the menu's first paint: the portraits are read and drawn once the first frame is.
+// Posted by the menu's first paint: once the first frame is drawn, the first look at the slots
+// starts, the tool tips are made and the portraits are read and drawn.
 constexpr UINT kShowPortraits = WM_APP + 3;
 
 // The role grid shows whole rows of tiles only, so no row of names is ever cut off.

@@ -108,8 +108,9 @@ class RoleMenu : private MenuView {
   /// The tiles' image list, sized for the dpi: empty until the portraits are shown, so that the
   /// first frame reads and decodes none; then every role's picture with its key.
   void BuildTileImages();
-  /// Once the first frame has been drawn, whole: fills the tiles' pictures and draws the preview's
-  /// portrait in place of its placeholder.
+  /// Once the first frame has been drawn, whole: starts the first look at the slots, makes the
+  /// tool tips, fills the tiles' pictures and draws the preview's portrait in place of its
+  /// placeholder.
   void ShowPortraits();
   void FillRoleGrid();
   void FillSlotList();
