@@ -177,9 +177,11 @@ void RoleMenu::CreateControls() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   auto make = [&](MenuControl id, const wchar_t* window_class, const std::string& text, DWORD style,
                   DWORD ex_style = 0) {
-    return CreateWindowExW(ex_style, window_class, Widen(text).c_str(),
-                           WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    HWND made = CreateWindowExW(
+        ex_style, window_class, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+        hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    controls_[id] = made;
+    return made;
   };
   const DWORD label = SS_LEFT | SS_NOPREFIX;
   make(kTitleControl, WC_STATICW, kMenuTitle, label);

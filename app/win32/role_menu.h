@@ -73,7 +73,11 @@ class RoleMenu : private MenuView {
   RoleMenu& operator=(const RoleMenu&) = delete;
 
   HWND hwnd() const { return hwnd_; }
-  HWND control(MenuControl id) const { return GetDlgItem(hwnd_, id); }
+  /// The menu's control of that id (as GetDlgItem finds it, without asking the system each time).
+  HWND control(MenuControl id) const {
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
+  }
   const MenuState& state() const { return session_.state(); }
   MenuTexts texts() const { return session_.texts(); }
   void set_on_slot_states_shown(SlotStatesHandler handler) {
@@ -166,6 +170,9 @@ class RoleMenu : private MenuView {
   /// The lines shown, in the order of the status rows.
   std::vector<WhereaboutsLine> shown_lines_;
   HWND hwnd_ = nullptr;
+  /// Every control by its id, as made; the system would look through the menu's children for
+  /// each, with a call to Wine's server under Wine, and the menu asks for its controls often.
+  std::map<int, HWND> controls_;
   HWND tooltip_ = nullptr;
   /// The text of the tip shown, kept while the tip shows it.
   std::wstring tool_tip_text_;
