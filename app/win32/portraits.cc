@@ -72,26 +72,37 @@ COLORREF FromHsv(int hue, int saturation, int value) {
 
 }  // namespace
 
-PortraitPainter::PortraitPainter() {
-  CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                   reinterpret_cast<void**>(&factory_));
-}
+PortraitPainter::PortraitPainter() = default;
 
 PortraitPainter::~PortraitPainter() {
   if (factory_ != nullptr) factory_->Release();
 }
 
+IWICImagingFactory* PortraitPainter::Factory() {
+  // Made at the first portrait, not with the painter: the imaging component's DLLs load then,
+  // after the window's first frame, which draws placeholders only.
+  if (factory_ == nullptr && !factory_failed_) {
+    factory_failed_ =
+        FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(&factory_)));
+    if (factory_failed_) factory_ = nullptr;
+  }
+  return factory_;
+}
+
 GdiObject PortraitPainter::Decode(const std::string& bytes, int size) {
-  if (factory_ == nullptr || bytes.empty() || size <= 0) return GdiObject();
+  if (bytes.empty() || size <= 0) return GdiObject();
+  IWICImagingFactory* factory = Factory();
+  if (factory == nullptr) return GdiObject();
   ComPtr<IWICStream> stream;
   ComPtr<IWICBitmapDecoder> decoder;
   ComPtr<IWICBitmapFrameDecode> frame;
   UINT width = 0, height = 0;
-  if (FAILED(factory_->CreateStream(stream.out())) ||
+  if (FAILED(factory->CreateStream(stream.out())) ||
       FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
                                           static_cast<DWORD>(bytes.size()))) ||
-      FAILED(factory_->CreateDecoderFromStream(stream.get(), nullptr,
-                                               WICDecodeMetadataCacheOnDemand, decoder.out())) ||
+      FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                              decoder.out())) ||
       FAILED(decoder->GetFrame(0, frame.out())) || FAILED(frame->GetSize(&width, &height)) ||
       width == 0 || height == 0) {
     return GdiObject();
@@ -103,10 +114,10 @@ GdiObject PortraitPainter::Decode(const std::string& bytes, int size) {
   const UINT scaled_height = std::max<UINT>(size, static_cast<UINT>(std::ceil(height * factor)));
   ComPtr<IWICBitmapScaler> scaler;
   ComPtr<IWICFormatConverter> converter;
-  if (FAILED(factory_->CreateBitmapScaler(scaler.out())) ||
+  if (FAILED(factory->CreateBitmapScaler(scaler.out())) ||
       FAILED(scaler->Initialize(frame.get(), scaled_width, scaled_height,
                                 WICBitmapInterpolationModeFant)) ||
-      FAILED(factory_->CreateFormatConverter(converter.out())) ||
+      FAILED(factory->CreateFormatConverter(converter.out())) ||
       FAILED(converter->Initialize(scaler.get(), GUID_WICPixelFormat32bppPBGRA,
                                    WICBitmapDitherTypeNone, nullptr, 0,
                                    WICBitmapPaletteTypeCustom))) {

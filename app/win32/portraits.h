@@ -13,7 +13,8 @@ namespace orvanta::win32ui {
 
 /// The pictures of the role tiles and the preview: portraits decoded with the Windows Imaging
 /// Component, and a drawn figure for a role without one. Every picture is a 32-bit top-down
-/// bitmap, opaque. Made and used on one thread, which has COM initialised.
+/// bitmap, opaque. Made and used on one thread, which has COM initialised when the first
+/// portrait is decoded.
 class PortraitPainter {
  public:
   PortraitPainter();
@@ -32,7 +33,11 @@ class PortraitPainter {
   static void DrawKeyBadge(HBITMAP picture, std::string_view key, HFONT font);
 
  private:
+  /// The imaging factory, made at the first call; null when it cannot be made.
+  IWICImagingFactory* Factory();
+
   IWICImagingFactory* factory_ = nullptr;
+  bool factory_failed_ = false;
 };
 
 }  // namespace orvanta::win32ui

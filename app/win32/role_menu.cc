@@ -20,7 +20,8 @@ constexpr wchar_t kMenuClass[] = L"OrvantaRoleMenu";
 constexpr UINT kJobDone = WM_APP + 1;
 // Posted by the watching thread when something changed in a watched folder.
 constexpr UINT kFoldersChanged = WM_APP + 2;
-// Posted by the menu's first paint: the portraits are read and drawn once the first frame is.
+// Posted by the menu's first paint: once the first frame is drawn, the first look at the slots
+// starts, the tool tips are made and the portraits are read and drawn.
 constexpr UINT kShowPortraits = WM_APP + 3;
 
 // The role grid shows whole rows of tiles only, so no row of names is ever cut off.
@@ -176,9 +177,11 @@ void RoleMenu::CreateControls() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   auto make = [&](MenuControl id, const wchar_t* window_class, const std::string& text, DWORD style,
                   DWORD ex_style = 0) {
-    return CreateWindowExW(ex_style, window_class, Widen(text).c_str(),
-                           WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    HWND made = CreateWindowExW(
+        ex_style, window_class, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+        hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    controls_[id] = made;
+    return made;
   };
   const DWORD label = SS_LEFT | SS_NOPREFIX;
   make(kTitleControl, WC_STATICW, kMenuTitle, label);
@@ -229,10 +232,18 @@ void RoleMenu::CreateControls() {
                SW_HIDE);
   }
 
+  // The tool tips come once the first frame is drawn (CreateToolTips).
+
+  // The slots' items come with the first ShowState, once their cells have the chip's size:
+  // laid out in cells of another size first, the list would keep a scroll bar it no longer
+  // needs.
+}
+
+void RoleMenu::CreateToolTips() {
   // Tool tips of the two buttons that change the game's files.
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
-                             nullptr, instance, nullptr);
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
   for (auto [id, text] : {std::pair{kSwapButtonControl, kSwapToolTip},
                           std::pair{kRestoreButtonControl, kRestoreToolTip}}) {
     std::wstring wide = Widen(text);
@@ -259,10 +270,6 @@ void RoleMenu::CreateControls() {
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
   SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
-
-  // The slots' items come with the first ShowState, once their cells have the chip's size:
-  // laid out in cells of another size first, the list would keep a scroll bar it no longer
-  // needs.
 }
 
 void RoleMenu::SetDpi(UINT dpi) {
@@ -346,6 +353,10 @@ void RoleMenu::ShowPortraits() {
   // What the first paint left to the children is drawn first, so that the whole first frame is
   // on the screen before a portrait is read.
   RedrawWindow(GetAncestor(hwnd_, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The first look at the slots starts first, off the window's thread, while the portraits are
+  // read and drawn here.
+  session_.Drawn();
+  CreateToolTips();
   portraits_shown_ = true;
   BuildTileImages();
   InvalidateRect(control(kRoleGridControl), nullptr, TRUE);
@@ -929,12 +940,14 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                  Scale(kPanel.bottom, dpi_)};
       DrawEdge(dc, &panel, EDGE_ETCHED, BF_RECT);
       EndPaint(hwnd_, &paint);
-      // Queued before the first look at the slots posts its answer.
+      // The first paint leaves the portraits and the first look at the slots to a message of
+      // their own, so that neither delays the first frame; later paints tell the session at once.
       if (!portraits_queued_) {
         portraits_queued_ = true;
         PostMessageW(hwnd_, kShowPortraits, 0, 0);
+      } else {
+        session_.Drawn();
       }
-      session_.Drawn();
       return 0;
     }
     case WM_CTLCOLORSTATIC: {

@@ -73,7 +73,11 @@ class RoleMenu : private MenuView {
   RoleMenu& operator=(const RoleMenu&) = delete;
 
   HWND hwnd() const { return hwnd_; }
-  HWND control(MenuControl id) const { return GetDlgItem(hwnd_, id); }
+  /// The menu's control of that id (as GetDlgItem finds it, without asking the system each time).
+  HWND control(MenuControl id) const {
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
+  }
   const MenuState& state() const { return session_.state(); }
   MenuTexts texts() const { return session_.texts(); }
   void set_on_slot_states_shown(SlotStatesHandler handler) {
@@ -102,11 +106,15 @@ class RoleMenu : private MenuView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateControls();
+  /// The tips of the buttons that change the game's files and of the lines that may be elided: a
+  /// window of its own, made after the first frame.
+  void CreateToolTips();
   /// The tiles' image list, sized for the dpi: empty until the portraits are shown, so that the
   /// first frame reads and decodes none; then every role's picture with its key.
   void BuildTileImages();
-  /// Once the first frame has been drawn, whole: fills the tiles' pictures and draws the preview's
-  /// portrait in place of its placeholder.
+  /// Once the first frame has been drawn, whole: starts the first look at the slots, makes the
+  /// tool tips, fills the tiles' pictures and draws the preview's portrait in place of its
+  /// placeholder.
   void ShowPortraits();
   void FillRoleGrid();
   void FillSlotList();
@@ -162,6 +170,9 @@ class RoleMenu : private MenuView {
   /// The lines shown, in the order of the status rows.
   std::vector<WhereaboutsLine> shown_lines_;
   HWND hwnd_ = nullptr;
+  /// Every control by its id, as made; the system would look through the menu's children for
+  /// each, with a call to Wine's server under Wine, and the menu asks for its controls often.
+  std::map<int, HWND> controls_;
   HWND tooltip_ = nullptr;
   /// The text of the tip shown, kept while the tip shows it.
   std::wstring tool_tip_text_;
