@@ -156,25 +156,56 @@ TEXT
   bash bench/wine_first_frame.sh "$windows_build" "$build/app/orvanta-make-demo"
   cat <<'TEXT'
 
-Where the Windows start's time goes (timed inside the process under Wine, warm server, virtual
-display, a shared machine, 2026-12-14, three starts of each, alternating, in a busier hour than
-the table's: orvanta.exe's first frame 316 to 528 ms after its start, the bare window's 185 to
-293 ms): Wine starting the process and loading what it imports (advapi32, ole32, shell32 and the
-common controls 6 that its manifest asks for) until COM and the common controls are set up: 260
-to 440 ms after the start, as long as the bare window, which imports user32 and gdi32 only,
-takes for all of its first frame; the host services and the session: under 1 ms; making the window, its controls and fonts: 23 to 57 ms;
-showing it and painting it with its children: 32 to 103 ms. The tiles' pictures (every portrait
-decoded, every placeholder drawn: 19 to 39 ms here) are no longer part of it: until the menu's
-first paint has been drawn whole the tiles' image list is empty (sized for the pictures, so the
-tiles are laid out as they will be and nothing moves), and a message that first paint posts
-fills it (app/win32/role_menu.cc, ShowPortraits), as the Qt window does; the preview shows its
-placeholder until then. The first look at the slots starts at that first paint too, off the
-window's thread. Measured as above, one run after the other on 2026-12-14: with the pictures
-made before the window showed, 169 ms against the bare window's 67 (2.52×); with them after its
-first frame, 139 ms against 73 (1.90×). On this shared machine the same row varies between runs
-by up to three times, and the ratio between 1.9× and 3.2×. Ending the program takes Wine about three seconds more,
-which no figure here counts. What is left above the bare window is mostly the libraries loaded
-before the first line of the program runs, then the window's own controls and fonts.
+Measured on 2026-12-14 in a quieter hour than the figures before (139 ms against 73, 1.90×), so
+the milliseconds are not to be compared with those; the ratios are. In the same hour, one run
+after the other, the program as it was before the changes below gave 1.89×, 2.04× and 2.04×
+(436 ms against 214 in the last), the program as it is 1.67×, 1.75× and 1.69×; and 25 starts of
+each of the three, alternating in one prefix: 396 ms before, 367 after, the bare window 205
+(1.93× to 1.79×). On this shared machine the same row varies between runs by up to a half, and
+by up to three times when it is busy. Ending the program takes Wine about three seconds more,
+which no figure here counts.
+
+Where the time goes (timed inside the process from its creation, warm server, virtual display,
+eight to ten starts of each, alternating, medians). Until the program's first line: orvanta.exe
+about 160 ms, the bare window about 105; but the common controls, loaded with the program, set
+up the display driver and the theme library as they load, which the bare window does at its
+first window, 65 ms after its first line against orvanta.exe's 20: the libraries loaded before
+the first line are no longer the gap. Making the window, its controls and fonts: about 65 ms;
+showing it: 50 (the bare window: 27); painting it with its children: 40 (the bare window: 2).
+Counted in requests to Wine's server up to the line "first frame" (strace, one start): the bare
+window 1,915 in all; orvanta.exe 4,338 before the changes below, 3,669 after: some 1,700 before
+its first line, 930 making the window, 710 showing it, 280 painting it. Showing and painting are
+mostly the children's frames, backgrounds and faces, each drawn with a device context of its own,
+for which Wine asks its server again each time.
+
+What the first frame no longer waits for:
+- the imaging factory, which loaded windowscodecs, oleaut32 and propsys: it is made when the
+  first portrait is decoded (app/win32/portraits.cc), after the first frame;
+- the tiles' pictures (every portrait decoded, every placeholder drawn: 19 to 39 ms): until the
+  menu's first paint has been drawn whole the tiles' image list is empty (sized for the
+  pictures, so the tiles are laid out as they will be and nothing moves); the preview shows its
+  placeholder until then;
+- the first look at the slots (a thread of its own) and the tool tips' window (a top-level
+  window, so an X window under Wine; some 25 ms to make with its tools): with the pictures, they
+  come with the message that the menu's first paint posts (app/win32/role_menu.cc,
+  ShowPortraits), as the Qt window does; together with the tool tips about 60 ms less from the
+  host services to the first frame;
+- remembering the game folder, or outside one looking for the games (a thread that writes to
+  the settings folder): it starts once the first frame is drawn, before the message loop
+  (app/win32/main.cc), some 10 ms;
+- asking the system for a control by its id (GetDlgItem, a request to Wine's server each time):
+  the menu keeps its controls by id as it makes them, some 150 requests fewer.
+
+Tried and left out, as none changed the time beyond the noise (20 starts of each, alternating,
+or the in-process times): not importing shell32 (its functions looked up where used, the command
+line split by the program), no CoInitializeEx before the first frame, a manifest without the
+common controls 6 or without its dpi settings, list views without double buffering, the window's
+face replaced by Tahoma, the hidden lines about where the tool stands not made, fonts given to
+the controls without a redraw, and the player control kept from drawing while the window shows
+and drawn whole after it. Not giving the filter box the keyboard when the window shows saves
+some 10 ms, but the caret is part of the first frame. What is left above the bare window is the
+window's own controls: made, shown and painted, each step a few requests to Wine's server for
+each of some 25 children.
 TEXT
 } >"$out.part"
 mv "$out.part" "$out"
