@@ -845,13 +845,12 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
     if (states[19].content != orvanta::SlotContent::kRole) Fail("slot 19 holds no role");
     return elapsed;
   };
-  const Figures first = Alternate(
-      kRuns,
-      [&] {
-        orvanta::SeenFiles seen;
-        return look(seen);
-      },
-      [&] { return ReadOnce(slot_files); });
+  // A look with nothing known beforehand, as a window's first.
+  auto first_look = [&] {
+    orvanta::SeenFiles seen;
+    return look(seen);
+  };
+  const Figures first = Alternate(kRuns, first_look, [&] { return ReadOnce(slot_files); });
   std::cout << "| First look | " << kRuns << " | " << Fixed(first.ours_ms)
             << " | the 120 slot files read once | " << Fixed(first.yardstick_ms) << " | "
             << Fixed(first.ratio) << "× |\n";
@@ -864,13 +863,8 @@ int SlotsBench(const fs::path& work, const std::string& cli) {
                                     ("p" + std::to_string(30 + slot) + ending));
     }
   }
-  const Figures first_both = Alternate(
-      kRuns,
-      [&] {
-        orvanta::SeenFiles seen;
-        return look(seen);
-      },
-      [&] { return ReadOnce(slot_and_role_files); });
+  const Figures first_both =
+      Alternate(kRuns, first_look, [&] { return ReadOnce(slot_and_role_files); });
   std::cout << "| First look | " << kRuns << " | " << Fixed(first_both.ours_ms)
             << " | the 120 slot files and the 120 library files they match read once | "
             << Fixed(first_both.yardstick_ms) << " | " << Fixed(first_both.ratio) << "× |\n";
