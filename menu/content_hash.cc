@@ -78,10 +78,4 @@ std::uint64_t ContentHash::Result() const {
   return hash;
 }
 
-std::uint64_t HashOf(std::string_view bytes) {
-  ContentHash hash;
-  hash.Add(bytes);
-  return hash.Result();
-}
-
 }  // namespace orvanta

@@ -27,7 +27,4 @@ class ContentHash {
   std::uint64_t size_ = 0;
 };
 
-/// The hash of the bytes in one piece.
-std::uint64_t HashOf(std::string_view bytes);
-
 }  // namespace orvanta

@@ -8,6 +8,13 @@
 namespace orvanta {
 namespace {
 
+// The hash of the bytes given in one piece.
+std::uint64_t HashOf(std::string_view bytes) {
+  ContentHash hash;
+  hash.Add(bytes);
+  return hash.Result();
+}
+
 std::string Bytes(std::size_t size) {
   std::string bytes;
   for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(i * 7 + 3));
