@@ -2,6 +2,7 @@
 // "--game"; the data root lies beside the executable.
 
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
 #include <QScreen>
 #include <algorithm>
@@ -77,6 +78,14 @@ int main(int argc, char** argv) {
     application = std::make_unique<QApplication>(second_count, second_words.data());
   }
   font_warm_up.Wait();
+  // The menu's texts are Chinese: they are drawn in the system's Chinese face, Latin letters and
+  // digits too, as the Windows window draws them in its Chinese UI face. Beside looking of one
+  // piece, this spares the toolkit a Latin face and a fallback at each of the menu's sizes.
+  if (!font_warm_up.ChineseFace().empty()) {
+    QFont font = QApplication::font();
+    font.setFamilies({QString::fromStdString(font_warm_up.ChineseFace())});
+    QApplication::setFont(font);
+  }
   QApplication::setApplicationName(QStringLiteral("orvanta"));
   QApplication::setDesktopFileName(QStringLiteral("orvanta"));
   try {
