@@ -31,15 +31,18 @@ void AddOnce(std::vector<std::string>& folders, const std::string& folder) {
 
 }  // namespace
 
-std::vector<std::string> ReadRememberedGames(HostServices& host,
-                                             const std::string& settings_folder) {
-  if (settings_folder.empty()) return {};
-  std::string text;
+namespace {
+
+// The remembered file's text; empty when it is missing or cannot be read.
+std::string RememberedText(HostServices& host, const std::string& settings_folder) {
   try {
-    text = host.ReadFile(RememberedFile(settings_folder));
+    return host.ReadFile(RememberedFile(settings_folder));
   } catch (const OperationError&) {
     return {};
   }
+}
+
+std::vector<std::string> RememberedFolders(const std::string& text) {
   std::vector<std::string> folders;
   size_t start = 0;
   while (start < text.size()) {
@@ -52,16 +55,27 @@ std::vector<std::string> ReadRememberedGames(HostServices& host,
   return folders;
 }
 
+}  // namespace
+
+std::vector<std::string> ReadRememberedGames(HostServices& host,
+                                             const std::string& settings_folder) {
+  if (settings_folder.empty()) return {};
+  return RememberedFolders(RememberedText(host, settings_folder));
+}
+
 void RememberGame(HostServices& host, const std::string& settings_folder,
                   const std::string& game_folder) {
   if (settings_folder.empty()) return;
+  const std::string before = RememberedText(host, settings_folder);
   std::vector<std::string> folders{game_folder};
-  for (const std::string& folder : ReadRememberedGames(host, settings_folder)) {
+  for (const std::string& folder : RememberedFolders(before)) {
     if (folders.size() >= kRememberedGamesKept) break;
     if (HoldsGame(host, folder)) AddOnce(folders, folder);
   }
   std::string text;
   for (const std::string& folder : folders) text += folder + "\r\n";
+  // The same game again, as every command run in it from the command line is: nothing to write.
+  if (text == before) return;
   host.CreateFolder(settings_folder);
   host.WriteFile(RememberedFile(settings_folder), text);
 }

@@ -210,6 +210,25 @@ FolderCache::Folder& FolderCache::Lookup(const std::string& folder) {
   return folders_[folder.empty() ? "." : folder];
 }
 
+namespace {
+
+// What a folder listing's entry type says of it; kUnknown where only a stat can tell.
+EntryType EntryTypeOfListed(unsigned char listed_type) {
+  switch (listed_type) {
+    case DT_REG:
+      return EntryType::kFile;
+    case DT_DIR:
+      return EntryType::kFolder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+      return EntryType::kUnknown;
+    default:
+      return EntryType::kOther;
+  }
+}
+
+}  // namespace
+
 void FolderCache::List(const std::string& folder, Folder& cached) {
   cached.listed = true;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -217,22 +236,17 @@ void FolderCache::List(const std::string& folder, Folder& cached) {
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    EntryType type = EntryType::kOther;
-    switch (entry->d_type) {
-      case DT_REG:
-        type = EntryType::kFile;
-        break;
-      case DT_DIR:
-        type = EntryType::kFolder;
-        break;
-      case DT_LNK:
-      case DT_UNKNOWN:
-        type = EntryType::kUnknown;
-        break;
-    }
-    cached.entries[name] = type;
+    cached.entries[name] = EntryTypeOfListed(entry->d_type);
   }
   closedir(dir);
+}
+
+void FolderCache::Listed(const std::string& folder, std::map<std::string, EntryType> entries) {
+  if (!on()) return;
+  Folder& cached = Lookup(folder);
+  if (cached.listed) return;  // What the cache learnt since its listing is newer.
+  cached.entries = std::move(entries);
+  cached.listed = true;
 }
 
 std::string FolderCache::MatchPart(const std::string& folder, const std::string& part) {
@@ -518,24 +532,34 @@ void RemoveTemporaryFilesIn(const std::string& real_folder, FolderCache& cache) 
         openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   }
   if (folder.get() < 0) return;
-  // The listing gets a descriptor of its own; `folder` stays for the removals.
-  DIR* listing = fdopendir(dup(folder.get()));
-  if (listing == nullptr) return;
+  const int folder_fd = folder.Release();
+  DIR* listing = fdopendir(folder_fd);
+  if (listing == nullptr) {
+    close(folder_fd);
+    return;
+  }
+  // The whole listing is kept in the cache, which would otherwise list the folder again for the
+  // names of the files written into it.
+  std::map<std::string, EntryType> entries;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(listing)) {
-    if (temporary_names::IsTemporaryName(entry->d_name)) stale.push_back(entry->d_name);
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    entries[name] = EntryTypeOfListed(entry->d_type);
+    if (temporary_names::IsTemporaryName(name)) stale.push_back(name);
   }
-  closedir(listing);
+  cache.Listed(real_folder, std::move(entries));
   for (const std::string& name : stale) {
     struct stat info;
-    if (fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (fstatat(dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(info.st_mode)) {
       continue;
     }
-    if (unlinkat(folder.get(), name.c_str(), 0) == 0 || errno == ENOENT) {
+    if (unlinkat(dirfd(listing), name.c_str(), 0) == 0 || errno == ENOENT) {
       cache.Removed(JoinPath(real_folder, name));
     }
   }
+  closedir(listing);
 }
 
 std::string ResolveToolPath(const std::string& path, FolderCache& cache) {

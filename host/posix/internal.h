@@ -166,6 +166,9 @@ class FolderCache {
   EntryType TypeOf(const std::string& real_path);
   /// The names in the folder and what they are, listed the first time (only while on).
   const std::map<std::string, EntryType>& Listing(const std::string& folder);
+  /// A whole listing of the folder the host made itself (only while on; a folder listed before
+  /// keeps what the cache knows).
+  void Listed(const std::string& folder, std::map<std::string, EntryType> entries);
   /// After the host made or removed the entry at the real path.
   void Added(const std::string& real_path, EntryType type);
   void Removed(const std::string& real_path);
@@ -194,7 +197,8 @@ void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache)
 /// Removes every temporary file of the tool's (temporary_names::IsTemporaryName) in the folder
 /// (a real path, relative to the working directory or absolute), reached part by part without
 /// following a link: a folder on the way that is a link, missing or no folder leaves everything
-/// as it is. Only regular files go; one that cannot be removed stays. The cache learns what went.
+/// as it is. Only regular files go; one that cannot be removed stays. The cache learns the listing
+/// and what went.
 void RemoveTemporaryFilesIn(const std::string& real_folder, FolderCache& cache);
 
 /// Opens an existing regular file for reading. Never blocks: a FIFO, device or folder where a

@@ -1,6 +1,7 @@
 // The headless front end, run as a real program copied beside a data root of its own.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,6 +321,15 @@ TEST_F(CliTest, FindGameListsTheFoldersUsedLastThenThoseInWinePrefixes) {
   const std::filesystem::path elsewhere = install_.program().parent_path();
   ASSERT_EQ(RunCli("--game '" + gone.string() + "' --slots", elsewhere).status, 0);
   ASSERT_EQ(RunCli("--slots", install_.game()).status, 0);
+  // The same game again leaves the list as it is: not written again (a new file would be a new
+  // inode).
+  const std::filesystem::path remembered = home() / ".config/orvanta/games.txt";
+  struct stat before {};
+  ASSERT_EQ(stat(remembered.c_str(), &before), 0);
+  ASSERT_EQ(RunCli("--slots", install_.game()).status, 0);
+  struct stat after {};
+  ASSERT_EQ(stat(remembered.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
   std::filesystem::remove(gone / "Meteor.exe");  // Remembered, but no longer the game's.
 
   const CliRun run = RunCli("--find-game", elsewhere);
