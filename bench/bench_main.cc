@@ -606,7 +606,9 @@ int TableBench(const fs::path& work) {
          "`orvanta-bench rewrite-once` (a process that makes the host and rewrites entry 17: "
          "one pass, temporary file fsynced, renamed, folder fsynced) against `cp` of the "
          "same file to a new name (no fsync), against a durable copy of it (`dd bs=1M "
-         "conv=fsync`: the copy's data on the disk, as the rewrite's must be), and against "
+         "conv=fsync`: the copy's data on the disk, as the rewrite's must be), against the "
+         "same durable copy over an earlier copy of the same size (`dd` truncating it, so that "
+         "its old blocks are freed in the time, as a rewrite frees the old table's), and against "
          "a durable replace (`orvanta-bench replace-once`: the file copied beside itself by "
          "`copy_file_range`, fsynced, renamed over itself, its folder fsynced; the "
          "rewrite's own steps with no line looked at). A replace, unlike a copy to a new "
@@ -614,9 +616,9 @@ int TableBench(const fs::path& work) {
          "blocks (mounted with `discard`) pays for at once. All are separate processes, timed "
          "from start to exit; peak memory is the process's maximum resident set.\n\n"
          "| Lines | Size (MiB) | Runs | Rewrite (ms) | Rewrite (ms/MiB) | cp (ms) | "
-         "cp (ms/MiB) | Ratio | Durable copy (ms) | Ratio | Durable replace (ms) | Ratio | "
-         "Rewrite peak (MiB) | cp peak (MiB) |\n"
-         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+         "cp (ms/MiB) | Ratio | Durable copy (ms) | Ratio | Durable copy over a copy (ms) | "
+         "Ratio | Durable replace (ms) | Ratio | Rewrite peak (MiB) | cp peak (MiB) |\n"
+         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   const std::string self = fs::canonical("/proc/self/exe");
   const struct {
     const char* label;
@@ -629,8 +631,13 @@ int TableBench(const fs::path& work) {
     WriteBytes(table, Table(size.lines));
     const double mib = fs::file_size(table) / 1048576.0;
     sync();
-    std::vector<double> rewrites, copies, durable_copies, replaces, rewrite_peaks, copy_peaks;
+    std::vector<double> rewrites, copies, durable_copies, copies_over, replaces, rewrite_peaks,
+        copy_peaks;
     RunChild({self, "rewrite-once", table.string()});
+    const std::vector<std::string> copy_over = {
+        "dd",    "if=" + table.string(), "of=" + (work / "over.ini").string(),
+        "bs=1M", "conv=fsync",           "status=none"};
+    RunChild(copy_over);  // The earlier copy.
     for (int run = 0; run < size.runs; ++run) {
       auto rewrite = [&] {
         const ChildRun r = RunChild({self, "rewrite-once", table.string()});
@@ -650,6 +657,7 @@ int TableBench(const fs::path& work) {
         durable_copies.push_back(r.milliseconds);
         fs::remove(work / "copy.ini");
       };
+      auto durable_copy_over = [&] { copies_over.push_back(RunChild(copy_over).milliseconds); };
       auto replace = [&] {
         replaces.push_back(RunChild({self, "replace-once", table.string()}).milliseconds);
       };
@@ -657,9 +665,11 @@ int TableBench(const fs::path& work) {
         rewrite();
         copy();
         durable_copy();
+        durable_copy_over();
         replace();
       } else {
         replace();
+        durable_copy_over();
         durable_copy();
         copy();
         rewrite();
@@ -668,11 +678,13 @@ int TableBench(const fs::path& work) {
     const double rewrite_ms = Median(rewrites);
     const double copy_ms = Median(copies);
     const double durable_copy_ms = Median(durable_copies);
+    const double copy_over_ms = Median(copies_over);
     const double replace_ms = Median(replaces);
     std::cout << "| " << size.label << " | " << Fixed(mib) << " | " << size.runs << " | "
               << Fixed(rewrite_ms) << " | " << Fixed(rewrite_ms / mib) << " | " << Fixed(copy_ms)
               << " | " << Fixed(copy_ms / mib) << " | " << Fixed(rewrite_ms / copy_ms) << "× | "
               << Fixed(durable_copy_ms) << " | " << Fixed(rewrite_ms / durable_copy_ms) << "× | "
+              << Fixed(copy_over_ms) << " | " << Fixed(rewrite_ms / copy_over_ms) << "× | "
               << Fixed(replace_ms) << " | " << Fixed(rewrite_ms / replace_ms) << "× | "
               << Fixed(*std::max_element(rewrite_peaks.begin(), rewrite_peaks.end()), 1) << " | "
               << Fixed(*std::max_element(copy_peaks.begin(), copy_peaks.end()), 1) << " |\n";

@@ -124,23 +124,27 @@ ms, where the labels are laid out and the fonts are loaded at each of the menu's
 weights; then 7 to 9 ms to the first paint event and 20 to 22 ms for the children's paint, most of
 it the twenty tiles in view (card, placeholder, key badge, name). The bare window with the same
 text makes its labels in 9 ms, shows them in 25 to 29 ms (fontconfig's setup, the font database,
-one font at one size) and paints them in 2 ms. In instructions, the window runs 157 million to its
-first frame besides the thread that loads fontconfig's setup, against the bare window's 89 million,
-29 million of which is its fontconfig setup: the largest part of the difference is the fonts (34
-font engines for the menu's ten sizes and weights, the Latin face once for Latin and once for
-Chinese text and the Chinese face, against the bare window's 4: 38 million instructions against 5,
-most of them fontconfig matching each engine's settings; then the glyphs drawn at each size), then
-the tiles' paint (20 million, 6 of them the placeholders), the style sheet (a build without it, the
-same fonts set on the widgets directly but none of its looks, ran 13 million fewer) and the labels'
-layout. What the first frame does not show waits until it has been drawn (a zero-time timer queued
-at the menu's first paint): the portraits in view (placeholders until then; tiles out of view are
-never drawn before they scroll in), the search box's clear button and its picture (named in a style
-sheet given to the box only then, so that the picture is not read and decoded whenever the box's
-style is first worked out) and the first look at the slots, which runs off the window's thread.
-Against the window before the fonts' setup moved beside the toolkit's start and the clear button's
-picture out of the menu's style sheet, alternating, ten rounds of 15 starts on 2026-12-14: the
-first frame against the bare window with the text went from 1.34× to 1.55× (median 1.46×) to 1.30×
-to 1.54× (median 1.39×).
+one font at one size) and paints them in 2 ms. The menu's texts are drawn in the face the system
+gives Simplified Chinese text (fontconfig's choice for `sans-serif:lang=zh-cn`, found on the same
+thread as the setup; the Windows window draws them in its Chinese UI face the same way), Latin
+letters and digits too: each of the menu's ten sizes and weights then needs one font engine,
+where with the toolkit's default face it needed three (the Latin face for Latin text, the same
+again for Chinese text, and the Chinese face it falls back on). In instructions, the window's
+thread runs 120 million to its first frame (157 million with the default face), beside the
+thread that loads fontconfig's setup (31 million), against the bare window's 91 million, 29
+million of which is its fontconfig setup. What is left of the difference: the fonts (10 font
+engines against the bare window's 2: 23 million instructions against 5, most of them fontconfig
+matching each engine's settings; then the glyphs drawn at each size), the tiles' paint (20
+million, 6 of them the placeholders), the style sheet (a build without it, the same fonts set on
+the widgets directly but none of its looks, ran 13 million fewer) and the labels' layout. Fewer
+sizes and weights would change the menu's look, and were left as they are. What the first frame
+does not show waits until it has been drawn (a zero-time timer queued at the menu's first paint):
+the portraits in view (placeholders until then; tiles out of view are never drawn before they
+scroll in), the search box's clear button and its picture (named in a style sheet given to the
+box only then, so that the picture is not read and decoded whenever the box's style is first
+worked out) and the first look at the slots, which runs off the window's thread. Against the
+window with the toolkit's default face, alternating, three rounds of 15 starts on 2026-12-14: the
+first frame against the bare window with the text went from 1.42× to 1.43× to 1.28× to 1.34×.
 
 ## Windows window under Wine: start to first full frame
 
