@@ -25,8 +25,9 @@ else()
       "Swaps character models, the named slot's name and its portrait in an installed copy of\n the game, from a library of roles kept beside the program.")
   # The shared libraries the binaries link become the package's dependencies.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # xdg-open shows the roles file; Wine starts the game's Windows program.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wine")
+  # xdg-open shows the roles file; Wine starts the game's Windows program; the window's texts
+  # are Chinese and want a face with Chinese glyphs.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, wine, fonts-wqy-zenhei | fonts-noto-cjk")
 endif()
 
 include(CPack)

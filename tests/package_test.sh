@@ -29,7 +29,7 @@ expect "$info" '^Architecture: amd64$' control
 for dependency in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   expect "$info" "^Depends: .*$dependency (>= " control
 done
-expect "$info" '^Recommends: xdg-utils, wine$' control
+expect "$info" '^Recommends: xdg-utils, wine, fonts-wqy-zenhei | fonts-noto-cjk$' control
 # Nothing of the tests or the demo generator is shipped.
 if printf '%s\n' "$contents" | grep -q -e test -e make-demo; then
   echo "the package ships test or demo programs:"
