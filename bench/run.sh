@@ -210,6 +210,18 @@ and drawn whole after it. Not giving the filter box the keyboard when the window
 some 10 ms, but the caret is part of the first frame. What is left above the bare window is the
 window's own controls: made, shown and painted, each step a few requests to Wine's server for
 each of some 25 children.
+
+How far a window of native controls can come (2026-12-14, three runs of 15 to 20 rounds, each
+round the program as it is, two builds for the test only and the bare window in turn, in one
+prefix; the ratio of the medians, then the median of each round's ratio): as it is 1.74× to
+2.06× (1.69× to 1.76×); without the eight plain labels (title, subtitle, the role's name and
+key, the slots' heading and note, the choice's summary, the count shown) 1.60× to 1.71× (1.54× to
+1.78×), 15 to 31 ms less; without any static control, owner-drawn ones included, 1.52× (1.47×);
+and with no child control at all, only the menu's backdrop and panel, 1.21× to 1.35× (1.15× to
+1.31×), 86 to 132 ms less. Drawing the labels in the menu's own paint would therefore save about
+a tenth of the ratio; even a window without a single control stays near the 1.25× of a bare
+window, the rest being the libraries loaded before the first line and the window and its fonts
+made. The labels were left as controls, which screen readers and the tests read.
 TEXT
 } >"$out.part"
 mv "$out.part" "$out"
