@@ -290,6 +290,12 @@ const std::map<std::string, EntryType>& FolderCache::Listing(const std::string& 
   return cached.entries;
 }
 
+void FolderCache::Swept(const std::string& folder) {
+  if (on()) Lookup(folder).swept = true;
+}
+
+bool FolderCache::WasSwept(const std::string& folder) { return on() && Lookup(folder).swept; }
+
 void FolderCache::Added(const std::string& real_path, EntryType type) {
   if (on()) Lookup(ParentOf(real_path)).entries[BaseNameOf(real_path)] = type;
 }
@@ -509,6 +515,7 @@ void ReplaceFile(const std::string& real_path, const std::string& tool_path,
 void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache) {
   if (!cache.on()) return;
   const std::string folder = ParentOf(real_path);
+  if (cache.WasSwept(folder)) return;
   const std::string name = BaseNameOf(real_path);
   std::vector<std::string> stale;
   for (const auto& [entry, type] : cache.Listing(folder)) {
@@ -560,6 +567,7 @@ void RemoveTemporaryFilesIn(const std::string& real_folder, FolderCache& cache) 
     }
   }
   closedir(listing);
+  cache.Swept(real_folder);
 }
 
 std::string ResolveToolPath(const std::string& path, FolderCache& cache) {

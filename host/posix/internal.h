@@ -169,6 +169,10 @@ class FolderCache {
   /// A whole listing of the folder the host made itself (only while on; a folder listed before
   /// keeps what the cache knows).
   void Listed(const std::string& folder, std::map<std::string, EntryType> entries);
+  /// After the host removed the folder's leftover temporary files (only while on): until the
+  /// cache is turned off only this run writes there, and it leaves none of its own behind.
+  void Swept(const std::string& folder);
+  bool WasSwept(const std::string& folder);
   /// After the host made or removed the entry at the real path.
   void Added(const std::string& real_path, EntryType type);
   void Removed(const std::string& real_path);
@@ -177,6 +181,7 @@ class FolderCache {
   struct Folder {
     std::map<std::string, EntryType> entries;
     bool listed = false;  // `entries` holds every name in the folder.
+    bool swept = false;   // Its leftover temporary files were removed while the cache was on.
   };
   Folder& Lookup(const std::string& folder);
   void List(const std::string& folder, Folder& cached);
@@ -192,7 +197,7 @@ std::string ResolveToolPath(const std::string& path, FolderCache& cache);
 
 /// While the cache is on (the game folder is locked, so no other run of the tool is writing),
 /// removes the temporary files of the file at `real_path` that runs which ended before their
-/// move left beside it.
+/// move left beside it; nothing to do in a folder swept since the cache was turned on.
 void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache);
 /// Removes every temporary file of the tool's (temporary_names::IsTemporaryName) in the folder
 /// (a real path, relative to the working directory or absolute), reached part by part without
