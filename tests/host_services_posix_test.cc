@@ -188,6 +188,27 @@ TEST_F(PosixFilesTest, LeftoverTemporaryFilesAreNeverLookedForThroughALink) {
   EXPECT_EQ(ListFolder(folder_ / "linked"), std::vector<std::string>{kLeft});
 }
 
+TEST_F(PosixFilesTest, AFolderOfManyNamesIsSweptAndKnownWhole) {
+  // More names than one read of a folder listing returns: every one of them counts.
+  constexpr int kNames = 3000;
+  for (int i = 0; i < kNames; ++i)
+    WriteFile(folder_ / ("pmodel/p" + std::to_string(i) + ".pos"), "");
+  const std::vector<std::string> left = {".p0.POS.7.0123456789abcdef.orvanta-tmp",
+                                         ".p1500.POS.8.0123456789abcdef.orvanta-tmp",
+                                         ".p2999.POS.9.0123456789abcdef.orvanta-tmp"};
+  for (const std::string& name : left) WriteFile(folder_ / "pmodel" / name, "left by a killed run");
+
+  const auto lock = host_.LockGameFolder("QuillterraBackup\\orvanta.lock", std::chrono::seconds(1));
+  host_.RemoveLeftoverTemporaryFiles("pmodel");
+
+  for (const std::string& name : left)
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "pmodel" / name));
+  int found = 0;
+  for (int i = 0; i < kNames; ++i)
+    found += host_.FileExists("PMODEL\\P" + std::to_string(i) + ".POS");
+  EXPECT_EQ(found, kNames);
+}
+
 // A lock on the game folder's lock file as another program takes it: flock() as earlier Linux
 // builds of the tool do, or the record lock that Wine takes for LockFileEx of the Windows build
 // (byte 0, one byte long), a write lock where its handle may write, else a read lock.

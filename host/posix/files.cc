@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <string_view>
 
 #include "host/failure_texts.h"
 #include "host/host_services.h"
@@ -227,18 +230,39 @@ EntryType EntryTypeOfListed(unsigned char listed_type) {
   }
 }
 
+// Every name in the open folder but "." and "..", with what the listing says it is, read
+// straight from the descriptor; false when the folder could not be read to its end.
+bool ListFolder(int fd, const std::function<void(const char* name, EntryType type)>& take) {
+  alignas(dirent64) char buffer[32768];
+  while (true) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      take(entry->d_name, EntryTypeOfListed(entry->d_type));
+    }
+  }
+}
+
 }  // namespace
 
 void FolderCache::List(const std::string& folder, Folder& cached) {
-  cached.listed = true;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return;  // No such folder: nothing in it.
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    cached.entries[name] = EntryTypeOfListed(entry->d_type);
+  FileDescriptor fd(
+      open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0) {
+    cached.listed = true;  // No such folder: nothing in it.
+    return;
   }
-  closedir(dir);
+  // A listing cut short is not taken for the whole folder: names not in it are asked again.
+  cached.listed =
+      ListFolder(fd.get(), [&](const char* name, EntryType type) { cached.entries[name] = type; });
 }
 
 void FolderCache::Listed(const std::string& folder, std::map<std::string, EntryType> entries) {
@@ -527,47 +551,45 @@ void RemoveStaleTemporaryFiles(const std::string& real_path, FolderCache& cache)
 }
 
 void RemoveTemporaryFilesIn(const std::string& real_folder, FolderCache& cache) {
-  const bool absolute = !real_folder.empty() && real_folder[0] == '/';
-  FileDescriptor folder(open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  // Part by part from the working directory (or the root), each opened in the one before.
+  FileDescriptor folder;
+  bool opened = false;
+  if (!real_folder.empty() && real_folder[0] == '/') {
+    folder.Reset(open("/", kFlags));
+    opened = true;
+  }
   size_t at = 0;
-  while (folder.get() >= 0 && at < real_folder.size()) {
+  while ((!opened || folder.get() >= 0) && at < real_folder.size()) {
     const size_t end = std::min(real_folder.find('/', at), real_folder.size());
     const std::string part = real_folder.substr(at, end - at);
     at = end + 1;
     if (part.empty() || part == ".") continue;
-    folder.Reset(
-        openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    folder.Reset(openat(opened ? folder.get() : AT_FDCWD, part.c_str(), kFlags));
+    opened = true;
   }
+  if (!opened) folder.Reset(open(".", kFlags));
   if (folder.get() < 0) return;
-  const int folder_fd = folder.Release();
-  DIR* listing = fdopendir(folder_fd);
-  if (listing == nullptr) {
-    close(folder_fd);
-    return;
-  }
   // The whole listing is kept in the cache, which would otherwise list the folder again for the
   // names of the files written into it.
   std::map<std::string, EntryType> entries;
   std::vector<std::string> stale;
-  while (const dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    entries[name] = EntryTypeOfListed(entry->d_type);
+  const bool whole = ListFolder(folder.get(), [&](const char* name, EntryType type) {
+    entries[name] = type;
     if (temporary_names::IsTemporaryName(name)) stale.push_back(name);
-  }
-  cache.Listed(real_folder, std::move(entries));
+  });
+  if (whole) cache.Listed(real_folder, std::move(entries));
   for (const std::string& name : stale) {
     struct stat info;
-    if (fstatat(dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+    if (fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISREG(info.st_mode)) {
       continue;
     }
-    if (unlinkat(dirfd(listing), name.c_str(), 0) == 0 || errno == ENOENT) {
+    if (unlinkat(folder.get(), name.c_str(), 0) == 0 || errno == ENOENT) {
       cache.Removed(JoinPath(real_folder, name));
     }
   }
-  closedir(listing);
-  cache.Swept(real_folder);
+  if (whole) cache.Swept(real_folder);
 }
 
 std::string ResolveToolPath(const std::string& path, FolderCache& cache) {
