@@ -29,10 +29,6 @@ void AddOnce(std::vector<std::string>& folders, const std::string& folder) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The remembered file's text; empty when it is missing or cannot be read.
 std::string RememberedText(HostServices& host, const std::string& settings_folder) {
   try {

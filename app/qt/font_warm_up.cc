@@ -35,14 +35,15 @@ std::string FindChineseFace() {
 // then finds them loaded. fontconfig guards its setup for callers on several threads.
 // chinese_face_ is written on the thread only, and read after Wait() has joined it.
 FontWarmUp::FontWarmUp() {
+  auto load = [this] {
+    if (FcInit()) chinese_face_ = FindChineseFace();
+  };
   try {
-    loader_ = std::thread([this] {
-      if (FcInit()) chinese_face_ = FindChineseFace();
-    });
+    loader_ = std::thread(load);
   } catch (const std::system_error&) {
     // No thread to spare: the setup loads here, before the toolkit starts, which would load it
     // itself anyway.
-    if (FcInit()) chinese_face_ = FindChineseFace();
+    load();
   }
 }
 

@@ -58,11 +58,11 @@ int main(int argc, char** argv) {
     std::cout << *shown << std::flush;
     return 0;
   }
+  // fontconfig's setup loads beside the toolkit's start.
+  orvanta::FontWarmUp font_warm_up;
   // The toolkit scales the window by the screen's dpi. Where that leaves it larger than the
   // screen's work area, the toolkit starts again scaled down to fit (QT_SCALE_FACTOR, read as it
   // starts).
-  // fontconfig's setup loads beside the toolkit's start.
-  orvanta::FontWarmUp font_warm_up;
   std::vector<std::string> words(argv, argv + argc);
   std::vector<char*> first_words = Pointers(words);
   int first_count = argc;
