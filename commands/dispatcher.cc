@@ -1,6 +1,7 @@
 #include "commands/dispatcher.h"
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "swap/originals.h"
 #include "swap/portrait.h"
 #include "swap/restore.h"
+#include "swap/slot_journal.h"
 
 namespace orvanta {
 namespace {
@@ -31,7 +33,34 @@ void RequireWritableFolders(HostServices& host, const std::vector<std::string>& 
   }
 }
 
+// Puts the slots that a killed run was moving files into back from their kept originals, so that
+// none is left with files of two roles; the journal goes once they are.
+void PutBackInterruptedSlots(HostServices& host, NoticeSink& notices) {
+  const std::vector<std::string> slot_numbers = ReadSlotJournal(host);
+  if (!slot_numbers.empty()) {
+    Originals originals(host);
+    RestorePlan plan;
+    for (const std::string& slot_number : slot_numbers) {
+      plan.AddSlot(host, originals, slot_number);
+    }
+    if (!plan.empty()) {
+      plan.Prepare(host);
+      host.StopGame();
+      plan.CarryOut(host);
+    }
+    notices.Log(FillIn(kInterruptedSlotsRestored, slot_numbers));
+  }
+  RemoveSlotJournal(host);
+}
+
 }  // namespace
+
+std::string FillIn(const std::string& text, const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) joined += (joined.empty() ? "" : "、") + item;
+  const size_t at = text.find("{}");
+  return at == std::string::npos ? text : text.substr(0, at) + joined + text.substr(at + 2);
+}
 
 std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& slot_number) {
   std::vector<std::string> folders{kGameModelFolder};
@@ -59,6 +88,7 @@ std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& sl
 CommandResult RunSequence(HostServices& host, NoticeSink& notices,
                           const std::vector<std::string>& folders,
                           const std::function<CarryOut()>& prepare) {
+  bool moving = false;
   try {
     RequireWritableFolders(host, folders);
     // The lock file lies in the backup folder: never where a link there leads.
@@ -68,14 +98,29 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
     // What killed runs left in any of the tool's folders goes now, not only when a later command
     // writes the same file again.
     for (const char* folder : kFoldersTheToolWrites) host.RemoveLeftoverTemporaryFiles(folder);
+    PutBackInterruptedSlots(host, notices);
     const CarryOut carry_out = prepare();
     if (carry_out) {
       host.StopGame();
-      carry_out();
+      // The slots it moves files into are named on the disk before the first move (the host
+      // makes a change in one folder durable before it changes another).
+      WriteSlotJournal(host, carry_out.slots);
+      moving = true;
+      carry_out.run();
+      RemoveSlotJournal(host);
     }
     // What the notice reports survives a power cut.
     lock->SyncChanges();
   } catch (const std::exception& failure) {
+    // A step that failed is said, and what was done before it stays done: only a run that was
+    // killed has its slots put back by the next.
+    if (moving) {
+      try {
+        RemoveSlotJournal(host);
+      } catch (const std::exception&) {
+        // Then the next command puts those slots back; the failure to report is this one.
+      }
+    }
     // The notice stays the short one the player knows; the reason goes to the log and to the
     // front end, which shows it beside the notice.
     CommandResult result{CommandOutcome::kStopped, FailureNotice(failure)};
@@ -89,6 +134,18 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
 
 namespace {
 
+// After a restore of everything: the slots it left out because their kept copies cannot be
+// trusted are said, with the first damaged path.
+void RequireNothingSkipped(const RestorePlan& plan) {
+  if (plan.skipped().empty()) return;
+  std::vector<std::string> slot_numbers;
+  for (const RestorePlan::Skipped& skipped : plan.skipped()) {
+    slot_numbers.push_back(skipped.slot_number);
+  }
+  throw OperationError(FillIn(kFailSlotsNotRestored, slot_numbers),
+                       plan.skipped().front().failure.path());
+}
+
 // A restore under the lock: what differs from the kept originals, as `add` finds it, is put
 // back; with nothing to put back, the game is left running.
 CommandResult RunRestore(HostServices& host, NoticeSink& notices,
@@ -98,9 +155,15 @@ CommandResult RunRestore(HostServices& host, NoticeSink& notices,
     auto originals = std::make_shared<Originals>(host);
     auto plan = std::make_shared<RestorePlan>();
     add(*originals, *plan);
-    if (plan->empty()) return {};
+    if (plan->empty()) {
+      RequireNothingSkipped(*plan);
+      return {};
+    }
     plan->Prepare(host);
-    return [&host, originals, plan] { plan->CarryOut(host); };
+    return {plan->Slots(), [&host, originals, plan] {
+              plan->CarryOut(host);
+              RequireNothingSkipped(*plan);
+            }};
   });
 }
 
@@ -157,16 +220,16 @@ CommandResult SwapRole(HostServices& host, NoticeSink& notices, ToolState& state
     // stopped; then the originals are kept and the files moved into place.
     auto originals = std::make_shared<Originals>(host);
     auto swap = std::make_shared<PreparedSwap>(host, *originals, role_key, slot_number);
-    return [&, originals, swap] {
-      try {
-        // Every original this swap replaces is kept first, each list written once.
-        originals->Keep(swap->Replaced());
-        swap->CarryOut(host, *originals, state.last_role_name);
-      } catch (...) {
-        originals->ForgetUnwrittenAbsentRecords();
-        throw;
-      }
-    };
+    return {{slot_number}, [&, originals, swap] {
+              try {
+                // Every original this swap replaces is kept first, each list written once.
+                originals->Keep(swap->Replaced());
+                swap->CarryOut(host, *originals, state.last_role_name);
+              } catch (...) {
+                originals->ForgetUnwrittenAbsentRecords();
+                throw;
+              }
+            }};
   });
 }
 
@@ -181,6 +244,49 @@ CommandResult RestoreAll(HostServices& host, NoticeSink& notices) {
   return RunRestore(
       host, notices, FoldersWritten(SequenceKind::kRestore, kNamedSlot),
       [&](Originals& originals, RestorePlan& plan) { plan.AddEverything(host, originals); });
+}
+
+std::string RepairStamp() {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = {};
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local) == 0) {
+    return std::to_string(now);
+  }
+  return stamp;
+}
+
+CommandResult RepairBackupFolder(HostServices& host, NoticeSink& notices, const std::string& stamp,
+                                 std::vector<BackupDamage>& damage) {
+  if (!IsGameFolder(host, notices)) return {CommandOutcome::kNotGameFolder, {}};
+  BackupRepair repair;
+  try {
+    // A backup folder or lock file that is not as the tool makes it cannot hold the lock: it is
+    // moved aside without it (a command of another tool refuses such a backup meanwhile).
+    std::unique_ptr<GameFolderLock> lock;
+    bool lockable = true;
+    try {
+      RequireTrustedBackupFolder(host);
+    } catch (const OperationError& failure) {
+      if (failure.what_failed() != kFailBackupDamaged) throw;
+      lockable = false;
+    }
+    if (lockable) lock = host.LockGameFolder(kGameFolderLock, kGameFolderLockWait);
+    repair = RepairBackup(host, stamp);
+    if (lock) lock->SyncChanges();
+  } catch (const std::exception& failure) {
+    CommandResult result{CommandOutcome::kStopped, FailureNotice(failure)};
+    notices.Log(result.reason);
+    ShowNotice(notices, kSwapStoppedNotice);
+    return result;
+  }
+  damage = repair.damage;
+  if (repair.damage.empty()) {
+    ShowNotice(notices, kBackupIntactNotice);
+  } else {
+    ShowNotice(notices, FillIn(kBackupRepairedNotice, {repair.moved_to}));
+  }
+  return {};
 }
 
 CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,

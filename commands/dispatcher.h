@@ -6,6 +6,7 @@
 
 #include "commands/notice_sink.h"
 #include "host/host_services.h"
+#include "swap/backup_check.h"
 
 namespace orvanta {
 
@@ -15,6 +16,14 @@ inline constexpr char kSwapDoneNotice[] = "更新成功";
 inline constexpr char kSwapStoppedNotice[] = "程序已中断";
 inline constexpr char kNoGameNotice[] = "没有检测到流星安装目录\r\n请检查安装路径是否正确！";
 
+/// After a repair of the backup ({} the folder it moved the damaged entries into).
+inline constexpr char kBackupRepairedNotice[] = "已把损坏的备份条目移到 {}，没有删除任何文件";
+/// After a look at a backup that is intact.
+inline constexpr char kBackupIntactNotice[] = "备份完好";
+/// Logged when a command first put back the slots a killed run left half moved ({} the slots).
+inline constexpr char kInterruptedSlotsRestored[] = "上次被中断的操作已撤销，这些号位已恢复原版：{}";
+/// Why a restore of every slot left some out ({} the slots); the path is the first damaged one.
+inline constexpr char kFailSlotsNotRestored[] = "备份已损坏，{} 号位未恢复";
 inline constexpr char kOpenRolesFileCommand[] = "bzwj";
 inline constexpr char kStartGameCommand[] = "qdyx";
 inline constexpr char kRestoreSlotCommand[] = "hfyb";
@@ -82,6 +91,19 @@ CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, ToolStat
 
 /// Shows the text in a notice with the tool's title.
 void ShowNotice(NoticeSink& notices, std::string text);
+
+/// Moves what cannot be trusted in the backup folder aside (RepairBackup), under the game folder's
+/// lock where the lock can be taken there, and says where in a notice; `stamp` names the folder
+/// (the date and time). What was moved is left in `damage`.
+CommandResult RepairBackupFolder(HostServices& host, NoticeSink& notices, const std::string& stamp,
+                                 std::vector<BackupDamage>& damage);
+
+/// The date and time now, as the name of the folder a repair moves things into
+/// ("20261214-230512").
+std::string RepairStamp();
+
+/// The text with "{}" replaced by the items (slot numbers, a path), joined by "、".
+std::string FillIn(const std::string& text, const std::vector<std::string>& slot_numbers);
 
 /// The text a front end shows for a failure: what failed and what it concerned
 /// ("没有写入权限：pmodel"), or only what failed when it concerned no path ("游戏仍在运行").

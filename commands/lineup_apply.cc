@@ -83,7 +83,9 @@ CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, ToolState& st
     }
     if (swaps->empty() && restore->empty()) return {};
     if (!restore->empty()) restore->Prepare(host);
-    return [&host, &state, originals, swaps, restore] {
+    std::vector<std::string> slots = restore->Slots();
+    for (const auto& swap : *swaps) slots.push_back(swap->slot_number());
+    return {std::move(slots), [&host, &state, originals, swaps, restore] {
       std::vector<std::string> replaced;
       for (const auto& swap : *swaps) {
         for (std::string& path : swap->Replaced()) replaced.push_back(std::move(path));
@@ -97,7 +99,7 @@ CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, ToolState& st
         throw;
       }
       if (!restore->empty()) restore->CarryOut(host);
-    };
+    }};
   });
 }
 

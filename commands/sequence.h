@@ -24,11 +24,19 @@ enum class SequenceKind { kSwap, kRestore };
 std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& slot_number);
 
 /// What a sequence does once the game is stopped; empty when there is nothing to do.
-using CarryOut = std::function<void()>;
+struct CarryOut {
+  /// The slots whose files it moves: until it has run, the slot journal names them.
+  std::vector<std::string> slots;
+  std::function<void()> run;
 
-/// Checks the folders it writes and locks the game folder; `prepare` then checks everything the
-/// sequence needs, writes what it can beside the game's files, and says what is left to do. Only
-/// then, and only when something is left, is the game stopped once and the rest carried out.
+  explicit operator bool() const { return static_cast<bool>(run); }
+};
+
+/// Checks the folders it writes and locks the game folder; slots a killed run left in the slot
+/// journal are put back from their kept originals; `prepare` then checks everything the sequence
+/// needs, writes what it can beside the game's files, and says what is left to do. Only then, and
+/// only when something is left, is the game stopped once and the rest carried out, its slots in
+/// the journal meanwhile.
 /// Ends with one notice: "更新成功", or "程序已中断" at the first failure (the reason logged and
 /// returned). The changes are durable before the notice.
 CommandResult RunSequence(HostServices& host, NoticeSink& notices,
@@ -48,6 +56,7 @@ class PreparedSwap {
 
   /// The game files whose originals must be kept before CarryOut, in the order they are replaced.
   std::vector<std::string> Replaced() const;
+  const std::string& slot_number() const { return slot_number_; }
   /// Moves the files into place and, for slot "0", writes the name and portrait. The originals of
   /// Replaced() must be kept already. Throws OperationError at the first failure.
   void CarryOut(HostServices& host, Originals& originals, std::string& last_role_name);

@@ -1,5 +1,9 @@
 #include "data/game_layout.h"
 
+#include <algorithm>
+
+#include "data/tool_path.h"
+
 namespace orvanta {
 
 bool RoleHasPortrait(std::string_view role_key) {
@@ -9,6 +13,71 @@ bool RoleHasPortrait(std::string_view role_key) {
     if (role_key.substr(1) == std::to_string(i)) return true;
   }
   return false;
+}
+
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && FoldedToolPath(std::string(a)) == FoldedToolPath(std::string(b));
+}
+
+bool EndsWithLetters(std::string_view text, std::string_view ending) {
+  return text.size() >= ending.size() &&
+         SameLetters(text.substr(text.size() - ending.size()), ending);
+}
+
+// The names Windows gives to devices in every folder, with or without an ending.
+bool IsDeviceName(std::string_view name) {
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"}) {
+    if (SameLetters(stem, device)) return true;
+  }
+  if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
+      (SameLetters(stem.substr(0, 3), "com") || SameLetters(stem.substr(0, 3), "lpt"))) {
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsPlainFileName(std::string_view name) {
+  // The characters that file names cannot hold on the game's platform, separators among them.
+  constexpr std::string_view kForbidden = "\\/:*?\"<>|";
+  if (name.empty() || name == "." || name == ".." || IsDeviceName(name)) return false;
+  return std::none_of(name.begin(), name.end(), [&](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos;
+  });
+}
+
+bool IsKeepableGamePath(std::string_view path) {
+  if (SameLetters(path, kSlotPortrait) || SameLetters(path, kStringTable)) return true;
+  const std::string_view folder = kGameModelFolder;
+  if (path.size() <= folder.size() + 1 || !SameLetters(path.substr(0, folder.size()), folder) ||
+      path[folder.size()] != '\\') {
+    return false;
+  }
+  const std::string_view name = path.substr(folder.size() + 1);
+  if (!IsPlainFileName(name) || (name[0] != 'p' && name[0] != 'P')) return false;
+  return std::any_of(kModelFileEndings.begin(), kModelFileEndings.end(), [&](const char* ending) {
+    return name.size() > std::string_view(ending).size() && EndsWithLetters(name, ending);
+  });
+}
+
+std::string SlotNumberOf(std::string_view keepable_path) {
+  const std::string_view folder = kGameModelFolder;
+  if (keepable_path.size() <= folder.size() + 1) return kNamedSlot;
+  std::string_view name = keepable_path.substr(folder.size() + 1);
+  if (!SameLetters(keepable_path.substr(0, folder.size()), folder)) return kNamedSlot;
+  // The longest ending that fits: "_300.skc" before ".skc".
+  size_t longest = 0;
+  for (const char* ending : kModelFileEndings) {
+    const size_t length = std::string_view(ending).size();
+    if (length > longest && name.size() > length && EndsWithLetters(name, ending)) longest = length;
+  }
+  name.remove_suffix(longest);
+  return std::string(name.substr(1));
 }
 
 std::string RoleModelPath(const std::string& program_folder, std::string_view role_key,

@@ -32,9 +32,14 @@ inline constexpr char kBackupFolder[] = "QuillterraBackup";
 /// In the backup folder: the game paths (tool form, as the tool writes them, one per line, CR LF)
 /// of files that did not exist when the tool first wrote them, so a restore removes them.
 inline constexpr char kAbsentOriginalsList[] = "QuillterraBackup\\absent.lst";
+/// In the backup folder: the kept copies, one line each: the game path, its size and its digest.
+inline constexpr char kKeptOriginalsList[] = "QuillterraBackup\\kept.lst";
 /// In the backup folder: the file a command that changes the game folder locks for its whole
 /// run, so that one tool at a time changes it.
 inline constexpr char kGameFolderLock[] = "QuillterraBackup\\orvanta.lock";
+/// In the backup folder: the slots a command is moving files into, from before its first move
+/// until after its last (swap/slot_journal.h).
+inline constexpr char kSlotJournal[] = "QuillterraBackup\\moving.lst";
 /// Every folder in which the tool ever creates, replaces or deletes files, whatever the command:
 /// the game folder itself (""), its models and images, and where their originals are kept.
 inline constexpr std::array<const char*, 6> kFoldersTheToolWrites = {"",
@@ -61,6 +66,21 @@ inline constexpr int kRolesWithPortrait = 20;
 
 /// True for the role keys "p0" to "p19" exactly: the roles whose portrait the swap copies.
 bool RoleHasPortrait(std::string_view role_key);
+
+/// Whether the text can be one file name on the game's platform: not empty, not "." or "..", no
+/// separator, no character a name cannot hold (":" would name a stream), no device name such as
+/// "CON" or "lpt1.txt".
+bool IsPlainFileName(std::string_view name);
+
+/// Whether a path read from one of the tool's own lists can name a file the tool keeps: exactly
+/// "pmodel\" and a slot's model file ("p", a plain name, one of kModelFileEndings), the slot
+/// portrait or the string table, whatever the letter case. Nothing else, so a list cannot lead
+/// the tool out of the game folder or to a file it never writes.
+bool IsKeepableGamePath(std::string_view path);
+
+/// The number of the slot a keepable game path belongs to: "3" for "pmodel\\p3_800.skc", the named
+/// slot's for the portrait and the string table.
+std::string SlotNumberOf(std::string_view keepable_path);
 
 /// A role's model file in the data root, for one of kModelFileEndings.
 std::string RoleModelPath(const std::string& program_folder, std::string_view role_key,

@@ -20,6 +20,7 @@ inline constexpr char kFailDeleteMissing[] = "文件不存在，无法删除";
 inline constexpr char kFailDeleteReadOnly[] = "文件为只读，无法删除";
 inline constexpr char kFailCannotDelete[] = "无法删除文件";
 inline constexpr char kFailTooFewLines[] = "文件行数不足";
+inline constexpr char kFailCannotMove[] = "无法移动文件";
 inline constexpr char kFailCannotList[] = "无法列出文件夹";
 inline constexpr char kFailCannotCreateFolder[] = "无法创建文件夹";
 inline constexpr char kFailCannotEncode[] = "文字无法以GBK编码写入";

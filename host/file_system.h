@@ -94,6 +94,10 @@ class FileSystem {
   virtual std::string ReadFile(const std::string& path) = 0;
   /// Replaces (or creates) the file with the bytes in one step, as CopyFile does.
   virtual void WriteFile(const std::string& path, const std::string& bytes) = 0;
+  /// Moves what is at `from` (a file, a folder, or a link itself, never what it leads to) to
+  /// `to`, in the same volume, where nothing may be yet. Throws OperationError when nothing is at
+  /// `from`, something is at `to`, or the move cannot be made.
+  virtual void MoveAside(const std::string& from, const std::string& to) = 0;
   /// Creates the folder and any missing folder above it; nothing happens when it exists.
   /// Throws when a file stands where a folder should be or the folder cannot be made.
   virtual void CreateFolder(const std::string& path) = 0;

@@ -9,6 +9,7 @@
 #include "commands/lineup_apply.h"
 #include "data/game_layout.h"
 #include "data/lineup.h"
+#include "host/failure_texts.h"
 #include "menu/game_choice.h"
 #include "menu/game_slots.h"
 #include "menu/lineups.h"
@@ -59,6 +60,7 @@ Whereabouts MenuSession::LookAround() {
   whereabouts.refused_game_folder = refused_game_folder_;
   if (whereabouts.is_game_folder) {
     whereabouts.opened_found_game = opened_found_game_;
+    whereabouts.damaged_backup = damaged_backup_;
   } else {
     whereabouts.found_games = found_games_;
   }
@@ -115,6 +117,11 @@ void MenuSession::Drawn() {
 }
 
 void MenuSession::CommandEnded(const CommandResult& result) {
+  if (result.reason.rfind(kFailBackupDamaged, 0) == 0) {
+    damaged_backup_ = result.reason;
+  } else if (result.ok()) {
+    damaged_backup_.clear();
+  }
   state_.SetLastResult(result);
   state_.SetWhereabouts(LookAround());
   view_.ShowState();
@@ -193,6 +200,13 @@ void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
         return;
       }
       CommandEnded({});
+      return;
+    case WhereaboutsAction::kRepairBackup:
+      // A command of its own, as one that may change every slot's standing.
+      Run({kRestoreSlotCommand, ""}, [this] {
+        std::vector<BackupDamage> moved;
+        return RepairBackupFolder(host_, notices_, RepairStamp(), moved);
+      });
       return;
     case WhereaboutsAction::kOpenFoundGame:
     case WhereaboutsAction::kNone:
@@ -359,6 +373,7 @@ void MenuSession::ChangeGameFolder(const std::string& folder) {
   }
   refused_game_folder_.clear();
   opened_found_game_.clear();
+  damaged_backup_.clear();
   RememberGameFolder();
   state_.SetSlotNumbers(ListGameSlots(host_));
   CommandEnded({});

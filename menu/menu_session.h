@@ -180,6 +180,8 @@ class MenuSession {
   MenuState state_;
   SlotScan scan_;
   std::string refused_game_folder_;
+  /// Why the last command found the backup damaged, until a command succeeds.
+  std::string damaged_backup_;
   std::string settings_folder_;
   std::vector<std::string> found_games_;
   std::string opened_found_game_;

@@ -126,6 +126,11 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing) {
     lines.push_back(Line(WhereaboutsLevel::kInfo,
                          FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
                                   {opened ? standing.opened_found_game : standing.game_folder})));
+    if (!standing.damaged_backup.empty()) {
+      lines.push_back(Line(WhereaboutsLevel::kProblem,
+                           FillText(kWhereaboutsBackupDamaged, {standing.damaged_backup}),
+                           WhereaboutsAction::kRepairBackup, kRepairBackupAction));
+    }
   } else {
     lines.push_back(Line(WhereaboutsLevel::kProblem,
                          FillText(kWhereaboutsNotGameFolder, {standing.game_folder}),

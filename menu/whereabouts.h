@@ -51,6 +51,10 @@ struct Whereabouts {
   /// Outside a game folder, the installed game folders the tool remembers or found, to offer one
   /// click each; the session fills them once it has looked.
   std::vector<std::string> found_games;
+  /// Why the last command found the game's backup folder damaged ("备份已损坏：…"): a line offers
+  /// the repair. FindWhereabouts leaves it empty; the session keeps it until a command succeeds
+  /// or another game folder is opened.
+  std::string damaged_backup;
   /// The game folder the session opened by itself on start (the one remembered or found); empty
   /// when the player or the start chose it.
   std::string opened_found_game;
@@ -72,6 +76,8 @@ enum class WhereaboutsAction {
   kMoveVirtualStoreCopiesAside,
   /// ChooseGameFolder with the line's folder, one of Whereabouts::found_games.
   kOpenFoundGame,
+  /// RepairBackupFolder, as a command: what is damaged in the backup folder is moved aside.
+  kRepairBackup,
 };
 
 enum class WhereaboutsLevel {

@@ -22,6 +22,11 @@ inline constexpr char kOpenFoundGameAction[] = "打开";
 /// The folder named on start ("--game DIR") was refused: the tool works where it was started.
 inline constexpr char kWhereaboutsGameOptionRefused[] = "没有使用 --game 指定的文件夹：%1";
 
+/// The backup folder is damaged (%1 the reason): the repair moves what is damaged aside.
+inline constexpr char kWhereaboutsBackupDamaged[] =
+    "%1（修复会把损坏的条目移到 QuillterraBackup\\damaged，不删除任何文件）";
+inline constexpr char kRepairBackupAction[] = "修复备份";
+
 /// Where the role library is; where it was looked for when it is nowhere.
 inline constexpr char kWhereaboutsLibrary[] = "角色库：%1";
 inline constexpr char kWhereaboutsNoLibrary[] = "找不到角色库 QuillterraData，找过：%1";

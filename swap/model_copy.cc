@@ -9,15 +9,7 @@
 namespace orvanta {
 
 void RequirePlainFileName(const std::string& text) {
-  // The characters that file names cannot hold on the game's platform, separators among them.
-  constexpr std::string_view kForbidden = "\\/:*?\"<>|";
-  bool plain = text != "." && text != "..";
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos) {
-      plain = false;
-    }
-  }
-  if (!plain) throw OperationError(kFailNotAFileName, text);
+  if (!IsPlainFileName(text)) throw OperationError(kFailNotAFileName, text);
 }
 
 void RequireReplaceable(FileSystem& files, const std::string& game_path, bool deleting) {

@@ -21,23 +21,52 @@ OperationError Damaged(const std::string& backup_path) {
   return OperationError(kFailBackupDamaged, backup_path);
 }
 
-// The lines of one of the tool's own list files, empty lines left out.
-std::vector<std::string> LinesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
+}  // namespace
+
+void ForEachListLine(const std::string& bytes,
+                     const std::function<void(std::string line, size_t number)>& take) {
   size_t start = 0;
+  size_t number = 1;
   while (start < bytes.size()) {
     const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    if (end > start) lines.push_back(bytes.substr(start, end - start));
-    start = end + 1;
+    if (end > start) take(bytes.substr(start, end - start), number);
+    // CR LF ends one line.
+    const bool crlf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
+    start = end + (crlf ? 2 : 1);
+    ++number;
   }
-  return lines;
 }
 
 // The kept-copies list: one line per kept copy, "game path TAB size TAB digest (16 hex digits)".
 // Game paths hold no tab: they are plain file names in the tool's folders.
-constexpr char kKeptList[] = "QuillterraBackup\\kept.lst";
+std::optional<KeptRecord> ParseKeptRecord(const std::string& line) {
+  const size_t first_tab = line.find('\t');
+  const size_t second_tab = line.find('\t', first_tab + 1);
+  if (first_tab == std::string::npos || second_tab == std::string::npos) return std::nullopt;
+  KeptRecord record;
+  const char* size_end = line.data() + second_tab;
+  const char* digest_end = line.data() + line.size();
+  const auto size = std::from_chars(line.data() + first_tab + 1, size_end, record.digest.size);
+  const auto digest =
+      std::from_chars(line.data() + second_tab + 1, digest_end, record.digest.digest, 16);
+  if (size.ec != std::errc() || size.ptr != size_end || digest.ec != std::errc() ||
+      digest.ptr != digest_end) {
+    return std::nullopt;
+  }
+  record.path = line.substr(0, first_tab);
+  if (!IsKeepableGamePath(record.path)) return std::nullopt;
+  return record;
+}
 
-}  // namespace
+std::string FormatKeptRecord(const KeptRecord& record) {
+  char size[24];
+  char digest[24];
+  const char* size_end = std::to_chars(size, size + sizeof size, record.digest.size).ptr;
+  const char* digest_end =
+      std::to_chars(digest, digest + sizeof digest, record.digest.digest, 16).ptr;
+  return record.path + "\t" + std::string(size, static_cast<size_t>(size_end - size)) + "\t" +
+         std::string(digest, static_cast<size_t>(digest_end - digest));
+}
 
 std::string KeptOriginalPath(const std::string& game_path) {
   return std::string(kBackupFolder) + "\\" + game_path;
@@ -76,42 +105,50 @@ PathStatus Originals::InspectListFile(const char* list_path) {
 std::vector<std::string>& Originals::AbsentList() {
   if (absent_) return *absent_;
   absent_.emplace();
-  if (InspectListFile(kAbsentOriginalsList).kind == PathKind::kFile) {
-    *absent_ = LinesOf(files_.ReadFile(kAbsentOriginalsList));
-  }
+  const PathStatus list = InspectListFile(kAbsentOriginalsList);
+  if (list.kind != PathKind::kFile) return *absent_;
+  if (list.size > kMostBackupListBytes) throw Damaged(kAbsentOriginalsList);
+  ForEachListLine(files_.ReadFile(kAbsentOriginalsList), [&](std::string path, size_t) {
+    if (!IsKeepableGamePath(path)) throw Damaged(kAbsentOriginalsList);
+    if (absent_index_.insert(FoldedToolPath(path)).second) absent_->push_back(std::move(path));
+  });
   return *absent_;
 }
 
-std::vector<Originals::Record>& Originals::KeptList() {
+std::vector<KeptRecord>& Originals::KeptList() {
   if (kept_list_) return *kept_list_;
   kept_list_.emplace();
-  if (InspectListFile(kKeptList).kind != PathKind::kFile) return *kept_list_;
-  for (const std::string& line : LinesOf(files_.ReadFile(kKeptList))) {
-    const size_t first_tab = line.find('\t');
-    const size_t second_tab = line.find('\t', first_tab + 1);
-    Record record;
-    bool read = first_tab != std::string::npos && second_tab != std::string::npos;
-    if (read) {
-      const char* size_end = line.data() + second_tab;
-      const char* digest_end = line.data() + line.size();
-      const auto size = std::from_chars(line.data() + first_tab + 1, size_end, record.digest.size);
-      const auto digest =
-          std::from_chars(line.data() + second_tab + 1, digest_end, record.digest.digest, 16);
-      read = size.ec == std::errc() && size.ptr == size_end && digest.ec == std::errc() &&
-             digest.ptr == digest_end;
-    }
-    if (!read) throw Damaged(kKeptList);
-    record.path = line.substr(0, first_tab);
-    kept_list_->push_back(std::move(record));
-  }
+  const PathStatus list = InspectListFile(kKeptOriginalsList);
+  if (list.kind != PathKind::kFile) return *kept_list_;
+  if (list.size > kMostBackupListBytes) throw Damaged(kKeptOriginalsList);
+  ForEachListLine(files_.ReadFile(kKeptOriginalsList), [&](std::string line, size_t) {
+    std::optional<KeptRecord> record = ParseKeptRecord(line);
+    // One record a file: a second one for the same file was not written by the tool.
+    if (!record || kept_index_.count(FoldedToolPath(record->path))) throw Damaged(kKeptOriginalsList);
+    AddRecord(std::move(*record));
+  });
   return *kept_list_;
 }
 
-const Originals::Record* Originals::FindRecord(const std::string& game_path) {
-  for (const Record& record : KeptList()) {
-    if (SameGamePath(record.path, game_path)) return &record;
+void Originals::AddRecord(KeptRecord record) {
+  kept_index_[FoldedToolPath(record.path)] = kept_list_->size();
+  kept_list_->push_back(std::move(record));
+}
+
+// Takes the absent records from the count-th on out of the list.
+void Originals::RemoveAbsentFrom(size_t count) {
+  std::vector<std::string>& list = AbsentList();
+  for (size_t i = count; i < list.size(); ++i) {
+    absent_index_.erase(FoldedToolPath(list[i]));
+    found_.erase(FoldedToolPath(list[i]));
   }
-  return nullptr;
+  list.resize(count);
+}
+
+const KeptRecord* Originals::FindRecord(const std::string& game_path) {
+  KeptList();
+  const auto found = kept_index_.find(FoldedToolPath(game_path));
+  return found == kept_index_.end() ? nullptr : &(*kept_list_)[found->second];
 }
 
 void Originals::WriteAbsentList() {
@@ -123,17 +160,9 @@ void Originals::WriteAbsentList() {
 
 void Originals::WriteKeptList() {
   std::string list;
-  for (const Record& record : KeptList()) {
-    char size[24];
-    char digest[24];
-    const char* size_end = std::to_chars(size, size + sizeof size, record.digest.size).ptr;
-    const char* digest_end =
-        std::to_chars(digest, digest + sizeof digest, record.digest.digest, 16).ptr;
-    list += record.path + "\t" + std::string(size, static_cast<size_t>(size_end - size)) + "\t" +
-            std::string(digest, static_cast<size_t>(digest_end - digest)) + "\r\n";
-  }
+  for (const KeptRecord& record : KeptList()) list += FormatKeptRecord(record) + "\r\n";
   MakeFolder(kBackupFolder);
-  files_.WriteFile(kKeptList, list);
+  files_.WriteFile(kKeptOriginalsList, list);
 }
 
 void Originals::MakeFolder(const std::string& folder) {
@@ -146,21 +175,22 @@ void Originals::MakeFolder(const std::string& folder) {
 KeptOriginal Originals::Find(const std::string& game_path) {
   const std::string key = FoldedToolPath(game_path);
   if (auto found = found_.find(key); found != found_.end()) return found->second;
+  // Both lists are read whole first, so that a damaged one stops any command.
+  AbsentList();
   const std::string kept_path = KeptOriginalPath(game_path);
   RequireTrustedFolders(kept_path);
   const PathStatus kept = files_.Inspect(kept_path);
-  const Record* record = FindRecord(game_path);
+  const KeptRecord* record = FindRecord(game_path);
   KeptOriginal found = KeptOriginal::kNone;
   switch (kept.kind) {
     case PathKind::kFile:
       if (record != nullptr && record->digest.size != kept.size) throw Damaged(kept_path);
+      if (record == nullptr) TrustUnrecordedCopy(game_path, kept);
       found = KeptOriginal::kFile;
       break;
     case PathKind::kNothing:
       if (record != nullptr) throw Damaged(kept_path);  // Kept once, gone since.
-      for (const std::string& path : AbsentList()) {
-        if (SameGamePath(path, game_path)) found = KeptOriginal::kAbsent;
-      }
+      if (absent_index_.count(key)) found = KeptOriginal::kAbsent;
       break;
     default:
       throw Damaged(kept_path);
@@ -169,17 +199,45 @@ KeptOriginal Originals::Find(const std::string& game_path) {
   return found;
 }
 
+// A kept copy with no record is what a keep cut off between its copy and its record leaves, while
+// the game file is still the one copied: then it is recorded. Anything else there cannot be told
+// from a planted file, and is never put into the game.
+void Originals::TrustUnrecordedCopy(const std::string& game_path, const PathStatus& kept) {
+  const std::string kept_path = KeptOriginalPath(game_path);
+  const PathStatus game = files_.Inspect(game_path);
+  if (game.kind != PathKind::kFile || game.size != kept.size) throw Damaged(kept_path);
+  FileDigest digest;
+  try {
+    digest = files_.DigestFile(kept_path);
+    if (!(files_.DigestFile(game_path) == digest)) throw Damaged(kept_path);
+  } catch (const OperationError&) {
+    throw Damaged(kept_path);
+  }
+  AddRecord({game_path, digest});
+  unsaved_records_ = true;
+}
+
 void Originals::Keep(const std::string& game_path) { Keep(std::vector<std::string>{game_path}); }
 
 void Originals::Keep(const std::vector<std::string>& game_paths) {
   const size_t absent_before = AbsentList().size();
-  const size_t kept_before = KeptList().size();
-  // What this call added to the lists in memory goes again when it fails; copies it made stay,
-  // unrecorded, as copies kept before they were recorded do.
+  size_t kept_before = KeptList().size();
+  // What this call added goes again when it fails: its records in memory, and the copies it made
+  // (the game files still hold those bytes), so that no copy stays without a record.
+  std::vector<std::string> made;
   auto take_back = [&] {
-    for (size_t i = absent_before; i < AbsentList().size(); ++i)
-      found_.erase(FoldedToolPath(AbsentList()[i]));
-    AbsentList().resize(absent_before);
+    for (const std::string& kept : made) {
+      try {
+        files_.DeleteFile(kept);
+      } catch (const OperationError&) {
+        // Left unrecorded: trusted later only while it matches its game file.
+      }
+    }
+    RemoveAbsentFrom(absent_before);
+    for (size_t i = kept_before; i < KeptList().size(); ++i) {
+      kept_index_.erase(FoldedToolPath(KeptList()[i].path));
+      found_.erase(FoldedToolPath(KeptList()[i].path));
+    }
     KeptList().resize(kept_before);
   };
   try {
@@ -188,6 +246,7 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
       const PathStatus game = files_.Inspect(game_path);
       if (game.kind == PathKind::kNothing) {
         AbsentList().push_back(game_path);
+        absent_index_.insert(FoldedToolPath(game_path));
         found_[FoldedToolPath(game_path)] = KeptOriginal::kAbsent;
         continue;
       }
@@ -196,12 +255,21 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
       }
       const std::string kept = KeptOriginalPath(game_path);
       MakeFolder(FolderOf(kept));
-      files_.CopyFileIfAbsent(game_path, kept);
-      KeptList().push_back({game_path, files_.DigestFile(kept)});
+      // Under the lock nothing else writes here: a copy that appeared since Find() is not ours.
+      if (!files_.CopyFileIfAbsent(game_path, kept)) throw Damaged(kept);
+      made.push_back(kept);
+      AddRecord({game_path, files_.DigestFile(kept)});
       found_[FoldedToolPath(game_path)] = KeptOriginal::kFile;
     }
     // Each list written once, after the copies it records are on the disk.
-    if (KeptList().size() > kept_before) WriteKeptList();
+    // Before the files they keep are replaced, the records of copies found without one too.
+    if (KeptList().size() > kept_before || unsaved_records_) {
+      WriteKeptList();
+      unsaved_records_ = false;
+      // Recorded on the disk: the copies and their records stay, whatever follows.
+      made.clear();
+      kept_before = KeptList().size();
+    }
     if (AbsentList().size() > absent_before) WriteAbsentList();
   } catch (...) {
     take_back();
@@ -219,6 +287,7 @@ void Originals::ForgetUnwrittenAbsentRecords() {
       if (files_.Inspect(game_path).kind != PathKind::kNothing) continue;
       std::erase_if(AbsentList(),
                     [&](const std::string& path) { return SameGamePath(path, game_path); });
+      absent_index_.erase(FoldedToolPath(game_path));
       found_.erase(FoldedToolPath(game_path));
       changed = true;
     }
@@ -237,13 +306,13 @@ FileDigest Originals::KeptDigest(const std::string& game_path) {
   } catch (const OperationError&) {
     throw Damaged(kept_path);  // Not readable: it cannot be put back.
   }
-  const Record* record = FindRecord(game_path);
+  const KeptRecord* record = FindRecord(game_path);
   if (record != nullptr && !(record->digest == digest)) throw Damaged(kept_path);
   return digest;
 }
 
 std::optional<FileDigest> Originals::RecordedDigest(const std::string& game_path) {
-  const Record* record = FindRecord(game_path);
+  const KeptRecord* record = FindRecord(game_path);
   if (record == nullptr) return std::nullopt;
   return record->digest;
 }
@@ -269,33 +338,29 @@ bool Originals::IsOriginal(const std::string& game_path) {
 }
 
 std::vector<std::string> Originals::KeptGamePaths() {
-  std::vector<std::string> paths;
-  auto add = [&](const std::string& path) {
-    for (const std::string& known : paths) {
-      if (SameGamePath(known, path)) return;
-    }
-    paths.push_back(path);
-  };
-  for (const Record& record : KeptList()) add(record.path);
-  for (const std::string& path : AbsentList()) add(path);
-  // Copies kept before they were recorded: the slot files' folder and the portrait.
+  std::map<std::string, std::string> paths;  // By the folded path, so each comes once, sorted.
+  for (const KeptRecord& record : KeptList()) paths.emplace(FoldedToolPath(record.path), record.path);
+  for (const std::string& path : AbsentList()) paths.emplace(FoldedToolPath(path), path);
+  // Copies without a record: the slot files' folder and the portrait. Names the tool never keeps
+  // (its temporary files among them) are none of its copies.
   const std::string kept_models = KeptOriginalPath(kGameModelFolder);
   RequireTrustedFolders(kept_models + "\\");
   if (files_.Inspect(kept_models).kind == PathKind::kFolder) {
     for (const FolderEntry& entry : files_.ListFolder(kept_models)) {
-      // Slot files are named "p" and a number; a name with a leading dot is a temporary file.
-      if (entry.is_folder || entry.name.empty() || entry.name[0] == '.') continue;
-      add(std::string(kGameModelFolder) + "\\" + entry.name);
+      const std::string path = std::string(kGameModelFolder) + "\\" + entry.name;
+      if (!entry.is_folder && IsKeepableGamePath(path)) paths.emplace(FoldedToolPath(path), path);
     }
   }
   for (const char* path : {kSlotPortrait, kStringTable}) {
     RequireTrustedFolders(KeptOriginalPath(path));
-    if (files_.Inspect(KeptOriginalPath(path)).kind != PathKind::kNothing) add(path);
+    if (files_.Inspect(KeptOriginalPath(path)).kind != PathKind::kNothing) {
+      paths.emplace(FoldedToolPath(path), path);
+    }
   }
-  std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
-    return FoldedToolPath(a) < FoldedToolPath(b);
-  });
-  return paths;
+  std::vector<std::string> sorted;
+  sorted.reserve(paths.size());
+  for (auto& [folded, path] : paths) sorted.push_back(std::move(path));
+  return sorted;
 }
 
 }  // namespace orvanta

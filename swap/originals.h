@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/file_system.h"
@@ -20,6 +24,28 @@ enum class KeptOriginal {
   kAbsent,
 };
 
+/// A kept copy's record in the kept-copies list: the game path and the size and digest it was
+/// kept with.
+struct KeptRecord {
+  std::string path;
+  FileDigest digest;
+};
+
+/// The largest list the tool could have written: a line for each of the six files of a few
+/// hundred slots, the portrait and the table. A longer one was not made by the tool, and is never
+/// read whole.
+inline constexpr std::uint64_t kMostBackupListBytes = 256 * 1024;
+
+/// One line of the kept-copies list as a record: "game path TAB size TAB digest (hex)", the path
+/// one the tool keeps (IsKeepableGamePath). Nothing when the line is anything else.
+std::optional<KeptRecord> ParseKeptRecord(const std::string& line);
+/// The line of the kept-copies list for the record, without its line end.
+std::string FormatKeptRecord(const KeptRecord& record);
+/// Hands each line of one of the tool's lists to `take` with its number (from 1), empty lines
+/// left out, in one pass.
+void ForEachListLine(const std::string& bytes,
+                     const std::function<void(std::string line, size_t number)>& take);
+
 /// Where the backup folder keeps the original of a game file (a path relative to the game
 /// folder, in the tool's form).
 std::string KeptOriginalPath(const std::string& game_path);
@@ -35,8 +61,12 @@ void RequireTrustedBackupFolder(FileSystem& files);
 /// with OperationError(kFailBackupDamaged, its path) before anything of the game is written, so
 /// that no original is ever replaced by what a link leads to, and no game file is replaced whose
 /// original could not be kept. Whether a file is there is asked whatever its attributes (hidden
-/// and system files count). The two lists (absent.lst, kept.lst) are read when first needed;
-/// what the command keeps goes to the disk at once. Paths match whatever their letter case.
+/// and system files count). The two lists (absent.lst, kept.lst) are read when first needed, in
+/// one pass and only up to the size the tool could have written; every path in them must be one
+/// the tool keeps (IsKeepableGamePath), or the backup is damaged. A kept copy with no record is
+/// trusted only while it holds the same bytes as the game file (a keep that was cut off between
+/// the copy and its record leaves such a copy); then it is recorded with the next list written.
+/// What the command keeps goes to the disk at once. Paths match whatever their letter case.
 /// Every member throws OperationError.
 class Originals {
  public:
@@ -65,28 +95,32 @@ class Originals {
   /// that already know the kept copy's digest (KeptDigest reads it).
   std::optional<FileDigest> RecordedDigest(const std::string& game_path);
   /// The game paths whose originals are kept (as copies or as absent), each once, sorted:
-  /// those recorded, and kept copies of slot files and the portrait that the backup folder
-  /// holds from before copies were recorded.
+  /// those recorded, and the kept copies of slot files and the portrait that the backup folder
+  /// holds without a record (Find() tells whether they can be trusted).
   std::vector<std::string> KeptGamePaths();
 
  private:
-  struct Record {
-    std::string path;
-    FileDigest digest;
-  };
   void RequireTrustedFolders(const std::string& kept_path);
   PathStatus InspectListFile(const char* list_path);
   std::vector<std::string>& AbsentList();
-  std::vector<Record>& KeptList();
-  const Record* FindRecord(const std::string& game_path);
+  std::vector<KeptRecord>& KeptList();
+  const KeptRecord* FindRecord(const std::string& game_path);
+  void AddRecord(KeptRecord record);
+  void TrustUnrecordedCopy(const std::string& game_path, const PathStatus& kept);
+  void RemoveAbsentFrom(size_t count);
   void WriteAbsentList();
   void WriteKeptList();
   void MakeFolder(const std::string& folder);
 
   FileSystem& files_;
+  // Both lists in their order on disk, and indexed by the folded game path.
   std::optional<std::vector<std::string>> absent_;
-  std::optional<std::vector<Record>> kept_list_;
+  std::unordered_set<std::string> absent_index_;
+  std::optional<std::vector<KeptRecord>> kept_list_;
+  std::unordered_map<std::string, size_t> kept_index_;
   std::vector<std::string> new_absent_;
+  // Records of unrecorded copies found trustworthy, not yet in the list on the disk.
+  bool unsaved_records_ = false;
   // What Find() learnt, by the game path with its letter case and separators folded.
   std::map<std::string, KeptOriginal> found_;
   std::set<std::string> trusted_folders_;

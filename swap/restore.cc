@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <optional>
 #include <string_view>
 
 #include "data/game_layout.h"
+#include "data/tool_path.h"
 #include "host/failure_texts.h"
 #include "swap/model_copy.h"
 
@@ -45,13 +47,9 @@ bool NameEntryIsOriginal(HostServices& host, Originals& originals) {
 }
 
 void RestorePlan::AddFile(Originals& originals, const std::string& game_path) {
-  if (originals.IsOriginal(game_path)) return;
-  for (const FileCopy& copy : copies_) {
-    if (copy.destination == game_path) return;
-  }
-  for (const std::string& path : deletions_) {
-    if (path == game_path) return;
-  }
+  if (added_.count(FoldedToolPath(game_path)) || originals.IsOriginal(game_path)) return;
+  added_.insert(FoldedToolPath(game_path));
+  slots_.insert(SlotNumberOf(game_path));
   if (originals.Find(game_path) == KeptOriginal::kFile) {
     copies_.push_back({KeptOriginalPath(game_path), game_path});
   } else {
@@ -60,7 +58,9 @@ void RestorePlan::AddFile(Originals& originals, const std::string& game_path) {
 }
 
 void RestorePlan::AddNameEntry(HostServices& host, Originals& originals) {
-  if (!NameEntryIsOriginal(host, originals)) name_entry_ = true;
+  if (NameEntryIsOriginal(host, originals)) return;
+  name_entry_ = true;
+  slots_.insert(kNamedSlot);
 }
 
 void RestorePlan::AddSlot(HostServices& host, Originals& originals,
@@ -74,11 +74,28 @@ void RestorePlan::AddSlot(HostServices& host, Originals& originals,
 }
 
 void RestorePlan::AddEverything(HostServices& host, Originals& originals) {
+  std::map<std::string, std::vector<std::string>> slots;  // The kept game paths by slot.
   for (const std::string& game_path : originals.KeptGamePaths()) {
-    if (IsStringTable(game_path)) continue;
-    AddFile(originals, game_path);
+    if (!IsStringTable(game_path)) slots[SlotNumberOf(game_path)].push_back(game_path);
   }
-  AddNameEntry(host, originals);
+  slots[kNamedSlot];  // Entry 17 is looked at whatever else is kept.
+  for (const auto& [slot_number, game_paths] : slots) {
+    // Each slot is decided in a plan of its own, and joins this one only when all of it can.
+    RestorePlan slot;
+    try {
+      for (const std::string& game_path : game_paths) slot.AddFile(originals, game_path);
+      if (slot_number == kNamedSlot) slot.AddNameEntry(host, originals);
+    } catch (const OperationError& failure) {
+      if (failure.what_failed() != kFailBackupDamaged) throw;
+      skipped_.push_back({slot_number, failure});
+      continue;
+    }
+    for (FileCopy& copy : slot.copies_) copies_.push_back(std::move(copy));
+    for (std::string& path : slot.deletions_) deletions_.push_back(std::move(path));
+    added_.merge(slot.added_);
+    slots_.merge(slot.slots_);
+    name_entry_ = name_entry_ || slot.name_entry_;
+  }
 }
 
 void RestorePlan::Prepare(HostServices& host) {
@@ -104,14 +121,6 @@ void RestorePlan::CarryOut(HostServices& host) {
   }
   const std::optional<TextEntry> kept_entry = host.ReadTextEntry(kept_path, kNameEntryIndex);
   if (kept_entry) host.RewriteTextEntry(kStringTable, kNameEntryIndex, *kept_entry);
-}
-
-void RestoreSlotOriginals(HostServices& host, const std::string& slot_number) {
-  Originals originals(host);
-  RestorePlan plan;
-  plan.AddSlot(host, originals, slot_number);
-  plan.Prepare(host);
-  plan.CarryOut(host);
 }
 
 }  // namespace orvanta

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,21 @@ class RestorePlan {
   /// the portrait. Throws OperationError when the slot is not a plain file name or the backup
   /// folder cannot be trusted.
   void AddSlot(HostServices& host, Originals& originals, const std::string& slot_number);
-  /// Adds every game file whose original is kept, and entry 17.
+  /// Adds every game file whose original is kept, and entry 17, slot by slot: a slot whose kept
+  /// copies cannot be trusted is left out whole (skipped()), so that one damaged slot neither
+  /// stops the others nor is put back in part. A damaged list stops it (OperationError).
   void AddEverything(HostServices& host, Originals& originals);
 
   bool empty() const { return copies_.empty() && deletions_.empty() && !name_entry_; }
+
+  /// A slot AddEverything left out, with the failure that made it do so.
+  struct Skipped {
+    std::string slot_number;
+    OperationError failure;
+  };
+  const std::vector<Skipped>& skipped() const { return skipped_; }
+  /// The slots whose files it writes.
+  std::vector<std::string> Slots() const { return {slots_.begin(), slots_.end()}; }
 
   /// Checks that what must be written can be (no read-only file among them) and writes the kept
   /// copies beside the files they replace. Throws OperationError with the game folder as it was.
@@ -36,6 +48,9 @@ class RestorePlan {
 
   std::vector<FileCopy> copies_;
   std::vector<std::string> deletions_;
+  std::set<std::string> added_;  // The folded game paths of copies_ and deletions_.
+  std::vector<Skipped> skipped_;
+  std::set<std::string> slots_;
   bool name_entry_ = false;
   std::unique_ptr<StagedFiles> staged_;
 };
@@ -44,9 +59,5 @@ class RestorePlan {
 /// bytes as the kept table, or (where another tool changed other lines since) the same entry 17.
 /// Throws OperationError when the kept table cannot be trusted.
 bool NameEntryIsOriginal(HostServices& host, Originals& originals);
-
-/// Puts a slot back as the game had it before the tool first wrote it, from the kept originals,
-/// in one go, with the backup folder read afresh (for tests and tools; commands use RestorePlan).
-void RestoreSlotOriginals(HostServices& host, const std::string& slot_number);
 
 }  // namespace orvanta

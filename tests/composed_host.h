@@ -32,6 +32,9 @@ class ForwardingFileSystem : public Base {
     files_.CopyFile(source, destination);
   }
   void DeleteFile(const std::string& path) override { files_.DeleteFile(path); }
+  void MoveAside(const std::string& from, const std::string& to) override {
+    files_.MoveAside(from, to);
+  }
   std::vector<FolderEntry> ListFolder(const std::string& path) override {
     return files_.ListFolder(path);
   }

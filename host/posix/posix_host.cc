@@ -266,6 +266,30 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   cache_.Removed(real_path);
 }
 
+void PosixHostServices::MoveAside(const std::string& from, const std::string& to) {
+  const std::string real_from = Resolve(from);
+  const std::string real_to = Resolve(to);
+  struct stat info;
+  if (lstat(real_from.c_str(), &info) != 0) throw OperationError(kFailCannotMove, from);
+  const EntryType type = S_ISREG(info.st_mode)   ? EntryType::kFile
+                         : S_ISDIR(info.st_mode) ? EntryType::kFolder
+                                                 : EntryType::kOther;
+  // Never over something: what is there may be the only copy of its bytes.
+  if (lstat(real_to.c_str(), &info) == 0 || errno != ENOENT) {
+    throw OperationError(kFailCannotMove, to);
+  }
+  const std::string from_folder = posix::ParentOf(real_from);
+  const std::string to_folder = posix::ParentOf(real_to);
+  pending_syncs_.BeforeChangeIn(from_folder, from);
+  if (rename(real_from.c_str(), real_to.c_str()) != 0) {
+    throw OperationError(posix::WriteFailureFor(errno, kFailCannotMove), from);
+  }
+  pending_syncs_.ChangedIn(from_folder);
+  pending_syncs_.ChangedIn(to_folder);
+  cache_.Removed(real_from);
+  cache_.Added(real_to, type);
+}
+
 // A started program sees, and may report, only durable files.
 void PosixHostServices::StartGame() {
   pending_syncs_.SyncAll();

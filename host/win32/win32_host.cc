@@ -261,6 +261,27 @@ void Win32HostServices::DeleteFile(const std::string& path) {
                        path);
 }
 
+void Win32HostServices::MoveAside(const std::string& from, const std::string& to) {
+  const std::wstring source = WidePath(FilePath(from));
+  const std::wstring target = WidePath(FilePath(to));
+  if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    throw OperationError(kFailCannotMove, from);
+  }
+  // Without MOVEFILE_REPLACE_EXISTING: never over something, which may be the only copy of its
+  // bytes. A link or junction is moved itself.
+  const DWORD error = win32::RetryWhileHeld(
+      [&]() -> DWORD {
+        return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
+                   ? ERROR_SUCCESS
+                   : GetLastError();
+      });
+  if (error == ERROR_SUCCESS) return;
+  throw OperationError(error == ERROR_ACCESS_DENIED       ? kFailNoWritePermission
+                       : win32::IsSharingViolation(error) ? kFailHeldOpen
+                                                          : kFailCannotMove,
+                       error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? to : from);
+}
+
 void Win32HostServices::StartGame() {
   // The game starts in the game folder; a game folder too deep to be a working directory cannot
   // be one for the game either.

@@ -25,6 +25,7 @@ class Win32HostServices final : public HostServices {
   std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override;
   void CopyFile(const std::string& source, const std::string& destination) override;
   void DeleteFile(const std::string& path) override;
+  void MoveAside(const std::string& from, const std::string& to) override;
   void StartGame() override;
   void OpenRolesFile(const std::string& path) override;
   void RewriteTextEntry(const std::string& path, std::size_t index,

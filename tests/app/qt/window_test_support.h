@@ -28,6 +28,9 @@ class RecordOnlyFiles : public FileSystem {
     throw OperationError("copy refused", source);
   }
   void DeleteFile(const std::string& path) override { throw OperationError("delete", path); }
+  void MoveAside(const std::string&, const std::string& to) override {
+    throw OperationError("move", to);
+  }
   std::vector<FolderEntry> ListFolder(const std::string& path) override {
     throw OperationError("list", path);
   }
