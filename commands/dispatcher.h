@@ -21,7 +21,8 @@ inline constexpr char kBackupRepairedNotice[] = "已把损坏的备份条目移�
 /// After a look at a backup that is intact.
 inline constexpr char kBackupIntactNotice[] = "备份完好";
 /// Logged when a command first put back the slots a killed run left half moved ({} the slots).
-inline constexpr char kInterruptedSlotsRestored[] = "上次被中断的操作已撤销，这些号位已恢复原版：{}";
+inline constexpr char kInterruptedSlotsRestored[] =
+    "上次被中断的操作已撤销，这些号位已恢复原版：{}";
 /// Why a restore of every slot left some out ({} the slots); the path is the first damaged one.
 inline constexpr char kFailSlotsNotRestored[] = "备份已损坏，{} 号位未恢复";
 inline constexpr char kOpenRolesFileCommand[] = "bzwj";

@@ -86,20 +86,21 @@ CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, ToolState& st
     std::vector<std::string> slots = restore->Slots();
     for (const auto& swap : *swaps) slots.push_back(swap->slot_number());
     return {std::move(slots), [&host, &state, originals, swaps, restore] {
-      std::vector<std::string> replaced;
-      for (const auto& swap : *swaps) {
-        for (std::string& path : swap->Replaced()) replaced.push_back(std::move(path));
-      }
-      try {
-        // Every original the swaps replace is kept first, each list written once.
-        originals->Keep(replaced);
-        for (const auto& swap : *swaps) swap->CarryOut(host, *originals, state.last_role_name);
-      } catch (...) {
-        originals->ForgetUnwrittenAbsentRecords();
-        throw;
-      }
-      if (!restore->empty()) restore->CarryOut(host);
-    }};
+              std::vector<std::string> replaced;
+              for (const auto& swap : *swaps) {
+                for (std::string& path : swap->Replaced()) replaced.push_back(std::move(path));
+              }
+              try {
+                // Every original the swaps replace is kept first, each list written once.
+                originals->Keep(replaced);
+                for (const auto& swap : *swaps)
+                  swap->CarryOut(host, *originals, state.last_role_name);
+              } catch (...) {
+                originals->ForgetUnwrittenAbsentRecords();
+                throw;
+              }
+              if (!restore->empty()) restore->CarryOut(host);
+            }};
   });
 }
 

@@ -49,9 +49,7 @@ struct Findings {
   }
 };
 
-bool Usable(PathKind kind, PathKind wanted) {
-  return kind == PathKind::kNothing || kind == wanted;
-}
+bool Usable(PathKind kind, PathKind wanted) { return kind == PathKind::kNothing || kind == wanted; }
 
 // A list's bytes, or nothing when it is missing, or goes aside whole.
 std::optional<std::string> ReadList(FileSystem& files, const char* list, Findings& found) {
@@ -146,7 +144,7 @@ Findings Look(FileSystem& files) {
   if (const std::optional<std::string> list = ReadList(files, kKeptOriginalsList, found)) {
     ForEachListLine(*list, [&](std::string line, size_t number) {
       const std::optional<KeptRecord> record = ParseKeptRecord(line);
-      const char* reason = !record                                       ? kNotARecord
+      const char* reason = !record                                        ? kNotARecord
                            : recorded.count(FoldedToolPath(record->path)) ? kSecondRecord
                                                                           : nullptr;
       if (reason != nullptr) {

@@ -124,7 +124,8 @@ std::vector<KeptRecord>& Originals::KeptList() {
   ForEachListLine(files_.ReadFile(kKeptOriginalsList), [&](std::string line, size_t) {
     std::optional<KeptRecord> record = ParseKeptRecord(line);
     // One record a file: a second one for the same file was not written by the tool.
-    if (!record || kept_index_.count(FoldedToolPath(record->path))) throw Damaged(kKeptOriginalsList);
+    if (!record || kept_index_.count(FoldedToolPath(record->path)))
+      throw Damaged(kKeptOriginalsList);
     AddRecord(std::move(*record));
   });
   return *kept_list_;
@@ -339,7 +340,8 @@ bool Originals::IsOriginal(const std::string& game_path) {
 
 std::vector<std::string> Originals::KeptGamePaths() {
   std::map<std::string, std::string> paths;  // By the folded path, so each comes once, sorted.
-  for (const KeptRecord& record : KeptList()) paths.emplace(FoldedToolPath(record.path), record.path);
+  for (const KeptRecord& record : KeptList())
+    paths.emplace(FoldedToolPath(record.path), record.path);
   for (const std::string& path : AbsentList()) paths.emplace(FoldedToolPath(path), path);
   // Copies without a record: the slot files' folder and the portrait. Names the tool never keeps
   // (its temporary files among them) are none of its copies.

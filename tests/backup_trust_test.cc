@@ -74,11 +74,21 @@ struct Game {
 TEST(BackupTrustTest, AListLineThatIsNoFileTheToolKeepsStopsEveryCommandBeforeAnything) {
   // Each path written where a list holds a game path; every one of them damages the list.
   const char* kPaths[] = {
-      "..\\victim.txt",           "\\tmp\\victim.txt",      "C:\\victim.txt",
-      "\\\\server\\share\\x",     "pmodel\\p3.POS:stream",  "CON",
-      "pmodel\\\\p3.POS",         "pmodel",                 "pmodel\\..\\..\\victim.txt",
-      "pmodel\\p3.txt",           "pmodel\\con.POS",        "QuillterraBackup\\kept.lst",
-      "..\\.bashrc",              "pmodel/p3.POS",          "Meteor.exe",
+      "..\\victim.txt",
+      "\\tmp\\victim.txt",
+      "C:\\victim.txt",
+      "\\\\server\\share\\x",
+      "pmodel\\p3.POS:stream",
+      "CON",
+      "pmodel\\\\p3.POS",
+      "pmodel",
+      "pmodel\\..\\..\\victim.txt",
+      "pmodel\\p3.txt",
+      "pmodel\\con.POS",
+      "QuillterraBackup\\kept.lst",
+      "..\\.bashrc",
+      "pmodel/p3.POS",
+      "Meteor.exe",
   };
   const char* kCommands[][2] = {{"--restore-all", ""}, {"hfyb", "3"}, {"p8", "3"}};
   for (const char* path : kPaths) {
@@ -88,8 +98,8 @@ TEST(BackupTrustTest, AListLineThatIsNoFileTheToolKeepsStopsEveryCommandBeforeAn
         ASSERT_EQ(game.Run("p7", "3").reason, "");
         // A planted "kept copy" where a kept path would lead, for the kept list's lines.
         const std::string list = kept_list ? "kept.lst" : "absent.lst";
-        const std::string line =
-            kept_list ? std::string(path) + "\t21\t0123456789abcdef\r\n" : std::string(path) + "\r\n";
+        const std::string line = kept_list ? std::string(path) + "\t21\t0123456789abcdef\r\n"
+                                           : std::string(path) + "\r\n";
         AppendLine(game.backup() / list, line);
         const auto game_before = SnapshotFolder(game.install.game());
         const auto outside_before = game.Outside();
@@ -105,8 +115,7 @@ TEST(BackupTrustTest, AListLineThatIsNoFileTheToolKeepsStopsEveryCommandBeforeAn
         EXPECT_EQ(Differences(game_before, SnapshotFolder(game.install.game())),
                   std::vector<std::string>{})
             << label;
-        EXPECT_EQ(Differences(outside_before, game.Outside()), std::vector<std::string>{})
-            << label;
+        EXPECT_EQ(Differences(outside_before, game.Outside()), std::vector<std::string>{}) << label;
       }
     }
   }

@@ -269,12 +269,10 @@ void Win32HostServices::MoveAside(const std::string& from, const std::string& to
   }
   // Without MOVEFILE_REPLACE_EXISTING: never over something, which may be the only copy of its
   // bytes. A link or junction is moved itself.
-  const DWORD error = win32::RetryWhileHeld(
-      [&]() -> DWORD {
-        return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
-                   ? ERROR_SUCCESS
-                   : GetLastError();
-      });
+  const DWORD error = win32::RetryWhileHeld([&]() -> DWORD {
+    return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) ? ERROR_SUCCESS
+                                                                               : GetLastError();
+  });
   if (error == ERROR_SUCCESS) return;
   throw OperationError(error == ERROR_ACCESS_DENIED       ? kFailNoWritePermission
                        : win32::IsSharingViolation(error) ? kFailHeldOpen
