@@ -2,15 +2,18 @@
 # Crash consistency of a swap: a few hundred swaps into slot 0 through orvanta-cli, each killed at
 # a random moment (SIGKILL, now and then SIGTERM). After every kill each slot model file, the
 # string table and the portrait must be wholly old or wholly new; after SIGTERM and after a last
-# swap that runs to its end, no temporary file may be left in the game folder. Then a swap and a
-# restore of slot 0 with a string table of 200 MiB, in 64 MiB of address space: the tables are
-# streamed, never held whole.
+# swap that runs to its end, no temporary file may be left in the game folder. Then lineups of
+# four slots applied and killed at random: after the next command no slot may hold files of two
+# roles. Then a swap and a restore of slot 0 with a string table of 200 MiB, in 64 MiB of address
+# space: the tables are streamed, never held whole.
 # Usage: scripts/crash_test.sh [BUILD_DIR] (default build; orvanta-cli must be built there).
-# SWAPS sets the number of killed swaps (default 300).
+# SWAPS sets the number of killed swaps (default 300), APPLIES that of killed lineup applies
+# (default 150).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 swaps="${SWAPS:-300}"
+applies="${APPLIES:-150}"
 
 # A swap stops every process named Meteor.exe: run in a PID namespace of our own, where there
 # are none but ours.
@@ -122,6 +125,56 @@ count_leftovers "the last swap" ""
 echo "crash test: $swaps swaps killed ($terms by SIGTERM): $torn torn or missing files," \
   "$leftovers temporary files left (of $left_by_kills there before the last swap)"
 
+# Lineups applied and killed. Slots 0 to 3 each take p1 or p2 by turns; a kill between the moves
+# of one slot leaves it with files of both until the next command, which puts it back from its
+# kept originals before anything else.
+lineups="$work/lineups"
+make_game "$lineups"
+for slot in 1 2 3; do
+  for ending in "${endings[@]}"; do echo "original p$slot$ending" >"$lineups/pmodel/p$slot$ending"; done
+done
+printf '0 p1\r\n1 p2\r\n2 p1\r\n3 p2\r\n' >"$work/lineup-a.txt"
+printf '0 p2\r\n1 p1\r\n2 p2\r\n3 p1\r\n' >"$work/lineup-b.txt"
+declare -A source_of
+for role in p1 p2; do
+  for ending in "${endings[@]}"; do
+    source_of[$(sha1sum <"$program/QuillterraData/ROLES/pmodels/$role$ending" | cut -d' ' -f1)]=$role
+  done
+done
+# What each slot holds: "original", "p1", "p2", or "mixed" when its six files are not of one.
+slot_holds() {
+  local holds="" sum source
+  for ending in "${endings[@]}"; do
+    sum=$(sha1sum <"$lineups/pmodel/p$1$ending" 2>/dev/null | cut -d' ' -f1)
+    source=${source_of[$sum]:-original}
+    if [ -z "$holds" ]; then holds=$source; elif [ "$holds" != "$source" ]; then holds=mixed; fi
+  done
+  echo "$holds"
+}
+mixed_after_kill=0
+mixed_after_next=0
+for i in $(seq 1 "$applies"); do
+  lineup="$work/lineup-$([ $((i % 2)) -eq 0 ] && echo a || echo b).txt"
+  (cd "$lineups" && exec "$program/orvanta-cli" --apply-lineup "$lineup" >/dev/null 2>&1) &
+  pid=$!
+  sleep "0.$(printf '%03d' $((RANDOM % 300)))"
+  kill -s KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  for slot in 0 1 2 3; do
+    [ "$(slot_holds $slot)" = mixed ] && mixed_after_kill=$((mixed_after_kill + 1))
+  done
+  # A command that changes nothing of its own: slot 99 has no files.
+  (cd "$lineups" && "$program/orvanta-cli" hfyb 99 >/dev/null 2>&1) || true
+  for slot in 0 1 2 3; do
+    if [ "$(slot_holds $slot)" = mixed ]; then
+      echo "after lineup apply $i and the next command: slot $slot holds files of two roles"
+      mixed_after_next=$((mixed_after_next + 1))
+    fi
+  done
+done
+echo "crash test: $applies lineup applies killed: $mixed_after_kill slots left mixed by a kill," \
+  "$mixed_after_next still mixed after the next command"
+
 large="$work/large"
 make_game "$large"
 awk 'BEGIN { for (i = 1; i <= 5600000; i++) printf "entry %d of a large string table\r\n", i }' \
@@ -137,4 +190,5 @@ elif [ "$limited" = ok ] && ! cmp -s "$work/large-table" "$large/mgstringtable.i
 fi
 echo "restore of a $(($(stat -c %s "$work/large-table") >> 20)) MiB string table in 64 MiB:" \
   "$limited"
-[ "$torn" -eq 0 ] && [ "$leftovers" -eq 0 ] && [ "$limited" = ok ]
+[ "$torn" -eq 0 ] && [ "$leftovers" -eq 0 ] && [ "$mixed_after_next" -eq 0 ] &&
+  [ "$limited" = ok ]

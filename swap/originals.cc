@@ -256,8 +256,11 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
       }
       const std::string kept = KeptOriginalPath(game_path);
       MakeFolder(FolderOf(kept));
-      // Under the lock nothing else writes here: a copy that appeared since Find() is not ours.
-      if (!files_.CopyFileIfAbsent(game_path, kept)) throw Damaged(kept);
+      // Under the lock nothing else writes here: a copy that appeared since Find() was made by
+      // another program that changes the folder without it, and this run stops.
+      if (!files_.CopyFileIfAbsent(game_path, kept)) {
+        throw OperationError(kFailGameFolderBusy, kept);
+      }
       made.push_back(kept);
       AddRecord({game_path, files_.DigestFile(kept)});
       found_[FoldedToolPath(game_path)] = KeptOriginal::kFile;

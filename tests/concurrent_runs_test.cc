@@ -64,14 +64,15 @@ TEST(ConcurrentRunsTest, AKeptOriginalStaysTheGamesWhateverTheOtherRunDoes) {
   const struct {
     const char* label;
     Second second;
+    const char* first_notice;
     const char* second_notice;
     const char* slot_role;  // The role the slot holds in the end.
   } kCases[] = {
-      // Without the lock the second run swaps while the first is held; the first's copy of what
-      // is then the second's role file is dropped, and its swap goes on.
-      {"a run that takes no lock", Second::kIgnoresTheLock, kDone, "p3"},
-      {"a run that stops waiting for the lock", Second::kGivesUpWaiting, kStopped, "p3"},
-      {"a run that waits for the lock", Second::kWaitsThenRuns, kDone, "p7"},
+      // Without the lock the second run swaps while the first is held; the first then finds a
+      // kept copy it did not make, takes it for another program at work, and stops.
+      {"a run that takes no lock", Second::kIgnoresTheLock, kStopped, kDone, "p7"},
+      {"a run that stops waiting for the lock", Second::kGivesUpWaiting, kDone, kStopped, "p3"},
+      {"a run that waits for the lock", Second::kWaitsThenRuns, kDone, kDone, "p7"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -111,7 +112,7 @@ TEST(ConcurrentRunsTest, AKeptOriginalStaysTheGamesWhateverTheOtherRunDoes) {
       first.join();
     }
 
-    EXPECT_EQ(game.first.notices.texts, std::vector<std::string>{kDone})
+    EXPECT_EQ(game.first.notices.texts, std::vector<std::string>{c.first_notice})
         << ::testing::PrintToString(game.first.notices.log);
     EXPECT_EQ(game.second.notices.texts, std::vector<std::string>{c.second_notice})
         << ::testing::PrintToString(game.second.notices.log);

@@ -413,7 +413,10 @@ TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
   auto check_protected = [&](const std::string& game_path) {
     ++game_changes;
     for (const std::string& backup : kept) {
-      if (backup != kBackup + game_path && backup != "QuillterraBackup/absent.lst") continue;
+      if (backup != kBackup + game_path && backup != "QuillterraBackup/absent.lst" &&
+          backup != "QuillterraBackup/moving.lst") {
+        continue;
+      }
       for (std::string folder = posix::ParentOf(backup);; folder = posix::ParentOf(folder)) {
         if (folder != posix::ParentOf(game_path)) {
           EXPECT_FALSE(pending_folders.count(folder))
@@ -454,8 +457,9 @@ TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
     }
   }
   EXPECT_EQ(notices, std::vector<std::string>(3, "更新成功"));
-  // Five model files, the table and the portrait kept, and the two lists written once.
-  EXPECT_EQ(kept.size(), 9u) << ::testing::PrintToString(kept);
+  // Five model files, the table and the portrait kept, the two lists written once, and the slot
+  // journal written before each command's moves.
+  EXPECT_EQ(kept.size(), 12u) << ::testing::PrintToString(kept);
   EXPECT_GE(game_changes, 3 * 8 - 2);
 }
 

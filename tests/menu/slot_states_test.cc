@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "host/file_digest.h"
+#include "swap/originals.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -45,10 +47,14 @@ class CountingFiles : public ForwardingFileSystem<> {
     read.push_back(path);
     return ForwardingFileSystem::DigestFile(path);
   }
-  /// The files read (whole or digested), by name without their folder, sorted.
+  /// The files read (whole or digested), by name without their folder, sorted; the backup's
+  /// lists left out.
   std::vector<std::string> NamesRead() const {
     std::vector<std::string> names;
-    for (const std::string& path : read) names.push_back(path.substr(path.find_last_of("\\/") + 1));
+    for (const std::string& path : read) {
+      const std::string name = path.substr(path.find_last_of("\\/") + 1);
+      if (name != "kept.lst" && name != "absent.lst") names.push_back(name);
+    }
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -71,10 +77,18 @@ class SlotStatesTest : public ::testing::Test {
     for (int i = 0; i < 6; ++i)
       WriteFile(install_.game() / "pmodel" / (slot + kEndings[i]), files[i]);
   }
-  void Keep(const std::string& slot, const std::vector<std::string>& files) {
-    for (int i = 0; i < 6; ++i) {
+  // Keeps the first `count` files as the slot's originals, recorded in the kept list as a swap
+  // records them.
+  void Keep(const std::string& slot, const std::vector<std::string>& files, int count = 6) {
+    const std::filesystem::path list = install_.game() / "QuillterraBackup/kept.lst";
+    std::string records = std::filesystem::exists(list) ? testing::ReadFile(list) : "";
+    for (int i = 0; i < count; ++i) {
       WriteFile(install_.game() / "QuillterraBackup" / "pmodel" / (slot + kEndings[i]), files[i]);
+      Fnv1a64 digest;
+      digest.Add(files[i].data(), files[i].size());
+      records += FormatKeptRecord({"pmodel\\" + slot + kEndings[i], digest.Result()}) + "\r\n";
     }
+    WriteFile(list, records);
   }
 
   FakeInstall install_;
@@ -133,13 +147,7 @@ TEST_F(SlotStatesTest, FilesRecordedAsAbsentMustBeAbsent) {
   const std::vector<std::string> original = Model('o');
   AddRole("p1", Model('a'));
   // Slot 1: the tool added its two skeleton files; slot 2: they are gone again.
-  for (const char* slot : {"p1", "p2"}) {
-    Keep(slot, original);
-    std::filesystem::remove(install_.game() / "QuillterraBackup/pmodel" /
-                            (std::string(slot) + "_300.skc"));
-    std::filesystem::remove(install_.game() / "QuillterraBackup/pmodel" /
-                            (std::string(slot) + "_800.skc"));
-  }
+  for (const char* slot : {"p1", "p2"}) Keep(slot, original, /*count=*/4);
   WriteFile(
       install_.game() / "QuillterraBackup/absent.lst",
       "pmodel\\p1_300.skc\r\npmodel\\p1_800.skc\r\nPMODEL\\P2_300.SKC\r\npmodel\\p2_800.skc\r\n");
@@ -258,7 +266,7 @@ TEST_F(SlotStatesTest, ALookAfterAChangeReadsOnlyTheFilesThatChanged) {
                                     {SlotContent::kRole, {"p2"}}}));
   files_.read.clear();
   EXPECT_EQ(FindSlotStates(host_, slots, seen)[2], (SlotState{SlotContent::kRole, {"p2"}}));
-  EXPECT_TRUE(files_.read.empty()) << files_.read.front();
+  EXPECT_EQ(files_.NamesRead(), std::vector<std::string>{});
 
   // Slot 3 now holds p1 and slot 1 one file of something else, each of the same size.
   SetSlot("p3", Model('a'));
@@ -375,7 +383,7 @@ TEST_F(SlotStatesTest, WhatALookLearntIsKeptForTheNextRunInTheSettingsFile) {
   LoadSeenFiles(host_, file, second_run);
   files_.read.clear();
   EXPECT_EQ(FindSlotStates(host_, slots, second_run), expected);
-  EXPECT_TRUE(files_.read.empty()) << files_.read.front();
+  EXPECT_EQ(files_.NamesRead(), std::vector<std::string>{});
   EXPECT_FALSE(second_run.TakeChanged());
 
   // A file changed since is read again; so is everything when the file is damaged.
