@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -15,6 +17,7 @@
 namespace orvanta {
 namespace {
 
+using testing::Differences;
 using testing::ListFolder;
 using testing::MakeReadOnly;
 using testing::RandomTable;
@@ -22,6 +25,7 @@ using testing::ReadFile;
 using testing::RecordingHost;
 using testing::RewrittenPlainly;
 using testing::ScopedWorkingDirectory;
+using testing::SnapshotFolder;
 using testing::TempFolder;
 using testing::WriteFile;
 
@@ -400,6 +404,59 @@ TEST_F(InstallationContractTest, TheGameFolderIsLockedByOneHostAtATime) {
   } catch (const OperationError& failure) {
     EXPECT_EQ(failure.what_failed(), kFailCannotCreateFolder);
   }
+}
+
+TEST_F(InstallationContractTest, APlayersGameFolderMayLieAboveTheOneBefore) {
+  std::filesystem::create_directories(folder_ / "a");
+  std::filesystem::create_directories(folder_ / "b");
+  ScopedWorkingDirectory cwd(folder_ / "a");
+  host_.ChangeGameFolder("..\\b");  // As "--game ../b" names it: not a path in a game folder.
+  EXPECT_TRUE(std::filesystem::equivalent(host_.GameFolder(), folder_ / "b"));
+}
+
+// The game folder is another program's, and what is in it is not to be trusted: a game path never
+// leads out of it, and a game file that is a link is neither read nor written through.
+class GameFolderWallContractTest : public HostContractTest {};
+
+TEST_F(GameFolderWallContractTest, AGamePathOutOfTheGameFolderIsRefusedBeforeAnyFileCall) {
+  WriteFile(folder_ / "x", "outside the game");
+  WriteFile(folder_ / "game/pmodel/p3.POS", "the game's");
+  WriteFile(folder_ / "game/table.ini", std::string(20, '\n'));
+  ScopedWorkingDirectory cwd(folder_ / "game");
+  const auto before = SnapshotFolder(folder_.path());
+  const std::function<void(const std::string&)> kOperations[] = {
+      [&](const std::string& path) { host_.Inspect(path); },
+      [&](const std::string& path) { host_.FileExists(path); },
+      [&](const std::string& path) { host_.ReadFile(path); },
+      [&](const std::string& path) { host_.DigestFile(path); },
+      [&](const std::string& path) { host_.WriteFile(path, "written"); },
+      [&](const std::string& path) { host_.DeleteFile(path); },
+      [&](const std::string& path) { host_.CopyFile("pmodel\\p3.POS", path); },
+      [&](const std::string& path) { host_.CopyFile(path, "pmodel\\p4.POS"); },
+      [&](const std::string& path) { host_.CopyFileIfAbsent("pmodel\\p3.POS", path); },
+      [&](const std::string& path) {
+        host_.StageCopies({{"pmodel\\p3.POS", path}});
+      },
+      [&](const std::string& path) { host_.CreateFolder(path); },
+      [&](const std::string& path) { host_.ListFolder(path); },
+      [&](const std::string& path) { host_.ReadTextEntry(path, 0); },
+      [&](const std::string& path) { host_.RewriteTextEntry(path, 0, TextEntry::FromText("x")); },
+      [&](const std::string& path) { host_.SameTextEntriesExcept("table.ini", path, 0); },
+  };
+  for (const char* path : {"..\\x", "../x", "pmodel\\..\\..\\x", "pmodel\\..\\p3.POS"}) {
+    for (std::size_t i = 0; i < std::size(kOperations); ++i) {
+      try {
+        kOperations[i](path);
+        ADD_FAILURE() << "operation " << i << " took " << path;
+      } catch (const OperationError& failure) {
+        EXPECT_EQ(failure.what_failed(), kFailPathOutsideGame) << i << " " << path;
+        EXPECT_EQ(failure.path(), path) << i;
+      }
+    }
+  }
+  EXPECT_EQ(Differences(before, SnapshotFolder(folder_.path())), std::vector<std::string>{});
+  // An absolute path is the player's own, ".." and all.
+  EXPECT_EQ(host_.ReadFile((folder_ / "game").string() + "\\..\\x"), "outside the game");
 }
 
 }  // namespace

@@ -621,7 +621,19 @@ void RemoveTemporaryFilesIn(const std::string& real_folder, FolderCache& cache) 
   if (whole) cache.Swept(real_folder);
 }
 
+void RequireInsideGameFolder(const std::string& path) {
+  if (!path.empty() && IsSeparator(path[0])) return;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find_first_of("\\/", start), path.size());
+    if (path.compare(start, end - start, "..") == 0) {
+      throw OperationError(kFailPathOutsideGame, path);
+    }
+    start = end + 1;
+  }
+}
+
 std::string ResolveToolPath(const std::string& path, FolderCache& cache) {
+  RequireInsideGameFolder(path);
   std::string resolved;
   size_t i = 0;
   if (!path.empty() && IsSeparator(path[0])) resolved = "/";

@@ -191,8 +191,14 @@ class FolderCache {
   std::map<std::string, Folder> folders_;
 };
 
+/// Throws OperationError(kFailPathOutsideGame, path) for a relative path (one in the game
+/// folder) with a ".." part, which would lead out of the game folder. Absolute paths (the
+/// program's data, the settings folder, a file the player named) pass.
+void RequireInsideGameFolder(const std::string& path);
+
 /// The real path for a path in the tool's form, its parts matched as FolderCache::MatchPart
-/// matches them (see ResolveToolPath).
+/// matches them (see ResolveToolPath). Every file service resolves its paths here, so a relative
+/// path that leaves the game folder is refused (RequireInsideGameFolder) before any file call.
 std::string ResolveToolPath(const std::string& path, FolderCache& cache);
 
 /// While the cache is on (the game folder is locked, so no other run of the tool is writing),
