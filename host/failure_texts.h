@@ -49,5 +49,11 @@ inline constexpr char kFailGameStillRunning[] = "游戏仍在运行";
 inline constexpr char kFailPathTooLong[] = "路径太长";
 inline constexpr char kFailCannotEnterFolder[] = "无法进入文件夹";
 inline constexpr char kFailNotSupported[] = "此系统上不支持";
+/// A game file (a slot's model, the portrait, the string table) that is a link: a symbolic link,
+/// a junction or another reparse point. Nothing is read or written through it.
+inline constexpr char kFailGameFileIsLink[] = "游戏文件是链接";
+/// A path relative to the game folder that would leave it: a ".." part, or on Windows a drive
+/// ("C:x") or a file's alternate stream ("p0.POS:s").
+inline constexpr char kFailPathOutsideGame[] = "路径不在游戏文件夹内";
 
 }  // namespace orvanta

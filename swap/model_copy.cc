@@ -16,8 +16,10 @@ void RequireReplaceable(FileSystem& files, const std::string& game_path, bool de
   const PathStatus status = files.Inspect(game_path);
   switch (status.kind) {
     case PathKind::kNothing:
-    case PathKind::kLink:
       return;
+    case PathKind::kLink:
+      // Whatever it leads to is not the game's: neither read, replaced nor deleted through it.
+      throw OperationError(kFailGameFileIsLink, game_path);
     case PathKind::kFile:
       if (status.read_only) {
         throw OperationError(deleting ? kFailDeleteReadOnly : kFailTargetReadOnly, game_path);

@@ -35,7 +35,8 @@ std::unique_ptr<StagedFiles> StageFromLibrary(FileSystem& files,
                                               const std::vector<FileCopy>& copies);
 
 /// Throws OperationError unless the game file can be replaced (or deleted, with `deleting`): it
-/// is missing, or a file (or link) without the read-only mark.
+/// is missing, or a file without the read-only mark. A link there (a symbolic link, a junction or
+/// another reparse point) is refused with kFailGameFileIsLink.
 void RequireReplaceable(FileSystem& files, const std::string& game_path, bool deleting = false);
 
 /// Throws OperationError unless the text can stand as (the start of) one file name in a folder:

@@ -251,9 +251,8 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
         found_[FoldedToolPath(game_path)] = KeptOriginal::kAbsent;
         continue;
       }
-      if (game.kind != PathKind::kFile && game.kind != PathKind::kLink) {
-        throw OperationError(kFailNotAFile, game_path);
-      }
+      if (game.kind == PathKind::kLink) throw OperationError(kFailGameFileIsLink, game_path);
+      if (game.kind != PathKind::kFile) throw OperationError(kFailNotAFile, game_path);
       const std::string kept = KeptOriginalPath(game_path);
       MakeFolder(FolderOf(kept));
       // Under the lock nothing else writes here: a copy that appeared since Find() was made by
@@ -331,9 +330,10 @@ bool Originals::IsOriginal(const std::string& game_path) {
       break;
   }
   const PathStatus game = files_.Inspect(game_path);
-  if (game.kind != PathKind::kFile && game.kind != PathKind::kLink) return false;
+  // A link is never the game's own, and is not read through.
+  if (game.kind != PathKind::kFile) return false;
   const FileDigest kept = KeptDigest(game_path);
-  if (game.kind == PathKind::kFile && game.size != kept.size) return false;
+  if (game.size != kept.size) return false;
   try {
     return files_.DigestFile(game_path) == kept;
   } catch (const OperationError&) {

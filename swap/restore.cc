@@ -33,6 +33,8 @@ bool NameEntryIsOriginal(HostServices& host, Originals& originals) {
   const PathStatus table = host.Inspect(kStringTable);
   // The tool never makes a string table: with none there, there is no entry to put back.
   if (table.kind == PathKind::kNothing) return true;
+  // Not read through a link: the restore that wants it back refuses it (RequireReplaceable).
+  if (table.kind == PathKind::kLink) return false;
   if (table.kind == PathKind::kFile && table.size == kept.size &&
       host.DigestFile(kStringTable) == kept) {
     return true;

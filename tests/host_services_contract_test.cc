@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 
+#include "commands/dispatcher.h"
 #include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "tests/test_support.h"
@@ -15,13 +19,17 @@
 namespace orvanta {
 namespace {
 
+using testing::Differences;
+using testing::FakeInstall;
 using testing::ListFolder;
 using testing::MakeReadOnly;
 using testing::RandomTable;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::RewrittenPlainly;
 using testing::ScopedWorkingDirectory;
+using testing::SnapshotFolder;
 using testing::TempFolder;
 using testing::WriteFile;
 
@@ -399,6 +407,140 @@ TEST_F(InstallationContractTest, TheGameFolderIsLockedByOneHostAtATime) {
     ADD_FAILURE() << "locked without its folder";
   } catch (const OperationError& failure) {
     EXPECT_EQ(failure.what_failed(), kFailCannotCreateFolder);
+  }
+}
+
+TEST_F(InstallationContractTest, APlayersGameFolderMayLieAboveTheOneBefore) {
+  std::filesystem::create_directories(folder_ / "a");
+  std::filesystem::create_directories(folder_ / "b");
+  ScopedWorkingDirectory cwd(folder_ / "a");
+  host_.ChangeGameFolder("..\\b");  // As "--game ../b" names it: not a path in a game folder.
+  EXPECT_TRUE(std::filesystem::equivalent(host_.GameFolder(), folder_ / "b"));
+}
+
+// The game folder is another program's, and what is in it is not to be trusted: a game path never
+// leads out of it, and a game file that is a link is neither read nor written through.
+class GameFolderWallContractTest : public HostContractTest {};
+
+TEST_F(GameFolderWallContractTest, AGamePathOutOfTheGameFolderIsRefusedBeforeAnyFileCall) {
+  WriteFile(folder_ / "x", "outside the game");
+  WriteFile(folder_ / "game/pmodel/p3.POS", "the game's");
+  WriteFile(folder_ / "game/table.ini", std::string(20, '\n'));
+  ScopedWorkingDirectory cwd(folder_ / "game");
+  const auto before = SnapshotFolder(folder_.path());
+  const std::function<void(const std::string&)> kOperations[] = {
+      [&](const std::string& path) { host_.Inspect(path); },
+      [&](const std::string& path) { host_.FileExists(path); },
+      [&](const std::string& path) { host_.ReadFile(path); },
+      [&](const std::string& path) { host_.DigestFile(path); },
+      [&](const std::string& path) { host_.WriteFile(path, "written"); },
+      [&](const std::string& path) { host_.DeleteFile(path); },
+      [&](const std::string& path) { host_.CopyFile("pmodel\\p3.POS", path); },
+      [&](const std::string& path) { host_.CopyFile(path, "pmodel\\p4.POS"); },
+      [&](const std::string& path) { host_.CopyFileIfAbsent("pmodel\\p3.POS", path); },
+      [&](const std::string& path) {
+        host_.StageCopies({{"pmodel\\p3.POS", path}});
+      },
+      [&](const std::string& path) { host_.CreateFolder(path); },
+      [&](const std::string& path) { host_.ListFolder(path); },
+      [&](const std::string& path) { host_.ReadTextEntry(path, 0); },
+      [&](const std::string& path) { host_.RewriteTextEntry(path, 0, TextEntry::FromText("x")); },
+      [&](const std::string& path) { host_.SameTextEntriesExcept("table.ini", path, 0); },
+  };
+  for (const char* path : {"..\\x", "../x", "pmodel\\..\\..\\x", "pmodel\\..\\p3.POS"}) {
+    for (std::size_t i = 0; i < std::size(kOperations); ++i) {
+      try {
+        kOperations[i](path);
+        ADD_FAILURE() << "operation " << i << " took " << path;
+      } catch (const OperationError& failure) {
+        EXPECT_EQ(failure.what_failed(), kFailPathOutsideGame) << i << " " << path;
+        EXPECT_EQ(failure.path(), path) << i;
+      }
+    }
+  }
+  EXPECT_EQ(Differences(before, SnapshotFolder(folder_.path())), std::vector<std::string>{});
+  // An absolute path is the player's own, ".." and all.
+  EXPECT_EQ(host_.ReadFile((folder_ / "game").string() + "\\..\\x"), "outside the game");
+}
+
+// A link made by the test where the platform lets it make one.
+bool MakeFileLink(const std::filesystem::path& target, const std::filesystem::path& link) {
+  std::error_code error;
+  std::filesystem::remove(link, error);
+  std::filesystem::create_symlink(target, link, error);
+  return !error && std::filesystem::is_symlink(link);
+}
+
+TEST(GameFileLinkContractTest, AGameFileThatIsALinkIsNeitherKeptNorReplacedNorPutBack) {
+  const struct {
+    const char* label;
+    const char* linked;  // The game file the test makes a link.
+    const char* named;   // As the reason names it.
+    std::optional<std::pair<const char*, const char*>> earlier;  // A swap before the link.
+    std::pair<const char*, const char*> command;
+  } kCases[] = {
+      {"a slot file, a swap", "pmodel/p3.POS", "pmodel\\p3.POS", std::nullopt, {"p7", "3"}},
+      {"the string table, a swap",
+       "mgstringtable.ini",
+       "mgstringtable.ini",
+       std::nullopt,
+       {"p7", "0"}},
+      {"the portrait, a swap", "image/P001.JPG", "image\\P001.JPG", std::nullopt, {"p7", "0"}},
+      {"a slot file, a restore", "pmodel/p3.POS", "pmodel\\p3.POS", {{"p7", "3"}}, {"hfyb", "3"}},
+      {"the string table, a restore",
+       "mgstringtable.ini",
+       "mgstringtable.ini",
+       {{"p7", "0"}},
+       {"hfyb", "0"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.label);
+    FakeInstall install;
+    install.AddRole("p7", /*with_portrait=*/true);
+    install.AddSlot("p0");
+    install.AddSlot("p3");
+    WriteFile(install.game() / "mgstringtable.ini", std::string(20, '\n'));
+    WriteFile(install.game() / "image/P001.JPG", "the game's portrait");
+    RecordingHost host(install.program().string());
+    RecordingNotices notices;
+    ToolState state;
+    ScopedWorkingDirectory cwd(install.game());
+    if (c.earlier) {
+      ASSERT_TRUE(
+          DispatchPlayerCommand(host, notices, state, c.earlier->first, c.earlier->second).ok());
+    }
+    // A private file of the player's, outside the game.
+    TempFolder outside;
+    WriteFile(outside / "id_rsa", "private key");
+    std::filesystem::permissions(outside / "id_rsa", std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::owner_write);
+    if (!MakeFileLink(outside / "id_rsa", install.game() / c.linked)) {
+      GTEST_SKIP() << "this platform lets the tests make no links";
+    }
+    const std::filesystem::path backup = install.game() / "QuillterraBackup";
+    auto snapshot_backup = [&] {
+      return std::filesystem::exists(backup) ? SnapshotFolder(backup)
+                                             : std::map<std::string, std::string>{};
+    };
+    const auto backup_before = snapshot_backup();
+    const auto game_before = SnapshotFolder(install.game(), "QuillterraBackup");
+    host.processes.games_stopped = 0;
+
+    const CommandResult result =
+        DispatchPlayerCommand(host, notices, state, c.command.first, c.command.second);
+
+    EXPECT_EQ(result.reason, std::string("游戏文件是链接：") + c.named);
+    EXPECT_EQ(host.processes.games_stopped, 0);
+    EXPECT_EQ(Differences(game_before, SnapshotFolder(install.game(), "QuillterraBackup")),
+              std::vector<std::string>{});
+    // Nothing kept of what the link leads to; the lock file is all a first command leaves.
+    auto backup_after = snapshot_backup();
+    if (!c.earlier) backup_after.erase("orvanta.lock");
+    EXPECT_EQ(Differences(backup_before, backup_after), std::vector<std::string>{});
+    EXPECT_TRUE(std::filesystem::is_symlink(install.game() / c.linked));
+    EXPECT_EQ(std::filesystem::read_symlink(install.game() / c.linked), outside / "id_rsa");
+    EXPECT_EQ(ReadFile(outside / "id_rsa"), "private key");
+    EXPECT_EQ(ListFolder(outside.path()), std::vector<std::string>{"id_rsa"});
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <thread>
@@ -26,6 +27,7 @@ using testing::ListFolder;
 using testing::MakeReadOnly;
 using testing::ReadFile;
 using testing::RecordingHost;
+using testing::RecordingNotices;
 using testing::RewrittenPlainly;
 using testing::ScopedWorkingDirectory;
 using testing::TempFolder;
@@ -79,6 +81,66 @@ TEST_F(PosixFilesTest, CopyReplacesTheDestinationAndLeavesNothingBeside) {
   EXPECT_EQ(ListFolder(folder_ / "slots"), std::vector<std::string>{"P0.POS"});
   EXPECT_EQ(std::filesystem::status(folder_ / "slots/P0.POS").permissions(),
             static_cast<std::filesystem::perms>(0640));
+}
+
+// The permission bits of the file at the path.
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST_F(PosixFilesTest, ACopyWhereNoFileWasIsOpenToNoOneItsSourceIsClosedTo) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  const std::function<void(const std::string& destination)> kCopies[] = {
+      [&](const std::string& destination) {
+        EXPECT_TRUE(host_.CopyFileIfAbsent("source", destination));
+      },
+      [&](const std::string& destination) { host_.CopyFile("source", destination); },
+      [&](const std::string& destination) {
+        host_.StageCopies({{"source", destination}})->Publish();
+      },
+  };
+  WriteFile(folder_ / "source", "private");
+  for (const mode_t source_mode : {0600, 0640, 0604, 0644, 0666, 0755}) {
+    chmod((folder_ / "source").c_str(), source_mode);
+    for (std::size_t i = 0; i < std::size(kCopies); ++i) {
+      kCopies[i]("copy");
+      EXPECT_EQ(ModeOf(folder_ / "copy"), source_mode & 0666 & ~mask)
+          << "copy " << i << " of a file of mode " << std::oct << source_mode;
+      std::filesystem::remove(folder_ / "copy");
+    }
+  }
+  // While its bytes are written a new version is its owner's alone, whatever it becomes.
+  posix::PendingFolderSyncs syncs;
+  posix::FileDescriptor source(open((folder_ / "source").c_str(), O_RDONLY | O_CLOEXEC));
+  {
+    posix::ReplacementFile copy((folder_ / "copy").string(), "copy", syncs);
+    copy.CopyFrom(source.get(), "source");
+    const std::vector<std::string> beside = ListFolder(folder_.path());
+    ASSERT_EQ(beside.size(), 2u);
+    EXPECT_EQ(ModeOf(folder_ / beside[0]), 0600u) << beside[0];
+    copy.Commit();
+  }
+  syncs.SyncAll();
+  EXPECT_EQ(ModeOf(folder_ / "copy"), 0755 & 0666 & ~mask);
+}
+
+TEST(PosixOriginalsTest, APrivateOriginalIsKeptPrivate) {
+  FakeInstall install;
+  install.AddRole("p7");
+  install.AddSlot("p3");
+  chmod((install.game() / "pmodel/p3.POS").c_str(), 0600);
+  RecordingHost host(install.program().string());
+  RecordingNotices notices;
+  ToolState state;
+  ScopedWorkingDirectory cwd(install.game());
+
+  ASSERT_TRUE(DispatchPlayerCommand(host, notices, state, "p7", "3").ok());
+
+  EXPECT_EQ(ReadFile(install.game() / "QuillterraBackup/pmodel/p3.POS"), "old p3.POS");
+  EXPECT_EQ(ModeOf(install.game() / "QuillterraBackup/pmodel/p3.POS"), 0600u);
+  EXPECT_EQ(ModeOf(install.game() / "pmodel/p3.POS"), 0600u);  // The game's file keeps its own.
 }
 
 TEST_F(PosixFilesTest, CopyFailuresLeaveTheDestinationAsItWas) {

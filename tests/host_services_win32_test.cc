@@ -14,9 +14,11 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #include "commands/dispatcher.h"
+#include "host/failure_texts.h"
 #include "host/temporary_names.h"
 #include "tests/test_support.h"
 
@@ -138,6 +140,37 @@ TEST_F(Win32FilesTest, DeleteRemovesAFileAndRefusesWhatItCannot) {
   held_open.close();
   EXPECT_EQ(ListFolder(folder_.path()),
             (std::vector<std::string>{"image", "locked.jpg", "open.jpg"}));
+}
+
+// Beside the ".." parts of every host (the contract test): a drive, an alternate stream, or a
+// part that Windows reads as "..".
+TEST_F(Win32FilesTest, AGamePathWithADriveOrAStreamIsRefused) {
+  WriteFile(folder_ / "game/pmodel/p3.POS", "the game's");
+  ScopedWorkingDirectory cwd(folder_ / "game");
+  const auto before = testing::SnapshotFolder(folder_.path());
+  const std::function<void(const std::string&)> kOperations[] = {
+      [&](const std::string& path) { host_.Inspect(path); },
+      [&](const std::string& path) { host_.ReadFile(path); },
+      [&](const std::string& path) { host_.WriteFile(path, "written"); },
+      [&](const std::string& path) { host_.DeleteFile(path); },
+  };
+  for (const char* path : {"C:x", "C:..\\x", "pmodel\\p3.POS:s", "pmodel\\p3.POS::$DATA", ".. \\x",
+                           ". .\\x", "pmodel\\...\\..\\x"}) {
+    for (std::size_t i = 0; i < std::size(kOperations); ++i) {
+      try {
+        kOperations[i](path);
+        ADD_FAILURE() << "operation " << i << " took " << path;
+      } catch (const OperationError& failure) {
+        EXPECT_EQ(failure.what_failed(), kFailPathOutsideGame) << i << " " << path;
+        EXPECT_EQ(failure.path(), path) << i;
+      }
+    }
+  }
+  EXPECT_EQ(testing::Differences(before, testing::SnapshotFolder(folder_.path())),
+            std::vector<std::string>{});
+  // A drive path is the player's own.
+  const std::string absolute = std::filesystem::absolute(folder_ / "game/pmodel/p3.POS").string();
+  EXPECT_EQ(host_.ReadFile(absolute), "the game's");
 }
 
 TEST_F(Win32FilesTest, LongTablesAreRewrittenAcrossTheReadBuffer) {

@@ -26,6 +26,27 @@ namespace {
 
 constexpr std::size_t kCopyBufferSize = 1 << 16;
 
+// The permission bits of a file created with 0666 under this process's umask. The umask is read
+// from /proc/self/status: umask() cannot tell it without changing it for every thread meanwhile.
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = 022;  // Where the kernel does not say.
+    if (FILE* status = fopen("/proc/self/status", "re")) {
+      char line[256];
+      unsigned int value = 0;
+      while (fgets(line, sizeof line, status) != nullptr) {
+        if (sscanf(line, "Umask: %o", &value) == 1) {
+          mask = static_cast<mode_t>(value);
+          break;
+        }
+      }
+      fclose(status);
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -394,8 +415,10 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path,
       return;
     }
     if (IsReadOnly(old_info)) throw OperationError(kFailTargetReadOnly, tool_path_);
-    keep_mode_ = true;
-    kept_mode_ = old_info.st_mode & 07777;
+    mode_ = old_info.st_mode & 07777;
+  } else {
+    mode_ = NewFileMode();
+    new_file_ = true;
   }
   if (cache_ != nullptr) RemoveStaleTemporaryFiles(real_path_, *cache_);
   for (int attempt = 0; attempt < 8 && fd_.get() < 0; ++attempt) {
@@ -404,7 +427,7 @@ ReplacementFile::ReplacementFile(std::string real_path, std::string tool_path,
     ClearInFlight(in_flight_slot_);
     in_flight_slot_ = SetInFlight(JoinPath(folder_, temporary_name_));
     fd_.Reset(openat(folder_fd_, temporary_name_.c_str(),
-                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd_.get() < 0 && errno != EEXIST) break;
   }
   if (fd_.get() < 0) {
@@ -450,6 +473,10 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
 
 void ReplacementFile::CopyFrom(int source_fd, const std::string& source_tool_path) {
   Flush();
+  // A new file is readable by no one the source is not readable by: a kept copy of a private
+  // original stays private.
+  struct stat source_info;
+  if (new_file_ && fstat(source_fd, &source_info) == 0) mode_ &= source_info.st_mode;
   bool in_kernel = true;
   while (in_kernel) {
     ssize_t n = copy_file_range(source_fd, nullptr, fd_.get(), nullptr, 1 << 30, 0);
@@ -505,7 +532,9 @@ bool ReplacementFile::MoveToPlace() {
 void ReplacementFile::Seal() {
   if (sealed_) return;
   Flush();
-  if (keep_mode_ && fchmod(fd_.get(), kept_mode_) != 0) Fail();
+  // Written as the owner's alone (0600); only the finished file gets its permission bits. A new
+  // file whose bits the file system cannot set (FAT) stays as private as it was made.
+  if (fchmod(fd_.get(), mode_) != 0 && !new_file_) Fail();
   if (fsync(fd_.get()) != 0 || !fd_.Close()) Fail();
   sealed_ = true;
   syncs_.Record(DurabilityStep::Kind::kFileSynced, real_path_);
@@ -592,7 +621,19 @@ void RemoveTemporaryFilesIn(const std::string& real_folder, FolderCache& cache) 
   if (whole) cache.Swept(real_folder);
 }
 
+void RequireInsideGameFolder(const std::string& path) {
+  if (!path.empty() && IsSeparator(path[0])) return;
+  for (size_t start = 0; start <= path.size();) {
+    const size_t end = std::min(path.find_first_of("\\/", start), path.size());
+    if (path.compare(start, end - start, "..") == 0) {
+      throw OperationError(kFailPathOutsideGame, path);
+    }
+    start = end + 1;
+  }
+}
+
 std::string ResolveToolPath(const std::string& path, FolderCache& cache) {
+  RequireInsideGameFolder(path);
   std::string resolved;
   size_t i = 0;
   if (!path.empty() && IsSeparator(path[0])) resolved = "/";

@@ -191,8 +191,14 @@ class FolderCache {
   std::map<std::string, Folder> folders_;
 };
 
+/// Throws OperationError(kFailPathOutsideGame, path) for a relative path (one in the game
+/// folder) with a ".." part, which would lead out of the game folder. Absolute paths (the
+/// program's data, the settings folder, a file the player named) pass.
+void RequireInsideGameFolder(const std::string& path);
+
 /// The real path for a path in the tool's form, its parts matched as FolderCache::MatchPart
-/// matches them (see ResolveToolPath).
+/// matches them (see ResolveToolPath). Every file service resolves its paths here, so a relative
+/// path that leaves the game folder is refused (RequireInsideGameFolder) before any file call.
 std::string ResolveToolPath(const std::string& path, FolderCache& cache);
 
 /// While the cache is on (the game folder is locked, so no other run of the tool is writing),
@@ -227,11 +233,13 @@ enum class Publish {
 /// The new version of a file, written beside it (under a name of its own, TemporaryNameFor) and
 /// moved to its place in one step by Commit(), which makes the new content durable (fsync)
 /// before the move and leaves the move's sync to `syncs`. The old file's permission bits are
-/// kept. Refused before anything is written: a missing folder, a read-only target (by its mode
-/// bits, whoever runs the tool) and anything but a regular file where the file belongs. With a
-/// cache that is on, temporary files of the same target that interrupted runs left are removed
-/// first. Destroyed without Commit(), or when any step fails, it leaves the old file whole and
-/// no temporary file behind. It must not live across syncs.SyncAll().
+/// kept; a new file gets those of a file made under the umask, and a copy (CopyFrom) no more than
+/// its source's. Until it is sealed only its owner may open it. Refused before anything is written:
+/// a missing folder, a read-only target (by its mode bits, whoever runs the tool) and anything but
+/// a regular file where the file belongs. With a cache that is on, temporary files of the same
+/// target that interrupted runs left are removed first. Destroyed without Commit(), or when any
+/// step fails, it leaves the old file whole and no temporary file behind. It must not live across
+/// syncs.SyncAll().
 class ReplacementFile {
  public:
   ReplacementFile(std::string real_path, std::string tool_path, PendingFolderSyncs& syncs,
@@ -271,8 +279,10 @@ class ReplacementFile {
   int folder_fd_ = -1;       // Owned by `syncs_`.
   int in_flight_slot_ = -1;  // Where the signal handler finds the temporary file's path.
   FileDescriptor fd_;
-  mode_t kept_mode_ = 0;
-  bool keep_mode_ = false;
+  // The permission bits the finished file gets: the old file's, else (new_file_) those of a new
+  // file under the umask, narrowed to the source's by CopyFrom.
+  mode_t mode_ = 0;
+  bool new_file_ = false;
   bool present_ = false;
   bool sealed_ = false;
   bool committed_ = false;

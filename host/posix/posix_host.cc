@@ -132,8 +132,15 @@ DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
     choice.looked_at.push_back(posix::JoinPath(data_home, "orvanta/QuillterraData"));
   }
   for (const std::string& data_root : choice.looked_at) {
+    // Under a relative HOME with a ".." part no game path leads there: not looked at.
+    std::string real_root;
+    try {
+      real_root = ResolveToolPath(data_root);
+    } catch (const OperationError&) {
+      continue;
+    }
     struct stat info;
-    if (stat(ResolveToolPath(data_root).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (stat(real_root.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
       choice.program_folder = posix::ParentOf(data_root);
       break;
     }
@@ -390,6 +397,7 @@ void PosixHostServices::WriteFile(const std::string& path, const std::string& by
 }
 
 void PosixHostServices::CreateFolder(const std::string& path) {
+  posix::RequireInsideGameFolder(path);  // Named whole, before any part is looked at.
   // Each leading part of the path in turn, so every existing folder matches whatever its case.
   size_t end = 0;
   while (end < path.size()) {
@@ -473,7 +481,11 @@ std::string PosixHostServices::GameFolder() {
 
 void PosixHostServices::ChangeGameFolder(const std::string& path) {
   pending_syncs_.SyncAll();  // Pending folders were opened by their relative paths.
-  if (chdir(ResolveToolPath(path).c_str()) != 0) {
+  // The player's folder, not a game path: "--game ../other" is taken from the working
+  // directory, made absolute so that its ".." is no path out of a game folder.
+  const bool relative = !path.empty() && !posix::IsSeparator(path[0]);
+  const std::string folder = relative ? posix::JoinPath(GameFolder(), path) : path;
+  if (chdir(ResolveToolPath(folder).c_str()) != 0) {
     throw OperationError(errno == ENAMETOOLONG ? kFailPathTooLong : kFailCannotEnterFolder, path);
   }
 }

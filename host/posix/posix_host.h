@@ -67,7 +67,9 @@ class PosixHostServices final : public HostServices {
 
 /// The real path for a path in the tool's form: parts split at '\' or '/', empty parts dropped,
 /// each existing part matched whatever its letter case (an exact match wins). Parts that do not
-/// exist yet are taken as written. Relative paths stay relative to the working directory.
+/// exist yet are taken as written. Relative paths stay relative to the working directory; one
+/// with a ".." part, which would leave the game folder, is refused with
+/// OperationError(kFailPathOutsideGame, path).
 std::string ResolveToolPath(const std::string& path);
 
 /// The folder of the running executable.

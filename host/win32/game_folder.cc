@@ -4,6 +4,7 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host/command_line.h"
@@ -86,6 +87,20 @@ std::string FullPath(const std::string& tool_path, const std::optional<std::stri
   for (const std::string& part : parts) full += "\\" + part;
   if (parts.empty()) full += "\\";  // A drive's root.
   return full;
+}
+
+void RequireInsideGameFolder(const std::string& tool_path) {
+  if (IsAbsolute(tool_path) || (!tool_path.empty() && IsSeparator(tool_path[0]))) return;
+  bool outside = tool_path.find(':') != std::string::npos;
+  for (std::size_t start = 0; !outside && start <= tool_path.size();) {
+    const std::size_t end = PartEnd(tool_path, start);
+    // Windows drops the dots and spaces that end a part: ". ." and ".. " are ".." to it.
+    const std::string part = tool_path.substr(start, end - start);
+    outside = std::count(part.begin(), part.end(), '.') >= 2 &&
+              part.find_first_not_of(". ") == std::string::npos;
+    start = end + 1;
+  }
+  if (outside) throw OperationError(kFailPathOutsideGame, tool_path);
 }
 
 std::string FilePath(const std::string& tool_path, const std::optional<std::string>& game_folder) {

@@ -23,6 +23,12 @@ std::string CurrentFolder();
 /// when there is none), separators made backslashes, "." and ".." parts resolved. No "\\?\".
 std::string FullPath(const std::string& tool_path, const std::optional<std::string>& game_folder);
 
+/// Throws OperationError(kFailPathOutsideGame, tool_path) for a relative tool path (one in the
+/// game folder: no separator first, no drive path "X:\") that could lead out of the game folder:
+/// a ".." part (or one of dots and spaces that Windows would take for it) or any ':' (a
+/// drive-relative "C:x", a file's alternate stream "p0.POS:s"). Absolute paths pass.
+void RequireInsideGameFolder(const std::string& tool_path);
+
 /// The path the file functions are given for a tool path: the path as it is while it is short
 /// (so that short paths behave as they always did), else the long form of its full path: "\\?\"
 /// and the full path ("\\?\UNC\server\share\..." for a share). A relative path in a game folder

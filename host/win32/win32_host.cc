@@ -96,6 +96,8 @@ Win32HostServices::Win32HostServices(std::string program_folder)
 std::string Win32HostServices::ProgramFolder() { return program_folder_; }
 
 std::string Win32HostServices::FilePath(const std::string& tool_path) const {
+  // Every file service comes this way: a game path out of the game folder goes no further.
+  win32::RequireInsideGameFolder(tool_path);
   return win32::FilePath(tool_path, game_folder_);
 }
 
@@ -469,8 +471,11 @@ std::string Win32HostServices::GameFolder() {
 }
 
 void Win32HostServices::ChangeGameFolder(const std::string& path) {
-  if (!IsFolder(AttributesOf(FilePath(path)))) throw OperationError(kFailCannotEnterFolder, path);
+  // The player's folder, not a game path: "--game ..\other" is taken as it is.
   const std::string full = win32::FullPath(path, game_folder_);
+  if (!IsFolder(AttributesOf(win32::FilePath(full, std::nullopt)))) {
+    throw OperationError(kFailCannotEnterFolder, path);
+  }
   // The working directory takes fewer than MAX_PATH - 1 characters; a deeper game folder is
   // kept by the host, which joins relative paths to it.
   if (full.size() < MAX_PATH - 2) {
@@ -484,6 +489,7 @@ void Win32HostServices::ChangeGameFolder(const std::string& path) {
 }
 
 bool Win32HostServices::CanWriteFolder(const std::string& tool_path) {
+  win32::RequireInsideGameFolder(tool_path);
   // Up to the nearest folder that exists: a missing one would be made in it. A file where the
   // folder belongs is no matter of rights: the folder that holds it answers.
   std::string folder = win32::FullPath(tool_path, game_folder_);

@@ -52,7 +52,8 @@ class Win32HostServices final : public HostServices {
   void RestartElevated(const std::string& game_folder) override;
 
  private:
-  /// The path the file functions are given for a tool path (win32::FilePath).
+  /// The path the file functions are given for a tool path (win32::FilePath); a game path that
+  /// leaves the game folder is refused (win32::RequireInsideGameFolder).
   std::string FilePath(const std::string& tool_path) const;
 
   std::string program_folder_;
