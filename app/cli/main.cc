@@ -98,11 +98,7 @@ class StandardOutputSink : public orvanta::NoticeSink {
 
 // --slots: one line per slot of the game folder, tab-separated: number, state (原版, 角色, 未知),
 // role key and name ("-" for none).
-int PrintSlots(orvanta::HostServices& host, orvanta::NoticeSink& notices) {
-  if (!host.FileExists(orvanta::kGameExecutable)) {
-    orvanta::ShowNotice(notices, orvanta::kNoGameNotice);
-    return 1;
-  }
+int PrintSlots(orvanta::HostServices& host) {
   const std::vector<std::string> slots = orvanta::ListGameSlots(host);
   // What earlier runs and windows learnt of the files spares reading those that stayed as they
   // were.
@@ -205,12 +201,7 @@ LineupTarget LocateLineupTarget(orvanta::HostServices& host, const std::string& 
 }
 
 // --save-lineup: the slots 0 to 19 as a lineup file.
-int SaveLineup(orvanta::HostServices& host, orvanta::NoticeSink& notices, const std::string& path,
-               const std::string& shown) {
-  if (!host.FileExists(orvanta::kGameExecutable)) {
-    orvanta::ShowNotice(notices, orvanta::kNoGameNotice);
-    return 1;
-  }
+int SaveLineup(orvanta::HostServices& host, const std::string& path, const std::string& shown) {
   const LineupTarget target = LocateLineupTarget(host, path, shown);
   if (!target.refusal.empty()) {
     orvanta::cli::WriteStandardOutput(target.refusal + "\n");
@@ -320,9 +311,9 @@ int Run(const std::vector<std::string>& all_arguments) {
     } catch (const std::exception&) {
       // Remembering is a convenience: the command goes on without it, and says nothing.
     }
-    if (list_slots) return PrintSlots(*host, sink);
+    if (list_slots) return PrintSlots(*host);
     if (restore_all) return RestoreAll(*host, sink).ok() ? 0 : 1;
-    if (save_lineup) return SaveLineup(*host, sink, lineup_path, arguments[1]);
+    if (save_lineup) return SaveLineup(*host, lineup_path, arguments[1]);
     if (apply_lineup) {
       ToolState state;
       return ApplyLineup(*host, sink, state, *lineup).ok() ? 0 : 1;
