@@ -418,6 +418,24 @@ TEST_F(CliTest, ALineupIsNeverSavedOverAFileTheGameOrTheToolUses) {
   EXPECT_EQ(ReadFile(install_.game() / "team.txt").rfind("# Orvanta 阵容", 0), 0u);
 }
 
+TEST_F(CliTest, ALineupSavedInTheGameFolderWaitsForTheGameFoldersLock) {
+  // Another run holds the game folder, as during its swap.
+  const std::unique_ptr<HostServices> other = CreatePlatformHost(install_.program().string());
+  const std::unique_ptr<GameFolderLock> held = other->LockGameFolder(
+      (install_.game() / "QuillterraBackup/orvanta.lock").string(), std::chrono::seconds(0));
+  const std::filesystem::path elsewhere = install_.program().parent_path();
+
+  const CliRun inside = RunCli("--save-lineup team.txt", install_.game());
+  const CliRun outside =
+      RunCli("--game '" + install_.game().string() + "' --save-lineup team.txt", elsewhere);
+
+  EXPECT_EQ(inside.out.rfind("另一个程序正在修改这个游戏文件夹", 0), 0u) << inside.out;
+  EXPECT_EQ(inside.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(install_.game() / "team.txt"));
+  EXPECT_EQ(outside.status, 0) << outside.out << outside.err;
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "team.txt"));
+}
+
 TEST_F(CliTest, ALineupFileLargerThanALineupCanBeIsRefusedUnread) {
   const std::filesystem::path huge = install_.program() / "huge.txt";
   // Three gigabytes that take no room: reading them would take long and all the memory.
