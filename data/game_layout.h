@@ -49,6 +49,14 @@ inline constexpr std::array<const char*, 6> kFoldersTheToolWrites = {"",
                                                                      "QuillterraBackup\\pmodel",
                                                                      "QuillterraBackup\\image"};
 
+/// Whether a path relative to the game folder names a file the game or the tool reads or writes:
+/// its model, image or backup folder and anything below them, its program or its string table.
+/// Parts are separated by either separator and matched whatever their ASCII letter case; "." parts
+/// are skipped, and a part is taken as Windows takes it, without trailing dots and blanks or a ":"
+/// stream after it. A path with a ".." part counts as such a file, since where it leads is not
+/// known here.
+bool IsGameOrToolFile(std::string_view game_path);
+
 /// A slot number becomes a slot (the name of its model files) behind this prefix.
 inline constexpr char kSlotPrefix[] = "p";
 /// The one slot whose name and portrait change with its models.

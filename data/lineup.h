@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@ namespace orvanta {
 inline constexpr char kOriginalRoleWord[] = "原版";
 /// The lineup's slots are "0" to kLineupSlotCount - 1.
 inline constexpr int kLineupSlotCount = 20;
+/// The largest lineup file read, in bytes: twenty slot lines, a name and comments take a few
+/// hundred; a larger file is not a lineup.
+inline constexpr std::size_t kLargestLineupFile = 64 * 1024;
 
 /// One slot of a lineup: its number ("0" to "19") and the role key that sits there ("p0" to
 /// "p90"), or kOriginalRoleWord for the game's own files.

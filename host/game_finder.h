@@ -1,9 +1,16 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace orvanta {
+
+/// The bounds of one search, whatever the places hold: at most this many folders are looked
+/// into, for at most this long; what was found within them is the answer.
+inline constexpr std::size_t kMostFoldersSearched = 20000;
+inline constexpr std::chrono::milliseconds kLongestGameSearch{2000};
 
 /// Where to look for installed copies of the game, besides the places the platform knows.
 struct GameSearch {
@@ -15,7 +22,8 @@ struct GameSearch {
 /// anything and without a scan of whole drives: on Windows the folder of a running Meteor.exe,
 /// shortcuts to it on the desktops and in the Start menus, the programs Windows remembers having
 /// run, uninstall entries; on Linux the drive_c of Wine prefixes (~/.wine, $WINEPREFIX and the
-/// prefixes of common launchers) to a small depth; on both the program's folder and its parent.
+/// prefixes of common launchers) to a small depth, the shallower folders first; on both the
+/// program's folder and its parent. Within kMostFoldersSearched and kLongestGameSearch.
 /// Each holds Meteor.exe (any letter case); each appears once however it was named (letter case,
 /// long-path prefix, links), as a full path in the platform's form. Never throws: a place that
 /// cannot be read is passed over.

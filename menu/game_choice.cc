@@ -29,19 +29,32 @@ void AddOnce(std::vector<std::string>& folders, const std::string& folder) {
   }
 }
 
-// The remembered file's text; empty when it is missing or cannot be read.
+// The remembered file's text, at most its first kRememberedGamesFileBytes bytes, without a line
+// cut there; empty when it is missing or cannot be read.
 std::string RememberedText(HostServices& host, const std::string& settings_folder) {
+  std::string text;
+  bool cut = false;
   try {
-    return host.ReadFile(RememberedFile(settings_folder));
+    host.ReadFileInPieces(RememberedFile(settings_folder), [&](std::string_view piece) {
+      cut = piece.size() > kRememberedGamesFileBytes - text.size();
+      text.append(piece.substr(0, kRememberedGamesFileBytes - text.size()));
+      return !cut;
+    });
   } catch (const OperationError&) {
     return {};
   }
+  if (cut) {
+    const size_t line_end = text.find_last_of('\n');
+    text.resize(line_end == std::string::npos ? 0 : line_end + 1);
+  }
+  return text;
 }
 
+// The first kRememberedGamesKept folders the text lists.
 std::vector<std::string> RememberedFolders(const std::string& text) {
   std::vector<std::string> folders;
   size_t start = 0;
-  while (start < text.size()) {
+  while (start < text.size() && folders.size() < kRememberedGamesKept) {
     size_t end = std::min(text.find('\n', start), text.size());
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();

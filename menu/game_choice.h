@@ -15,11 +15,15 @@ inline constexpr char kOpenedFoundGame[] = "已打开找到的游戏：%1";
 /// The file in the user's settings folder that lists the game folders used last, one a line
 /// (UTF-8, full paths in the platform's form), the most recent first.
 inline constexpr char kRememberedGamesFile[] = "games.txt";
-/// How many game folders are remembered.
+/// How many game folders are remembered; a longer list is read only this far.
 inline constexpr size_t kRememberedGamesKept = 8;
+/// How much of the file is read: eight full paths take a few kilobytes, and what lies beyond
+/// this is damage, left unread.
+inline constexpr size_t kRememberedGamesFileBytes = 64 * 1024;
 
-/// The remembered game folders, the most recent first; none when the file is missing or cannot be
-/// read. `settings_folder` is UserSettingsFolder().
+/// The remembered game folders, at most kRememberedGamesKept, the most recent first, read from at
+/// most the file's first kRememberedGamesFileBytes bytes; none when the file is missing or cannot
+/// be read. `settings_folder` is UserSettingsFolder().
 std::vector<std::string> ReadRememberedGames(HostServices& host,
                                              const std::string& settings_folder);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/dispatcher.h"
 #include "data/role_names.h"
 #include "menu/menu_texts.h"
 
@@ -55,6 +56,31 @@ std::optional<Lineup> LineupFromSlots(const std::string& name,
     return std::nullopt;
   }
   return lineup;
+}
+
+std::optional<std::string> ReadLineupFile(FileSystem& files, const std::string& path,
+                                          std::string& refusal) {
+  try {
+    // A huge file is answered at once, before any of it is read.
+    const PathStatus status = files.Inspect(path);
+    bool too_large = status.kind == PathKind::kFile && status.size > kLargestLineupFile;
+    std::string text;
+    if (!too_large) {
+      files.ReadFileInPieces(path, [&](std::string_view piece) {
+        too_large = piece.size() > kLargestLineupFile - text.size();
+        if (!too_large) text.append(piece);
+        return !too_large;
+      });
+    }
+    if (too_large) {
+      refusal = FillText(kLineupFileTooLarge, {path});
+      return std::nullopt;
+    }
+    return text;
+  } catch (const OperationError& failure) {
+    refusal = FailureNotice(failure);
+    return std::nullopt;
+  }
 }
 
 std::string LineupChange::Text() const { return FillText(kLineupChange, {slot_number, from, to}); }

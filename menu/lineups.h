@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/lineup.h"
+#include "host/file_system.h"
 #include "menu/lineup_texts.h"
 #include "menu/slot_states.h"
 
@@ -13,6 +14,11 @@ namespace orvanta {
 /// Why the slots could not be saved as a lineup.
 inline constexpr char kUnknownSlotNotSaved[] = "%1 号位的内容无法识别（%2），不能存入阵容";
 inline constexpr char kSlotsNotLookedAt[] = "还不知道各号位的内容";
+/// Why a lineup file was not read: larger than a lineup can be (kLargestLineupFile).
+inline constexpr char kLineupFileTooLarge[] = "阵容文件太大：%1";
+/// Why a lineup was not saved over a path.
+inline constexpr char kLineupOverGameFile[] = "不能把阵容存到游戏或本工具使用的文件上：%1";
+inline constexpr char kLineupOverFolderOrLink[] = "不能把阵容存到文件夹、链接或设备上：%1";
 /// The preview's line for a slot that applying a lineup changes.
 inline constexpr char kLineupChange[] = "%1 号位：%2 → %3";
 inline constexpr char kLineupChangesNothing[] = "应用这个阵容不会改变任何号位";
@@ -24,6 +30,13 @@ inline constexpr char kLineupChangesNothing[] = "应用这个阵容不会改变�
 std::optional<Lineup> LineupFromSlots(const std::string& name,
                                       const std::vector<std::string>& slot_numbers,
                                       const std::vector<SlotState>& states, std::string& refusal);
+
+/// The bytes of a lineup file, read with a bound: the size is looked at first, and reading stops
+/// past kLargestLineupFile bytes, should the file grow meanwhile. Nothing, with `refusal` saying
+/// why in plain words (kLineupFileTooLarge, or the failure's notice), when the file is larger or
+/// cannot be read.
+std::optional<std::string> ReadLineupFile(FileSystem& files, const std::string& path,
+                                          std::string& refusal);
 
 /// One slot that applying a lineup changes: its number and what it holds now and then, as the
 /// slot chips name them (a role's name, "原版", "未知").

@@ -299,15 +299,14 @@ void MenuSession::ApplyLineupPressed() {
     path = Inside(LineupsFolder(), LineupFileName(*choice));
   }
   if (!path) return;
-  std::string text;
-  try {
-    text = host_.ReadFile(*path);
-  } catch (const OperationError& failure) {
-    LineupRefused(FailureNotice(failure));
+  std::string refusal;
+  const std::optional<std::string> text = ReadLineupFile(host_, *path, refusal);
+  if (!text) {
+    LineupRefused(refusal);
     return;
   }
   LineupError error;
-  std::optional<Lineup> lineup = ParseLineup(text, error);
+  std::optional<Lineup> lineup = ParseLineup(*text, error);
   if (!lineup) {
     LineupRefused(error.Text());
     return;

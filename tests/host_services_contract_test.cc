@@ -14,6 +14,7 @@
 #include "commands/dispatcher.h"
 #include "host/failure_texts.h"
 #include "host/host_services.h"
+#include "host/real_path.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -542,6 +543,26 @@ TEST(GameFileLinkContractTest, AGameFileThatIsALinkIsNeitherKeptNorReplacedNorPu
     EXPECT_EQ(ReadFile(outside / "id_rsa"), "private key");
     EXPECT_EQ(ListFolder(outside.path()), std::vector<std::string>{"id_rsa"});
   }
+}
+
+// RealPath: one answer for every spelling of the same file or folder, and for a link to it.
+TEST(RealPathContractTest, EverySpellingOfAPathGivesItsOneRealPath) {
+  TempFolder folder;
+  WriteFile(folder / "Game/pmodel/p0.POS", "");
+  const std::string game = RealPath((folder / "Game").string());
+  ASSERT_FALSE(game.empty());
+  const std::string model = RealPath((folder / "Game/pmodel/p0.POS").string());
+  EXPECT_EQ(model.rfind(game, 0), 0u) << model;
+  const std::string base = folder.path().string();
+  for (const std::string& spelling : {base + "\\GAME", base + "/Game/pmodel/..",
+                                      base + "\\Game\\.\\", base + "/Game/pmodel/../../game"}) {
+    EXPECT_EQ(RealPath(spelling), game) << spelling;
+  }
+  EXPECT_EQ(RealPath(base + "/game/PMODEL/P0.pos"), model);
+  std::error_code no_links;
+  std::filesystem::create_directory_symlink(folder / "Game", folder / "link", no_links);
+  if (!no_links) EXPECT_EQ(RealPath(base + "/link/pmodel/p0.POS"), model);
+  EXPECT_EQ(RealPath(base + "/none"), "");
 }
 
 }  // namespace

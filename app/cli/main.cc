@@ -1,12 +1,16 @@
 // orvanta-cli: the headless front end. Runs COMMAND ARGUMENT pairs through the dispatcher, in
 // order, in one lifetime of the tool; the working directory is the game folder, or the folder
-// given by "--game DIR" before them. Notices go to
-// standard output, one line per line of their text; why a swap stopped goes to standard error.
+// given by "--game DIR" before them, and nowhere else: outside a game folder it refuses. Notices
+// go to standard output, one line per line of their text; why a swap stopped goes to standard
+// error.
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli/console.h"
@@ -15,8 +19,11 @@
 #include "commands/lineup_apply.h"
 #include "data/game_layout.h"
 #include "data/lineup.h"
+#include "data/tool_path.h"
+#include "host/failure_texts.h"
 #include "host/game_finder.h"
 #include "host/host_services.h"
+#include "host/real_path.h"
 #include "host/user_settings.h"
 #include "menu/game_choice.h"
 #include "menu/game_slots.h"
@@ -24,7 +31,7 @@
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
 #include "menu/slot_states.h"
-#include "menu/whereabouts.h"
+#include "swap/originals.h"
 
 namespace {
 
@@ -43,15 +50,42 @@ constexpr char kUsage[] =
     "usage: orvanta-cli [--game DIR] --save-lineup FILE\n"
     "  Writes what each of the slots 0 to 19 holds as a lineup file (UTF-8, one \"SLOT ROLE\" "
     "line\n"
-    "  per slot, 原版 for the game's own files); refused when a slot holds something unknown.\n"
+    "  per slot, 原版 for the game's own files); refused when a slot holds something unknown, and\n"
+    "  over a folder, a link, or a file the game or the tool uses (pmodel, image,\n"
+    "  QuillterraBackup, Meteor.exe, mgstringtable.ini).\n"
     "usage: orvanta-cli [--game DIR] --apply-lineup FILE\n"
-    "  Puts every slot of the lineup file that differs on, in one step; a file that is wrong is\n"
-    "  refused whole, with its line, before anything changes.\n"
+    "  Puts every slot of the lineup file that differs on, in one step; a file that is wrong, or\n"
+    "  larger than 64 KiB, is refused whole, with its line, before anything changes.\n"
     "usage: orvanta-cli --find-game\n"
-    "  Prints the installed game folders, one a line: those used last, then those found.\n"
-    "  Without --game, outside a game folder, the commands work in the folder used last that\n"
-    "  still holds the game, else in the only one found.\n"
+    "  Prints the installed game folders, one a line: those used last, then those found. A\n"
+    "  control character in a folder's name is shown as \\xHH (a line break as \\x0A); every\n"
+    "  other character, backslashes included, as it is.\n"
+    "  Every other command works only in a game folder: the working directory when it holds\n"
+    "  Meteor.exe, or DIR. Elsewhere it refuses, changing nothing, and names the folders\n"
+    "  --find-game prints on standard error, for --game.\n"
     "usage: orvanta-cli --help | --version\n";
+
+// How long --save-lineup waits for a command of another run to end in the game folder.
+constexpr std::chrono::seconds kGameFolderLockWait{5};
+
+// Said on standard error, after the game folders found, by a command run outside a game folder.
+constexpr char kGameOptionHint[] = "请在游戏文件夹中运行，或用 --game 文件夹 指定游戏文件夹";
+
+// A path on one line of output: each control character as "\xHH" (a line break is "\x0A"),
+// every other character, backslashes included, as it is, so that Windows paths read as they are.
+std::string OneLine(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string line;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      line += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
 
 // Prints each notice and log line.
 class StandardOutputSink : public orvanta::NoticeSink {
@@ -64,11 +98,7 @@ class StandardOutputSink : public orvanta::NoticeSink {
 
 // --slots: one line per slot of the game folder, tab-separated: number, state (原版, 角色, 未知),
 // role key and name ("-" for none).
-int PrintSlots(orvanta::HostServices& host, orvanta::NoticeSink& notices) {
-  if (!host.FileExists(orvanta::kGameExecutable)) {
-    orvanta::ShowNotice(notices, orvanta::kNoGameNotice);
-    return 1;
-  }
+int PrintSlots(orvanta::HostServices& host) {
   const std::vector<std::string> slots = orvanta::ListGameSlots(host);
   // What earlier runs and windows learnt of the files spares reading those that stayed as they
   // were.
@@ -102,10 +132,79 @@ std::string LineupName(const std::string& path) {
   return dot == 0 || dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+// A full path cleaned for comparing: parts joined by "/", "." parts dropped, ".." taking the part
+// before it, ASCII letters folded (the game's names match whatever their letter case).
+std::string ComparablePath(const std::string& path) {
+  const std::string folded = orvanta::FoldedToolPath(path);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= folded.size()) {
+    const size_t end = std::min(folded.find('\\', start), folded.size());
+    const std::string part = folded.substr(start, end - start);
+    start = end + 1;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+  }
+  std::string comparable = !path.empty() && (path[0] == '/' || path[0] == '\\') ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) comparable += (i == 0 ? "" : "/") + parts[i];
+  return comparable;
+}
+
+// The path relative to the folder when it lies inside it (both full paths); nothing otherwise.
+std::optional<std::string> PathInside(const std::string& folder, const std::string& path) {
+  std::string prefix = ComparablePath(folder);
+  if (prefix.empty() || prefix.back() != '/') prefix += '/';
+  const std::string inside = ComparablePath(path);
+  if (inside.rfind(prefix, 0) != 0) return std::nullopt;
+  return inside.substr(prefix.size());
+}
+
+// Where --save-lineup would write, as the game folder sees it.
+struct LineupTarget {
+  bool in_game_folder = false;
+  /// Why it may not be written there; empty when it may.
+  std::string refusal;
+};
+
+// Looks at a lineup file's full path twice: as written, and as it really lies (its folder's, or
+// the existing file's, links resolved), so that neither another spelling nor a link into the game
+// folder lets a lineup replace a file the game or the tool uses. `shown` is the path as the
+// player gave it. Throws OperationError when the folder it would lie in is not there.
+LineupTarget LocateLineupTarget(orvanta::HostServices& host, const std::string& path,
+                                const std::string& shown) {
+  using orvanta::PathKind;
+  const orvanta::PathStatus status = host.Inspect(path);
+  if (status.kind != PathKind::kNothing && status.kind != PathKind::kFile) {
+    return {false, orvanta::FillText(orvanta::kLineupOverFolderOrLink, {shown})};
+  }
+  const size_t separator = path.find_last_of("\\/");
+  const std::string folder = path.substr(0, separator + 1);
+  std::string real = orvanta::RealPath(status.kind == PathKind::kFile ? path : folder);
+  if (real.empty()) throw orvanta::OperationError(orvanta::kFailTargetFolderMissing, shown);
+  if (status.kind != PathKind::kFile) real += "/" + path.substr(separator + 1);
+  const std::string game = host.GameFolder();
+  LineupTarget target;
+  for (const auto& [where, game_folder] :
+       {std::pair{path, game}, {real, orvanta::RealPath(game)}}) {
+    const std::optional<std::string> inside =
+        game_folder.empty() ? std::nullopt : PathInside(game_folder, where);
+    if (!inside) continue;
+    target.in_game_folder = true;
+    if (orvanta::IsGameOrToolFile(*inside)) {
+      target.refusal = orvanta::FillText(orvanta::kLineupOverGameFile, {shown});
+    }
+  }
+  return target;
+}
+
 // --save-lineup: the slots 0 to 19 as a lineup file.
-int SaveLineup(orvanta::HostServices& host, orvanta::NoticeSink& notices, const std::string& path) {
-  if (!host.FileExists(orvanta::kGameExecutable)) {
-    orvanta::ShowNotice(notices, orvanta::kNoGameNotice);
+int SaveLineup(orvanta::HostServices& host, const std::string& path, const std::string& shown) {
+  const LineupTarget target = LocateLineupTarget(host, path, shown);
+  if (!target.refusal.empty()) {
+    orvanta::cli::WriteStandardOutput(target.refusal + "\n");
     return 1;
   }
   const std::vector<std::string> slots = orvanta::ListGameSlots(host);
@@ -116,8 +215,29 @@ int SaveLineup(orvanta::HostServices& host, orvanta::NoticeSink& notices, const 
     orvanta::cli::WriteStandardOutput(refusal + "\n");
     return 1;
   }
+  // In the game folder, one run at a time writes: never while a swap of another run is under way.
+  std::unique_ptr<orvanta::GameFolderLock> lock;
+  if (target.in_game_folder) {
+    orvanta::RequireTrustedBackupFolder(host);
+    lock = host.LockGameFolder(orvanta::kGameFolderLock, kGameFolderLockWait);
+  }
   host.WriteFile(path, orvanta::FormatLineup(*lineup));
+  if (lock) lock->SyncChanges();
   return 0;
+}
+
+// What a command run outside a game folder says on standard error: where the games are, for
+// --game.
+void NameTheGamesFound(orvanta::HostServices& host, const std::string& settings) {
+  const std::vector<std::string> offered =
+      orvanta::GameFoldersToOffer(host, orvanta::ReadRememberedGames(host, settings),
+                                  orvanta::FindInstalledGames({host.ProgramFolder()}));
+  std::string hints;
+  for (const std::string& folder : offered) {
+    hints += std::string(orvanta::kFoundGamesTitle) + "：" + OneLine(folder) + "\n";
+  }
+  hints += std::string(kGameOptionHint) + "\n";
+  orvanta::cli::WriteStandardError(hints);
 }
 
 }  // namespace
@@ -155,10 +275,12 @@ int Run(const std::vector<std::string>& all_arguments) {
     if (save_lineup || apply_lineup) lineup_path = FromStartingFolder(*host, arguments[1]);
     if (apply_lineup) {
       // Read whole, and refused whole, before the game folder is even entered.
+      std::string refusal;
+      const std::optional<std::string> text = ReadLineupFile(*host, lineup_path, refusal);
       LineupError error;
-      lineup = ParseLineup(host->ReadFile(lineup_path), error);
+      if (text) lineup = ParseLineup(*text, error);
       if (!lineup) {
-        WriteStandardOutput(error.Text() + "\n");
+        WriteStandardOutput((text ? error.Text() : refusal) + "\n");
         return 1;
       }
     }
@@ -168,7 +290,7 @@ int Run(const std::vector<std::string>& all_arguments) {
       for (const std::string& folder :
            GameFoldersToOffer(*host, ReadRememberedGames(*host, settings),
                               FindInstalledGames({host->ProgramFolder()}))) {
-        listing += folder + "\n";
+        listing += OneLine(folder) + "\n";
       }
       WriteStandardOutput(listing);
       return 0;
@@ -177,31 +299,21 @@ int Run(const std::vector<std::string>& all_arguments) {
       WriteStandardOutput(reason + "\n");
       return 1;
     }
-    if (!parsed.game_folder && !host->FileExists(kGameExecutable)) {
-      // Started outside a game folder: the folder used last that still holds the game, else the
-      // only one installed. With several and none used, the commands refuse as ever, and the
-      // player learns where the games are, for --game.
-      const std::vector<std::string> remembered = ReadRememberedGames(*host, settings);
-      const std::vector<std::string> found = FindInstalledGames({host->ProgramFolder()});
-      if (const std::string folder = GameFolderToOpen(*host, remembered, found);
-          !folder.empty() && ChooseGameFolder(*host, folder).switched) {
-        WriteStandardError(FillText(kOpenedFoundGame, {folder}) + "\n");
-      } else {
-        for (const std::string& offered : GameFoldersToOffer(*host, remembered, found)) {
-          WriteStandardError(std::string(kFoundGamesTitle) + "：" + offered + "\n");
-        }
-      }
+    // Only the folder the player stands in or named: a command never goes to another game on
+    // its own, however sure the guess. Elsewhere nothing is written, not even the remembered list.
+    if (!host->FileExists(kGameExecutable)) {
+      ShowNotice(sink, kNoGameNotice);
+      NameTheGamesFound(*host, settings);
+      return 1;
     }
-    if (host->FileExists(kGameExecutable)) {
-      try {
-        RememberGame(*host, settings, host->GameFolder());
-      } catch (const std::exception&) {
-        // Remembering is a convenience: the command goes on without it, and says nothing.
-      }
+    try {
+      RememberGame(*host, settings, host->GameFolder());
+    } catch (const std::exception&) {
+      // Remembering is a convenience: the command goes on without it, and says nothing.
     }
-    if (list_slots) return PrintSlots(*host, sink);
+    if (list_slots) return PrintSlots(*host);
     if (restore_all) return RestoreAll(*host, sink).ok() ? 0 : 1;
-    if (save_lineup) return SaveLineup(*host, sink, lineup_path);
+    if (save_lineup) return SaveLineup(*host, lineup_path, arguments[1]);
     if (apply_lineup) {
       ToolState state;
       return ApplyLineup(*host, sink, state, *lineup).ok() ? 0 : 1;

@@ -2,10 +2,13 @@
 
 #include <strings.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvanta {
@@ -31,24 +34,35 @@ bool HoldsGame(const fs::path& folder) {
 
 class Found {
  public:
+  Found() : deadline_(std::chrono::steady_clock::now() + kLongestGameSearch) {}
+
   void Add(const fs::path& folder) {
-    if (!HoldsGame(folder)) return;
-    std::error_code error;
-    const fs::path canonical = fs::canonical(folder, error);
-    if (error) return;
-    if (seen_.insert(canonical.string()).second) folders_.push_back(canonical.string());
+    if (HoldsGame(folder)) AddGameFolder(folder);
   }
-  // The folders below `folder`, to `depth` levels, that hold the game; links are not followed
-  // and Windows' own folder is left out.
-  void Search(const fs::path& folder, int depth) {
-    Add(folder);
-    if (depth == 0) return;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      std::error_code kind_error;
-      if (!it->is_directory(kind_error) || it->is_symlink(kind_error)) continue;
-      if (strcasecmp(it->path().filename().c_str(), "windows") == 0) continue;
-      Search(it->path(), depth - 1);
+  // The folders below `top`, to `depth` levels, that hold the game, the shallower first, as far
+  // as the search's bounds reach; links are not followed and Windows' own folder is left out.
+  // Each folder is listed once, for the game's program and for the folders in it.
+  void Search(const fs::path& top, int depth) {
+    std::deque<std::pair<fs::path, int>> waiting{{top, depth}};
+    while (!waiting.empty() && visited_ < kMostFoldersSearched && InTime()) {
+      const auto [folder, left] = std::move(waiting.front());
+      waiting.pop_front();
+      ++visited_;
+      bool holds_game = false;
+      std::error_code error;
+      for (fs::directory_iterator it(folder, error), end; !error && it != end && InTime();
+           it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind_error;
+        if (strcasecmp(name.c_str(), kGameProgram) == 0) {
+          holds_game = holds_game || it->is_regular_file(kind_error);
+        } else if (left > 0 && visited_ + waiting.size() < kMostFoldersSearched &&
+                   !it->is_symlink(kind_error) && it->is_directory(kind_error) &&
+                   strcasecmp(name.c_str(), "windows") != 0) {
+          waiting.emplace_back(it->path(), left - 1);
+        }
+      }
+      if (holds_game) AddGameFolder(folder);
     }
   }
   // A Wine prefix's drive_c.
@@ -67,7 +81,18 @@ class Found {
   std::vector<std::string> folders_;
 
  private:
+  bool InTime() const { return std::chrono::steady_clock::now() < deadline_; }
+
+  void AddGameFolder(const fs::path& folder) {
+    std::error_code error;
+    const fs::path canonical = fs::canonical(folder, error);
+    if (error) return;
+    if (seen_.insert(canonical.string()).second) folders_.push_back(canonical.string());
+  }
+
   std::set<std::string> seen_;
+  const std::chrono::steady_clock::time_point deadline_;
+  std::size_t visited_ = 0;
 };
 
 }  // namespace

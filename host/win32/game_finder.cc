@@ -5,10 +5,13 @@
 #include <shobjidl.h>
 #include <tlhelp32.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "host/game_finder.h"
+#include "host/real_path.h"
 #include "host/win32/utf16.h"
 
 namespace orvanta {
@@ -42,36 +45,22 @@ bool GameFolderOf(const std::wstring& program, std::wstring& folder) {
   return true;
 }
 
-// The one name of a folder: where its links and junctions lead, in full and long form, without
-// the long-path prefix; empty when it cannot be opened.
-std::wstring FinalPath(const std::wstring& folder) {
-  HANDLE handle =
-      CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return {};
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                           VOLUME_NAME_DOS);
-  if (length >= path.size()) {
-    path.resize(length + 1);
-    length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
-                                       VOLUME_NAME_DOS);
-  }
-  CloseHandle(handle);
-  if (length == 0 || length >= path.size()) return {};
-  path.resize(length);
-  return WithoutTrailingSeparator(WithoutLongPrefix(path));
-}
-
 class Found {
  public:
+  Found() : deadline_(std::chrono::steady_clock::now() + kLongestGameSearch) {}
+
+  // Whether the search may look into one more folder, counting it.
+  bool MayLookInto() { return ++folders_looked_into_ <= kMostFoldersSearched && InTime(); }
+  bool InTime() const { return std::chrono::steady_clock::now() < deadline_; }
+
   // Adds the folder when it holds the game's program, once whatever it was called.
   void Add(std::wstring folder) {
     folder = WithoutTrailingSeparator(WithoutLongPrefix(folder));
     if (folder.empty()) return;
     const DWORD attributes = GetFileAttributesW((folder + L"\\" + kGameProgram).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
-    std::wstring final_path = FinalPath(folder);
+    // The one name of the folder: where its links and junctions lead, in full and long form.
+    const std::wstring final_path = utf16::Widen(RealPath(utf16::Narrow(folder)));
     if (final_path.empty()) return;
     for (const std::wstring& seen : seen_) {
       if (lstrcmpiW(seen.c_str(), final_path.c_str()) == 0) return;
@@ -88,6 +77,8 @@ class Found {
 
  private:
   std::vector<std::wstring> seen_;
+  const std::chrono::steady_clock::time_point deadline_;
+  std::size_t folders_looked_into_ = 0;
 };
 
 // The folders of the running processes named Meteor.exe.
@@ -115,6 +106,7 @@ void AddRunningGames(Found& found) {
 // The targets of the shortcuts (.lnk) in a folder and, to `depth` levels, below it.
 void AddShortcutTargets(Found& found, IShellLinkW* link, IPersistFile* file,
                         const std::wstring& folder, int depth) {
+  if (!found.MayLookInto()) return;
   WIN32_FIND_DATAW data;
   HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &data,
                                    FindExSearchNameMatch, nullptr, 0);
@@ -137,7 +129,7 @@ void AddShortcutTargets(Found& found, IShellLinkW* link, IPersistFile* file,
       const DWORD length = ExpandEnvironmentStringsW(target, expanded, MAX_PATH);
       found.AddProgram(length > 0 && length <= MAX_PATH ? expanded : target);
     }
-  } while (FindNextFileW(search, &data));
+  } while (found.InTime() && FindNextFileW(search, &data));
   FindClose(search);
 }
 
@@ -177,7 +169,7 @@ void AddShortcuts(Found& found) {
 void AddProgramsNamedByValues(Found& found, HKEY root, const wchar_t* key_path) {
   HKEY key;
   if (RegOpenKeyExW(root, key_path, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  for (DWORD index = 0;; ++index) {
+  for (DWORD index = 0; found.InTime(); ++index) {
     wchar_t name[32768];
     DWORD length = 32768;
     const LONG status =
@@ -222,7 +214,7 @@ void AddUninstallEntries(Found& found, HKEY root, REGSAM view) {
                     KEY_READ | view, &uninstall) != ERROR_SUCCESS) {
     return;
   }
-  for (DWORD index = 0;; ++index) {
+  for (DWORD index = 0; found.InTime(); ++index) {
     wchar_t name[256];
     DWORD length = 256;
     const LONG status =

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/role_names.h"
+#include "tests/test_support.h"
 
 namespace orvanta {
 namespace {
@@ -52,6 +55,37 @@ TEST(LineupsTest, ThePreviewNamesEachSlotThatChangesFromWhatToWhat) {
   EXPECT_EQ(PreviewLineup(lineup, slots, states), expected);
   EXPECT_EQ(expected[1].Text(), "2 号位：未知 → 原版");
   EXPECT_TRUE(PreviewLineup({"x", {{"0", "p25"}}}, slots, states).empty());
+}
+
+TEST(ReadLineupFileTest, AFileLargerThanALineupCanBeIsRefusedWithoutReadingIt) {
+  testing::TempFolder folder;
+  testing::RecordingHost host((folder / "program").string());
+  const std::filesystem::path largest = folder / "largest.txt";
+  const std::filesystem::path larger = folder / "larger.txt";
+  const std::filesystem::path huge = folder / "huge.txt";
+  testing::WriteFile(largest, std::string(kLargestLineupFile, '#'));
+  testing::WriteFile(larger, std::string(kLargestLineupFile + 1, '#'));
+  // Three gigabytes that take no room: reading them would take long and all the memory.
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, 3ull << 30);
+
+  std::string refusal;
+  const std::optional<std::string> text = ReadLineupFile(host, largest.string(), refusal);
+  ASSERT_TRUE(text) << refusal;
+  EXPECT_EQ(text->size(), kLargestLineupFile);
+  for (const std::filesystem::path& file : {larger, huge}) {
+    EXPECT_FALSE(ReadLineupFile(host, file.string(), refusal)) << file;
+    EXPECT_EQ(refusal, "阵容文件太大：" + file.string());
+  }
+  // Through a link, whose own size says nothing, the read itself stops at the bound.
+  std::error_code no_links;
+  std::filesystem::create_symlink(huge, folder / "link.txt", no_links);
+  if (!no_links) {
+    EXPECT_FALSE(ReadLineupFile(host, (folder / "link.txt").string(), refusal));
+    EXPECT_EQ(refusal, "阵容文件太大：" + (folder / "link.txt").string());
+  }
+  EXPECT_FALSE(ReadLineupFile(host, (folder / "none.txt").string(), refusal));
+  EXPECT_EQ(refusal.rfind("无法读取文件：", 0), 0u) << refusal;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 
 #include "tests/test_support.h"
 
@@ -17,6 +18,9 @@ using testing::FakeInstall;
 using testing::ReadFile;
 using testing::SnapshotFolder;
 using testing::WriteFile;
+
+// What a command run outside a game folder says last on standard error.
+constexpr char kGameOptionHint[] = "请在游戏文件夹中运行，或用 --game 文件夹 指定游戏文件夹\n";
 
 struct CliRun {
   int status;
@@ -163,10 +167,61 @@ TEST_F(CliTest, RestoresTheDemoGameAsItWasMade) {
             std::vector<std::string>{});
 }
 
-TEST_F(CliTest, RefusesToWorkOutsideAGameFolder) {
-  const CliRun run = RunCli("qdyx -", install_.program());
-  EXPECT_EQ(run.out, "没有检测到流星安装目录\n请检查安装路径是否正确！\n");
-  EXPECT_EQ(run.status, 1);
+TEST_F(CliTest, OutsideAGameFolderEveryCommandRefusesAndChangesNothing) {
+  install_.AddRole("p3", /*with_portrait=*/true);
+  install_.AddSlot("p3");
+  WriteFile(install_.game() / "mgstringtable.ini", Table());
+  // The game used last, remembered, and another one found in a Wine prefix.
+  const std::filesystem::path found = home() / ".wine/drive_c/Games/Meteor";
+  WriteFile(found / "Meteor.exe", "");
+  const std::filesystem::path remembered = home() / ".config/orvanta/games.txt";
+  WriteFile(remembered, install_.game().string() + "\r\n");
+  const std::filesystem::path elsewhere = install_.program().parent_path() / "elsewhere";
+  WriteFile(elsewhere / "mine.txt", "0 p3\r\n");
+  const auto game_before = SnapshotFolder(install_.game());
+  const auto home_before = SnapshotFolder(home());
+  const auto elsewhere_before = SnapshotFolder(elsewhere);
+
+  for (const char* arguments :
+       {"p3 3", "hfyb 3", "bzwj -", "qdyx -", "p3 0 qdyx -", "--slots", "--restore-all",
+        "--save-lineup saved.txt", "--apply-lineup mine.txt"}) {
+    const CliRun run = RunCli(arguments, elsewhere);
+    EXPECT_EQ(run.out, "没有检测到流星安装目录\n请检查安装路径是否正确！\n") << arguments;
+    EXPECT_EQ(run.status, 1) << arguments;
+    EXPECT_EQ(run.err, "找到的游戏：" + install_.game().string() + "\n找到的游戏：" +
+                           found.string() + "\n" + kGameOptionHint)
+        << arguments;
+  }
+  EXPECT_EQ(Differences(game_before, SnapshotFolder(install_.game())), std::vector<std::string>{});
+  EXPECT_EQ(Differences(home_before, SnapshotFolder(home())), std::vector<std::string>{});
+  EXPECT_EQ(Differences(elsewhere_before, SnapshotFolder(elsewhere)), std::vector<std::string>{});
+  // Named with --game, the same command works there.
+  const CliRun named = RunCli("--game '" + install_.game().string() + "' p3 3", elsewhere);
+  EXPECT_EQ(named.out, "更新成功\n");
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p3.POS"), "p3.POS");
+}
+
+TEST_F(CliTest, ALongRememberedListIsReadOnlyAsFarAsItKeeps) {
+  // A damaged list of thirty thousand folders: a game fifth, another one last.
+  const std::filesystem::path fifth = install_.program().parent_path() / "fifth";
+  const std::filesystem::path last = install_.program().parent_path() / "last";
+  WriteFile(fifth / "Meteor.exe", "");
+  WriteFile(last / "Meteor.exe", "");
+  std::string lines;
+  for (int i = 0; i < 30000; ++i) {
+    lines += (i == 4       ? fifth.string()
+              : i == 29999 ? last.string()
+                           : "/nowhere/game " + std::to_string(i)) +
+             "\r\n";
+  }
+  const std::filesystem::path remembered = home() / ".config/orvanta/games.txt";
+  WriteFile(remembered, lines);
+
+  const CliRun found = RunCli("--find-game", install_.program());
+  EXPECT_EQ(found.out, fifth.string() + "\n");
+  const CliRun run = RunCli("--slots", install_.game());
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(ReadFile(remembered), install_.game().string() + "\r\n" + fifth.string() + "\r\n");
 }
 
 TEST_F(CliTest, SlotsListsWhatEachSlotHolds) {
@@ -307,6 +362,94 @@ TEST_F(CliTest, ALineupIsSavedToAFileAndPutBackOnInOneStep) {
   EXPECT_FALSE(std::filesystem::exists(install_.game() / "other.txt"));
 }
 
+TEST_F(CliTest, ALineupIsNeverSavedOverAFileTheGameOrTheToolUses) {
+  install_.AddRole("p3", /*with_portrait=*/true);
+  for (const char* slot : {"p0", "p3", "p4"}) install_.AddSlot(slot);
+  WriteFile(install_.game() / "mgstringtable.ini", Table());
+  WriteFile(install_.game() / "image/P001.JPG", "old");
+  // A swap keeps the originals, which fills the backup folder.
+  ASSERT_EQ(RunCli("p3 3", install_.game()).status, 0);
+  ASSERT_TRUE(std::filesystem::exists(install_.game() / "QuillterraBackup/kept.lst"));
+  ASSERT_TRUE(std::filesystem::exists(install_.game() / "QuillterraBackup/pmodel/p3.POS"));
+  const std::filesystem::path elsewhere = install_.program().parent_path() / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::create_directory_symlink(install_.game(), elsewhere / "game link");
+  std::filesystem::create_directory_symlink(install_.game() / "pmodel", elsewhere / "models");
+  std::filesystem::create_symlink(install_.game() / "mgstringtable.ini", elsewhere / "table");
+  const std::string game = "--game '" + install_.game().string() + "' ";
+  const auto before = SnapshotFolder(install_.game());
+  const auto elsewhere_before = SnapshotFolder(elsewhere);
+
+  const std::string kUsed = "不能把阵容存到游戏或本工具使用的文件上";
+  const std::string kNotAFile = "不能把阵容存到文件夹、链接或设备上";
+  const struct {
+    std::string arguments;
+    std::filesystem::path folder;
+    std::string reason;
+  } kRefused[] = {
+      {"--save-lineup 'pmodel\\p4.POS'", install_.game(), kUsed},
+      {"--save-lineup PMODEL/p4.pos", install_.game(), kUsed},
+      {"--save-lineup ./pmodel/new.txt", install_.game(), kUsed},
+      {"--save-lineup 'QuillterraBackup\\kept.lst'", install_.game(), kUsed},
+      {"--save-lineup 'quillterrabackup\\PMODEL\\p3.POS'", install_.game(), kUsed},
+      {"--save-lineup Meteor.exe", install_.game(), kUsed},
+      {"--save-lineup MGStringTable.INI", install_.game(), kUsed},
+      {"--save-lineup 'image\\P001.JPG'", install_.game(), kUsed},
+      {"--save-lineup '..\\game\\pmodel\\p4.POS'", install_.game(), kUsed},
+      {game + "--save-lineup '" + (install_.game() / "pmodel/p4.POS").string() + "'", elsewhere,
+       kUsed},
+      {game + "--save-lineup 'game link/Meteor.exe'", elsewhere, kUsed},
+      {game + "--save-lineup 'models/p9.POS'", elsewhere, kUsed},
+      {game + "--save-lineup table", elsewhere, kNotAFile},
+      {"--save-lineup pmodel", install_.game(), kNotAFile},
+      {"--save-lineup QuillterraBackup/..", install_.game(), kNotAFile},
+  };
+  for (const auto& c : kRefused) {
+    const CliRun run = RunCli(c.arguments, c.folder);
+    EXPECT_EQ(run.out.rfind(c.reason + "：", 0), 0u) << c.arguments << ": " << run.out << run.err;
+    EXPECT_EQ(run.status, 1) << c.arguments;
+  }
+  EXPECT_EQ(Differences(before, SnapshotFolder(install_.game())), std::vector<std::string>{});
+  EXPECT_EQ(Differences(elsewhere_before, SnapshotFolder(elsewhere)), std::vector<std::string>{});
+
+  // A new file of the player's own in the game folder is written.
+  const CliRun team = RunCli("--save-lineup team.txt", install_.game());
+  EXPECT_EQ(team.status, 0) << team.out << team.err;
+  EXPECT_EQ(ReadFile(install_.game() / "team.txt").rfind("# Orvanta 阵容", 0), 0u);
+}
+
+TEST_F(CliTest, ALineupSavedInTheGameFolderWaitsForTheGameFoldersLock) {
+  // Another run holds the game folder, as during its swap.
+  const std::unique_ptr<HostServices> other = CreatePlatformHost(install_.program().string());
+  const std::unique_ptr<GameFolderLock> held = other->LockGameFolder(
+      (install_.game() / "QuillterraBackup/orvanta.lock").string(), std::chrono::seconds(0));
+  const std::filesystem::path elsewhere = install_.program().parent_path();
+
+  const CliRun inside = RunCli("--save-lineup team.txt", install_.game());
+  const CliRun outside =
+      RunCli("--game '" + install_.game().string() + "' --save-lineup team.txt", elsewhere);
+
+  EXPECT_EQ(inside.out.rfind("另一个程序正在修改这个游戏文件夹", 0), 0u) << inside.out;
+  EXPECT_EQ(inside.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(install_.game() / "team.txt"));
+  EXPECT_EQ(outside.status, 0) << outside.out << outside.err;
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "team.txt"));
+}
+
+TEST_F(CliTest, ALineupFileLargerThanALineupCanBeIsRefusedUnread) {
+  const std::filesystem::path huge = install_.program() / "huge.txt";
+  // Three gigabytes that take no room: reading them would take long and all the memory.
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, 3ull << 30);
+  const auto before = SnapshotFolder(install_.game());
+
+  const CliRun run = RunCli("--apply-lineup '" + huge.string() + "'", install_.game());
+
+  EXPECT_EQ(run.out, "阵容文件太大：" + huge.string() + "\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Differences(before, SnapshotFolder(install_.game())), std::vector<std::string>{});
+}
+
 TEST_F(CliTest, FindGameListsTheFoldersUsedLastThenThoseInWinePrefixes) {
   const std::filesystem::path in_wine = home() / ".wine/drive_c/Program Files/Maker/Meteor";
   const std::filesystem::path in_launcher = home() / "Games/pfx/drive_c/Games/METEOR";
@@ -337,26 +480,23 @@ TEST_F(CliTest, FindGameListsTheFoldersUsedLastThenThoseInWinePrefixes) {
             install_.game().string() + "\n" + in_wine.string() + "\n" + in_launcher.string() + "\n")
       << run.err;
   EXPECT_EQ(run.status, 0);
-  // Outside a game folder the commands work in the folder used last.
+  // Outside a game folder the commands refuse, naming the games for --game.
   const CliRun outside = RunCli("--slots", elsewhere);
-  EXPECT_EQ(outside.status, 0) << outside.out;
-  EXPECT_EQ(outside.err, "已打开找到的游戏：" + install_.game().string() + "\n");
-  // Without one, and with two games found, they refuse as ever and say where the games are.
-  std::filesystem::remove_all(home() / ".config");
-  const CliRun two_found = RunCli("--slots", elsewhere);
-  EXPECT_EQ(two_found.status, 1);
-  EXPECT_EQ(two_found.err,
-            "找到的游戏：" + in_wine.string() + "\n找到的游戏：" + in_launcher.string() + "\n");
-  // With one found, they work in it.
-  std::filesystem::remove(in_launcher / "meteor.EXE");
-  const CliRun one_found = RunCli("--slots", elsewhere);
-  EXPECT_EQ(one_found.status, 0);
-  EXPECT_EQ(one_found.err, "已打开找到的游戏：" + in_wine.string() + "\n");
+  EXPECT_EQ(outside.status, 1);
+  EXPECT_EQ(outside.err, "找到的游戏：" + install_.game().string() + "\n找到的游戏：" +
+                             in_wine.string() + "\n找到的游戏：" + in_launcher.string() + "\n" +
+                             kGameOptionHint);
   // WINEPREFIX names one more prefix.
   const std::filesystem::path own_prefix = elsewhere / "prefix";
   WriteFile(own_prefix / "drive_c/Meteor/Meteor.exe", "");
   setenv("WINEPREFIX", own_prefix.c_str(), 1);
   EXPECT_NE(RunCli("--find-game", elsewhere).out.find(own_prefix.string() + "/drive_c/Meteor\n"),
+            std::string::npos);
+  // A line break in a folder's name is shown escaped: one folder, one line.
+  const std::filesystem::path odd = home() / ".wine/drive_c/Met\neor";
+  WriteFile(odd / "Meteor.exe", "");
+  EXPECT_NE(RunCli("--find-game", elsewhere)
+                .out.find("\n" + (home() / ".wine/drive_c").string() + "/Met\\x0Aeor\n"),
             std::string::npos);
   // Looking never writes: no settings appear for it.
   std::filesystem::remove_all(home() / ".config");

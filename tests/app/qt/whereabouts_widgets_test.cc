@@ -269,6 +269,11 @@ TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   QTest::mouseClick(apply_button, Qt::LeftButton);
   EXPECT_EQ(window.notices().texts, std::vector<std::string>{"阵容文件第 1 行：未知角色：p99"});
   EXPECT_TRUE(shown_changes.empty());
+  // A file larger than a lineup can be is refused before any of it is read.
+  fs::resize_file(lineup_file, 3ull << 30);
+  QTest::mouseClick(apply_button, Qt::LeftButton);
+  EXPECT_EQ(window.notices().texts.back(), "阵容文件太大：" + lineup_file.string());
+  EXPECT_TRUE(shown_changes.empty());
 
   // 取消: the preview named the changed slot only, and nothing changed.
   testing::WriteFile(lineup_file, "name 分享\n0 原版\n3 p25\n");
