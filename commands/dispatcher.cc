@@ -20,9 +20,6 @@
 namespace orvanta {
 namespace {
 
-// How long a command waits for another tool that is changing the game folder.
-constexpr std::chrono::seconds kGameFolderLockWait{5};
-
 // Refuses the sequence before the game is stopped when this user may not write one of its
 // folders, such as a game under a folder only an administrator may change.
 void RequireWritableFolders(HostServices& host, const std::vector<std::string>& folders) {
@@ -138,9 +135,14 @@ namespace {
 // trusted are said, with the first damaged path.
 void RequireNothingSkipped(const RestorePlan& plan) {
   if (plan.skipped().empty()) return;
+  // The first few, and how many in all: a reason stays one line.
+  constexpr size_t kSlotsNamed = 10;
   std::vector<std::string> slot_numbers;
   for (const RestorePlan::Skipped& skipped : plan.skipped()) {
-    slot_numbers.push_back(skipped.slot_number);
+    if (slot_numbers.size() < kSlotsNamed) slot_numbers.push_back(skipped.slot_number);
+  }
+  if (plan.skipped().size() > kSlotsNamed) {
+    slot_numbers.back() += " 等 " + std::to_string(plan.skipped().size()) + " 个";
   }
   throw OperationError(FillIn(kFailSlotsNotRestored, slot_numbers),
                        plan.skipped().front().failure.path());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 namespace orvanta {
 
 /// Title of every notice.
+/// How long a command waits for another tool that is changing the game folder.
+inline constexpr std::chrono::seconds kGameFolderLockWait{5};
+
 inline constexpr char kNoticeTitle[] = "Quillterra提示您";
 inline constexpr char kSwapDoneNotice[] = "更新成功";
 inline constexpr char kSwapStoppedNotice[] = "程序已中断";

@@ -76,7 +76,11 @@ void RestorePlan::AddSlot(HostServices& host, Originals& originals,
 }
 
 void RestorePlan::AddEverything(HostServices& host, Originals& originals) {
-  std::map<std::string, std::vector<std::string>> slots;  // The kept game paths by slot.
+  // The kept game paths by slot, in the order of the slot numbers (2 before 10).
+  auto numeric = [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  };
+  std::map<std::string, std::vector<std::string>, decltype(numeric)> slots(numeric);
   for (const std::string& game_path : originals.KeptGamePaths()) {
     if (!IsStringTable(game_path)) slots[SlotNumberOf(game_path)].push_back(game_path);
   }

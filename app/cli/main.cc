@@ -31,6 +31,7 @@
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
 #include "menu/slot_states.h"
+#include "swap/backup_check.h"
 #include "swap/originals.h"
 
 namespace {
@@ -47,6 +48,9 @@ constexpr char kUsage[] =
     "  Lists what each slot of the game folder holds: number, state, role key and name.\n"
     "usage: orvanta-cli [--game DIR] --restore-all\n"
     "  Puts every slot that holds anything but the game's own files back, in one step.\n"
+    "usage: orvanta-cli [--game DIR] --check-backup | --repair-backup\n"
+    "  Lists what in QuillterraBackup a command would refuse as damaged, and why; the repair\n"
+    "  moves it into QuillterraBackup\\damaged\\DATE-TIME, deleting nothing, so the rest works.\n"
     "usage: orvanta-cli [--game DIR] --save-lineup FILE\n"
     "  Writes what each of the slots 0 to 19 holds as a lineup file (UTF-8, one \"SLOT ROLE\" "
     "line\n"
@@ -65,8 +69,12 @@ constexpr char kUsage[] =
     "  --find-game prints on standard error, for --game.\n"
     "usage: orvanta-cli --help | --version\n";
 
-// How long --save-lineup waits for a command of another run to end in the game folder.
-constexpr std::chrono::seconds kGameFolderLockWait{5};
+// Said on standard error after a reason that names a damaged backup, and after its listing.
+constexpr char kBackupDamagedHint[] =
+    "查看损坏之处：orvanta-cli --check-backup；修复：orvanta-cli --repair-backup"
+    "（把损坏的条目移到 QuillterraBackup\\damaged，不删除任何文件）";
+constexpr char kRepairHint[] =
+    "修复：orvanta-cli --repair-backup（把这些条目移到 QuillterraBackup\\damaged，不删除任何文件）";
 
 // Said on standard error, after the game folders found, by a command run outside a game folder.
 constexpr char kGameOptionHint[] = "请在游戏文件夹中运行，或用 --game 文件夹 指定游戏文件夹";
@@ -93,8 +101,45 @@ class StandardOutputSink : public orvanta::NoticeSink {
   void ShowMessageBox(const std::string& text, const std::string&) override {
     orvanta::cli::WriteStandardOutput(orvanta::NoticeLines(text) + "\n");
   }
-  void Log(const std::string& line) override { orvanta::cli::WriteStandardError(line + "\n"); }
+  void Log(const std::string& line) override {
+    orvanta::cli::WriteStandardError(line + "\n");
+    if (line.rfind(orvanta::kFailBackupDamaged, 0) == 0) {
+      orvanta::cli::WriteStandardError(std::string(kBackupDamagedHint) + "\n");
+    }
+  }
 };
+
+// One line for each thing in the backup folder that cannot be trusted: where, and why.
+std::string DamageListing(const std::vector<orvanta::BackupDamage>& damage) {
+  std::string listing;
+  for (const orvanta::BackupDamage& entry : damage) {
+    listing += entry.path;
+    if (entry.line > 0) listing += " 第 " + std::to_string(entry.line) + " 行";
+    listing += "：" + entry.reason + "\n";
+  }
+  return listing;
+}
+
+// --check-backup: what a command would refuse as damaged, one line each.
+int CheckBackupFolder(orvanta::HostServices& host) {
+  const std::vector<orvanta::BackupDamage> damage = orvanta::CheckBackup(host);
+  if (damage.empty()) {
+    orvanta::cli::WriteStandardOutput(std::string(orvanta::kBackupIntactNotice) + "\n");
+    return 0;
+  }
+  orvanta::cli::WriteStandardOutput(DamageListing(damage));
+  orvanta::cli::WriteStandardError(std::string(kRepairHint) + "\n");
+  return 1;
+}
+
+// --repair-backup: the damaged entries moved aside, then listed.
+int RepairBackupFolder(orvanta::HostServices& host, orvanta::NoticeSink& sink) {
+  std::vector<orvanta::BackupDamage> moved;
+  const orvanta::CommandResult result =
+      orvanta::RepairBackupFolder(host, sink, orvanta::RepairStamp(), moved);
+  orvanta::cli::WriteStandardOutput(DamageListing(moved));
+  return result.ok() ? 0 : 1;
+}
 
 // --slots: one line per slot of the game folder, tab-separated: number, state (原版, 角色, 未知),
 // role key and name ("-" for none).
@@ -219,7 +264,7 @@ int SaveLineup(orvanta::HostServices& host, const std::string& path, const std::
   std::unique_ptr<orvanta::GameFolderLock> lock;
   if (target.in_game_folder) {
     orvanta::RequireTrustedBackupFolder(host);
-    lock = host.LockGameFolder(orvanta::kGameFolderLock, kGameFolderLockWait);
+    lock = host.LockGameFolder(orvanta::kGameFolderLock, orvanta::kGameFolderLockWait);
   }
   host.WriteFile(path, orvanta::FormatLineup(*lineup));
   if (lock) lock->SyncChanges();
@@ -258,11 +303,14 @@ int Run(const std::vector<std::string>& all_arguments) {
   const bool save_lineup = !arguments.empty() && arguments[0] == "--save-lineup";
   const bool apply_lineup = !arguments.empty() && arguments[0] == "--apply-lineup";
   const bool find_game = !arguments.empty() && arguments[0] == "--find-game";
+  const bool check_backup = !arguments.empty() && arguments[0] == "--check-backup";
+  const bool repair_backup = !arguments.empty() && arguments[0] == "--repair-backup";
   const bool with_file = arguments.size() == 2;
   const bool pairs = arguments.size() >= 2 && arguments.size() % 2 == 0;
-  if (!parsed.error.empty() || ((list_slots || restore_all || find_game) ? !alone
-                                : (save_lineup || apply_lineup)          ? !with_file
-                                                                         : !pairs)) {
+  const bool single = list_slots || restore_all || find_game || check_backup || repair_backup;
+  if (!parsed.error.empty() || (single                          ? !alone
+                                : (save_lineup || apply_lineup) ? !with_file
+                                                                : !pairs)) {
     if (!parsed.error.empty()) WriteStandardError(parsed.error + "\n");
     WriteStandardError(kUsage);
     return 2;
@@ -313,6 +361,8 @@ int Run(const std::vector<std::string>& all_arguments) {
     }
     if (list_slots) return PrintSlots(*host);
     if (restore_all) return RestoreAll(*host, sink).ok() ? 0 : 1;
+    if (check_backup) return CheckBackupFolder(*host);
+    if (repair_backup) return RepairBackupFolder(*host, sink);
     if (save_lineup) return SaveLineup(*host, lineup_path, arguments[1]);
     if (apply_lineup) {
       ToolState state;

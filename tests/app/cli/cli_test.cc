@@ -569,5 +569,37 @@ TEST_F(CliTest, AGameFolderTheUserCannotWriteStopsTheSwapBeforeTheGame) {
             std::vector<std::string>{"Meteor.exe"});
 }
 
+TEST_F(CliTest, ADamagedBackupIsNamedWithTheWayOutWhichMovesItAsideSoTheRestRestores) {
+  install_.AddRole("p3");
+  for (const char* slot : {"p2", "p4"}) install_.AddSlot(slot);
+  ASSERT_EQ(RunCli("p3 2 p3 4", install_.game()).status, 0);
+  WriteFile(install_.game() / "QuillterraBackup/pmodel/p2.skc", "not what was kept");
+
+  const CliRun refused = RunCli("--restore-all", install_.game());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("备份已损坏，2 号位未恢复：QuillterraBackup\\pmodel\\p2.skc\n"
+                             "查看损坏之处：orvanta-cli --check-backup"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p4.POS"), "old p4.POS");
+
+  const CliRun check = RunCli("--check-backup", install_.game());
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.out, "QuillterraBackup\\pmodel\\p2.skc：备份副本的大小或内容与记录不符\n");
+
+  const CliRun repair = RunCli("--repair-backup", install_.game());
+  EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+  EXPECT_EQ(repair.out.rfind("已把损坏的备份条目移到 QuillterraBackup\\damaged\\", 0), 0u)
+      << repair.out;
+  EXPECT_EQ(RunCli("--check-backup", install_.game()).out, "备份完好\n");
+  EXPECT_EQ(RunCli("--restore-all", install_.game()).status, 0);
+  for (const char* ending : FakeInstall::kModelEndings) {
+    const std::string p2 = std::string("p2") + ending;
+    // The copy moved aside is the one file whose original is no longer known.
+    EXPECT_EQ(ReadFile(install_.game() / "pmodel" / p2),
+              std::string(ending) == ".skc" ? "p3.skc" : "old " + p2);
+  }
+}
+
 }  // namespace
 }  // namespace orvanta
