@@ -316,5 +316,42 @@ TEST_F(MenuSessionTest, RestoreAllRunsAsACommandAndTheWhereaboutsButtons) {
   EXPECT_EQ(view_.closed, 1);
 }
 
+TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsTheLine) {
+  install_.AddSlot("p2");
+  session_.Drawn();
+  view_.FinishJob();
+  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "p25", "2"));
+  view_.FinishAllJobs();
+  testing::WriteFile(install_.game() / "QuillterraBackup/pmodel/p2.amb", "not what was kept");
+  auto repair_line = [&]() -> std::optional<WhereaboutsLine> {
+    for (const WhereaboutsLine& line : session_.state().StatusLines(5)) {
+      if (line.action == WhereaboutsAction::kRepairBackup) return line;
+    }
+    return std::nullopt;
+  };
+  EXPECT_FALSE(repair_line());
+
+  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "hfyb", "2"));
+  view_.FinishAllJobs();
+  const std::optional<WhereaboutsLine> line = repair_line();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text,
+            "备份已损坏：QuillterraBackup\\pmodel\\p2.amb（修复会把损坏的条目移到 "
+            "QuillterraBackup\\damaged，不删除任何文件）");
+  EXPECT_EQ(line->action_text, "修复备份");
+
+  notices_.texts.clear();
+  session_.WhereaboutsLinePressed(*line);
+  view_.FinishAllJobs();
+  ASSERT_EQ(notices_.texts.size(), 1u);
+  EXPECT_EQ(notices_.texts[0].rfind("已把损坏的备份条目移到 QuillterraBackup\\damaged\\", 0), 0u)
+      << notices_.texts[0];
+  EXPECT_FALSE(repair_line());
+  EXPECT_FALSE(std::filesystem::is_empty(install_.game() / "QuillterraBackup/damaged"));
+  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "hfyb", "2"));
+  view_.FinishAllJobs();
+  EXPECT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
+}
+
 }  // namespace
 }  // namespace orvanta
