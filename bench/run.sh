@@ -102,6 +102,13 @@ run, or after a change of every file), a look reads the library's bytes as well 
 and stays above the slot files read once.
 
 TEXT
+  echo "## Inputs made to hurt"
+  echo
+  echo "What a game folder, a settings folder or a lineup blown up costs one command"
+  echo "(\`bench/hostile_inputs.sh\`): each is refused or answered at once, in bounded memory."
+  echo
+  bash "$root/bench/hostile_inputs.sh" "$build" "$work/hostile"
+  echo
   "$build/bench/orvanta-bench" table "$work/table"
   "$build/bench/orvanta-bench" window "$work/game" "$work/program/orvanta" \
     "$build/bench/orvanta-bare-window"

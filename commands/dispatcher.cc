@@ -141,9 +141,9 @@ void RequireNothingSkipped(const RestorePlan& plan) {
   for (const RestorePlan::Skipped& skipped : plan.skipped()) {
     if (slot_numbers.size() < kSlotsNamed) slot_numbers.push_back(skipped.slot_number);
   }
-  if (plan.skipped().size() > kSlotsNamed) {
-    slot_numbers.back() += " 等 " + std::to_string(plan.skipped().size()) + " 个";
-  }
+  slot_numbers.back() += plan.skipped().size() > kSlotsNamed
+                             ? " 等 " + std::to_string(plan.skipped().size()) + " 个"
+                             : " ";
   throw OperationError(FillIn(kFailSlotsNotRestored, slot_numbers),
                        plan.skipped().front().failure.path());
 }

@@ -28,7 +28,7 @@ inline constexpr char kBackupIntactNotice[] = "备份完好";
 inline constexpr char kInterruptedSlotsRestored[] =
     "上次被中断的操作已撤销，这些号位已恢复原版：{}";
 /// Why a restore of every slot left some out ({} the slots); the path is the first damaged one.
-inline constexpr char kFailSlotsNotRestored[] = "备份已损坏，{} 号位未恢复";
+inline constexpr char kFailSlotsNotRestored[] = "备份已损坏，{}号位未恢复";
 inline constexpr char kOpenRolesFileCommand[] = "bzwj";
 inline constexpr char kStartGameCommand[] = "qdyx";
 inline constexpr char kRestoreSlotCommand[] = "hfyb";
