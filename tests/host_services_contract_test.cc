@@ -448,17 +448,9 @@ TEST_F(GameFolderWallContractTest, AGamePathOutOfTheGameFolderIsRefusedBeforeAny
       [&](const std::string& path) { host_.RewriteTextEntry(path, 0, TextEntry::FromText("x")); },
       [&](const std::string& path) { host_.SameTextEntriesExcept("table.ini", path, 0); },
   };
-  for (const char* path : {"..\\x", "../x", "pmodel\\..\\..\\x", "pmodel\\..\\p3.POS"}) {
-    for (std::size_t i = 0; i < std::size(kOperations); ++i) {
-      try {
-        kOperations[i](path);
-        ADD_FAILURE() << "operation " << i << " took " << path;
-      } catch (const OperationError& failure) {
-        EXPECT_EQ(failure.what_failed(), kFailPathOutsideGame) << i << " " << path;
-        EXPECT_EQ(failure.path(), path) << i;
-      }
-    }
-  }
+  testing::ExpectEachRefusedAsOutsideTheGame(
+      {std::begin(kOperations), std::end(kOperations)},
+      {"..\\x", "../x", "pmodel\\..\\..\\x", "pmodel\\..\\p3.POS"});
   EXPECT_EQ(Differences(before, SnapshotFolder(folder_.path())), std::vector<std::string>{});
   // An absolute path is the player's own, ".." and all.
   EXPECT_EQ(host_.ReadFile((folder_ / "game").string() + "\\..\\x"), "outside the game");

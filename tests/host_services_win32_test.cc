@@ -154,18 +154,10 @@ TEST_F(Win32FilesTest, AGamePathWithADriveOrAStreamIsRefused) {
       [&](const std::string& path) { host_.WriteFile(path, "written"); },
       [&](const std::string& path) { host_.DeleteFile(path); },
   };
-  for (const char* path : {"C:x", "C:..\\x", "pmodel\\p3.POS:s", "pmodel\\p3.POS::$DATA", ".. \\x",
-                           ". .\\x", "pmodel\\...\\..\\x"}) {
-    for (std::size_t i = 0; i < std::size(kOperations); ++i) {
-      try {
-        kOperations[i](path);
-        ADD_FAILURE() << "operation " << i << " took " << path;
-      } catch (const OperationError& failure) {
-        EXPECT_EQ(failure.what_failed(), kFailPathOutsideGame) << i << " " << path;
-        EXPECT_EQ(failure.path(), path) << i;
-      }
-    }
-  }
+  testing::ExpectEachRefusedAsOutsideTheGame(
+      {std::begin(kOperations), std::end(kOperations)},
+      {"C:x", "C:..\\x", "pmodel\\p3.POS:s", "pmodel\\p3.POS::$DATA", ".. \\x", ". .\\x",
+       "pmodel\\...\\..\\x"});
   EXPECT_EQ(testing::Differences(before, testing::SnapshotFolder(folder_.path())),
             std::vector<std::string>{});
   // A drive path is the player's own.

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +23,7 @@
 
 #include "commands/notice_sink.h"
 #include "host/command_line.h"
+#include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "tests/composed_host.h"
 
@@ -222,6 +226,24 @@ class FakeInstall {
  private:
   TempFolder root_;
 };
+
+/// Tries each operation with each path and expects every one to be refused with
+/// OperationError(kFailPathOutsideGame, that path), before it touched anything.
+inline void ExpectEachRefusedAsOutsideTheGame(
+    const std::vector<std::function<void(const std::string&)>>& operations,
+    const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    for (std::size_t i = 0; i < operations.size(); ++i) {
+      try {
+        operations[i](path);
+        ADD_FAILURE() << "operation " << i << " took " << path;
+      } catch (const OperationError& failure) {
+        EXPECT_EQ(failure.what_failed(), kFailPathOutsideGame) << i << " " << path;
+        EXPECT_EQ(failure.path(), path) << i;
+      }
+    }
+  }
+}
 
 /// What the tool tells the player, recorded instead of shown: each notice's text and title, and
 /// the log lines.
