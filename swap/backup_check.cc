@@ -1,7 +1,8 @@
 #include "swap/backup_check.h"
 
-#include <map>
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "data/game_layout.h"
 #include "data/tool_path.h"
@@ -140,7 +141,7 @@ Findings Look(FileSystem& files) {
     found.Aside(kSlotJournal, kNotAJournal);
   }
   // The kept-copies list, line by line, and the copy of each record.
-  std::map<std::string, bool> recorded;  // The folded game paths with a record, good or not.
+  std::set<std::string> recorded;  // The folded game paths with a record, good or not.
   if (const std::optional<std::string> list = ReadList(files, kKeptOriginalsList, found)) {
     ForEachListLine(*list, [&](std::string line, size_t number) {
       const std::optional<KeptRecord> record = ParseKeptRecord(line);
@@ -152,7 +153,7 @@ Findings Look(FileSystem& files) {
         found.kept_list_changed = true;
         return;
       }
-      recorded[FoldedToolPath(record->path)] = true;
+      recorded.insert(FoldedToolPath(record->path));
       if (unusable_folders.count(FoldedToolPath(FolderOf(KeptOriginalPath(record->path))))) {
         found.kept_list_changed = true;  // Its copy went aside with its folder.
         return;
