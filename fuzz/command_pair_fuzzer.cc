@@ -110,6 +110,11 @@ class GuardedFiles : public orvanta::testing::ForwardingFileSystem<> {
     guard_.RequireWritable(path);
     ForwardingFileSystem::DeleteFile(path);
   }
+  void MoveAside(const std::string& from, const std::string& to) override {
+    guard_.RequireWritable(from);
+    guard_.RequireWritable(to);
+    ForwardingFileSystem::MoveAside(from, to);
+  }
   std::vector<orvanta::FolderEntry> ListFolder(const std::string& path) override {
     guard_.RequireReadable(path);
     return ForwardingFileSystem::ListFolder(path);
