@@ -229,7 +229,7 @@ LineupTarget LocateLineupTarget(orvanta::HostServices& host, const std::string& 
   const std::string folder = path.substr(0, separator + 1);
   std::string real = orvanta::RealPath(status.kind == PathKind::kFile ? path : folder);
   if (real.empty()) throw orvanta::OperationError(orvanta::kFailTargetFolderMissing, shown);
-  if (status.kind != PathKind::kFile) real += "/" + path.substr(separator + 1);
+  if (status.kind != PathKind::kFile) real.append("/").append(path, separator + 1);
   const std::string game = host.GameFolder();
   LineupTarget target;
   for (const auto& [where, game_folder] :
