@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,24 @@ using testing::WriteFile;
 
 constexpr char kDone[] = "更新成功";
 constexpr char kStopped[] = "程序已中断";
+
+// The paths that differ between two snapshots of the game folder, but the backup, with "/"
+// between their parts on every platform, sorted.
+std::vector<std::string> ChangedSince(const std::map<std::string, std::string>& before,
+                                      const std::filesystem::path& game) {
+  std::vector<std::string> paths = Differences(before, SnapshotFolder(game, "QuillterraBackup"));
+  for (std::string& path : paths) std::replace(path.begin(), path.end(), '\\', '/');
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// The six model files of a slot, as ChangedSince names them.
+std::vector<std::string> SlotFiles(const std::string& slot) {
+  std::vector<std::string> paths;
+  for (const char* ending : FakeInstall::kModelEndings) paths.push_back("pmodel/" + slot + ending);
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
 
 void AppendLine(const std::filesystem::path& list, const std::string& line) {
   WriteFile(list, (std::filesystem::exists(list) ? ReadFile(list) : std::string()) + line);
@@ -143,8 +162,7 @@ TEST(BackupTrustTest, AKeptCopyWithoutARecordIsUsedOnlyWhileItIsTheGameFilesByte
   std::filesystem::remove(game.backup() / "kept.lst");
   ASSERT_EQ(game.Run("p7", "3").reason, "");
   ASSERT_EQ(game.Run("--restore-all", "").reason, "");
-  EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
-            std::vector<std::string>{});
+  EXPECT_EQ(ChangedSince(before, game.install.game()), std::vector<std::string>{});
 
   // A copy nobody recorded that is not the game file's bytes is never put into the game.
   WriteFile(game.backup() / "pmodel/p5.POS", "planted");
@@ -163,15 +181,7 @@ TEST(BackupTrustTest, RestoreAllPutsBackEverySlotButADamagedOneAndNamesIt) {
 
   EXPECT_EQ(result.reason, "备份已损坏，3 号位未恢复：QuillterraBackup\\pmodel\\p3.skc");
   EXPECT_EQ(game.notices.texts.back(), kStopped);
-  const auto after = SnapshotFolder(game.install.game(), "QuillterraBackup");
-  std::vector<std::string> still_swapped;
-  for (const char* ending : FakeInstall::kModelEndings) {
-    still_swapped.push_back(std::string("pmodel/p3") + ending);
-  }
-  std::vector<std::string> differences = Differences(before, after);
-  std::sort(differences.begin(), differences.end());
-  std::sort(still_swapped.begin(), still_swapped.end());
-  EXPECT_EQ(differences, still_swapped);
+  EXPECT_EQ(ChangedSince(before, game.install.game()), SlotFiles("p3"));
 }
 
 TEST(BackupTrustTest, TheCheckNamesADamagedCopyAndTheRepairMovesItAsideSoTheRestWorks) {
@@ -207,9 +217,7 @@ TEST(BackupTrustTest, TheCheckNamesADamagedCopyAndTheRepairMovesItAsideSoTheRest
 
   // Every slot whose originals are intact comes back; slot 3's models but the damaged one too.
   EXPECT_EQ(game.Run("--restore-all", "").reason, "");
-  std::vector<std::string> differences =
-      Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup"));
-  EXPECT_EQ(differences, std::vector<std::string>{"pmodel/p3.POS"});
+  EXPECT_EQ(ChangedSince(before, game.install.game()), std::vector<std::string>{"pmodel/p3.POS"});
 }
 
 TEST(BackupTrustTest, ARepairOfAnIntactBackupMovesNothing) {
@@ -239,15 +247,7 @@ TEST(BackupTrustTest, TheNextCommandPutsBackTheSlotsAKilledRunWasMovingFilesInto
   // Stopped for the two swaps, to put the slots back, and for this swap.
   EXPECT_EQ(game.host.processes.games_stopped, 4);
   EXPECT_FALSE(std::filesystem::exists(game.backup() / "moving.lst"));
-  std::vector<std::string> differences =
-      Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup"));
-  std::vector<std::string> slot5;
-  for (const char* ending : FakeInstall::kModelEndings) {
-    slot5.push_back(std::string("pmodel/p5") + ending);
-  }
-  std::sort(differences.begin(), differences.end());
-  std::sort(slot5.begin(), slot5.end());
-  EXPECT_EQ(differences, slot5);
+  EXPECT_EQ(ChangedSince(before, game.install.game()), SlotFiles("p5"));
   EXPECT_NE(std::find(game.notices.log.begin(), game.notices.log.end(),
                       "上次被中断的操作已撤销，这些号位已恢复原版：0、3"),
             game.notices.log.end());
