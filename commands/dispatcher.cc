@@ -20,10 +20,16 @@
 namespace orvanta {
 namespace {
 
-// Refuses the sequence before the game is stopped when this user may not write one of its
-// folders, such as a game under a folder only an administrator may change.
+// Refuses the sequence before the game is stopped when one of its folders is a link, or when this
+// user may not write one, such as a game under a folder only an administrator may change.
 void RequireWritableFolders(HostServices& host, const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) {
+    // A folder of the game that is a link leads out of it: nothing is written through one. (The
+    // backup's folders are the backup's to refuse, as damaged.)
+    const bool in_backup = folder.rfind(kBackupFolder, 0) == 0;
+    if (!folder.empty() && !in_backup && host.Inspect(folder).kind == PathKind::kLink) {
+      throw OperationError(kFailGameFileIsLink, folder);
+    }
     if (!host.CanWriteFolder(folder)) {
       throw OperationError(kFailNoWritePermission, folder.empty() ? host.GameFolder() : folder);
     }

@@ -264,5 +264,21 @@ TEST(BackupTrustTest, AJournalTheToolDidNotWriteIsDamaged) {
   }
 }
 
+TEST(BackupTrustTest, AGameFolderThatIsALinkOutOfTheGameIsNeverWrittenThrough) {
+  for (const char* folder : {"pmodel", "image"}) {
+    Game game;
+    const std::filesystem::path elsewhere = game.outside() / "elsewhere";
+    std::filesystem::rename(game.install.game() / folder, elsewhere);
+    std::error_code no_links;
+    std::filesystem::create_directory_symlink(elsewhere, game.install.game() / folder, no_links);
+    if (no_links) GTEST_SKIP() << "no links on this platform";
+    const auto outside_before = game.Outside();
+
+    EXPECT_EQ(game.Run("p7", "0").reason, std::string("游戏文件是链接：") + folder);
+    EXPECT_EQ(game.host.processes.games_stopped, 0);
+    EXPECT_EQ(Differences(outside_before, game.Outside()), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace orvanta
