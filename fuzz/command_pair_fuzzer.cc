@@ -41,7 +41,8 @@ class PathGuard {
   void RequireReadable(const std::string& tool_path) const {
     const fs::path real = Real(tool_path);
     if (InGameArea(real) || real == game_ / orvanta::kGameExecutable ||
-        real == game_ / orvanta::kGameModelFolder || Under(real, program_ / "QuillterraData")) {
+        real == game_ / orvanta::kGameModelFolder || real == game_ / "image" ||
+        Under(real, program_ / "QuillterraData")) {
       return;
     }
     Violation("read: " + tool_path);
