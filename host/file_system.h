@@ -133,4 +133,15 @@ class FileSystem {
   virtual void RemoveLeftoverTemporaryFiles(const std::string& folder);
 };
 
+/// A file's first bytes, read with a bound.
+struct BoundedRead {
+  std::string bytes;
+  /// Whether the file holds more than the bound: `bytes` are then its first bytes only.
+  bool cut = false;
+};
+
+/// At most `most` bytes of the file, read in pieces (ReadFileInPieces), so that however large it
+/// is, no more than one piece beyond the bound is read. Throws as ReadFile does.
+BoundedRead ReadFileUpTo(FileSystem& files, const std::string& path, std::size_t most);
+
 }  // namespace orvanta

@@ -26,6 +26,16 @@ void FileSystem::ReadFileInPieces(const std::string& path,
   take(ReadFile(path));
 }
 
+BoundedRead ReadFileUpTo(FileSystem& files, const std::string& path, std::size_t most) {
+  BoundedRead read;
+  files.ReadFileInPieces(path, [&](std::string_view piece) {
+    read.cut = piece.size() > most - read.bytes.size();
+    read.bytes.append(piece.substr(0, most - read.bytes.size()));
+    return !read.cut;
+  });
+  return read;
+}
+
 FileDigest FileSystem::DigestFile(const std::string& path) {
   Fnv1a64 digest;
   ReadFileInPieces(path, [&](std::string_view piece) {

@@ -32,22 +32,17 @@ void AddOnce(std::vector<std::string>& folders, const std::string& folder) {
 // The remembered file's text, at most its first kRememberedGamesFileBytes bytes, without a line
 // cut there; empty when it is missing or cannot be read.
 std::string RememberedText(HostServices& host, const std::string& settings_folder) {
-  std::string text;
-  bool cut = false;
+  BoundedRead read;
   try {
-    host.ReadFileInPieces(RememberedFile(settings_folder), [&](std::string_view piece) {
-      cut = piece.size() > kRememberedGamesFileBytes - text.size();
-      text.append(piece.substr(0, kRememberedGamesFileBytes - text.size()));
-      return !cut;
-    });
+    read = ReadFileUpTo(host, RememberedFile(settings_folder), kRememberedGamesFileBytes);
   } catch (const OperationError&) {
     return {};
   }
-  if (cut) {
-    const size_t line_end = text.find_last_of('\n');
-    text.resize(line_end == std::string::npos ? 0 : line_end + 1);
+  if (read.cut) {
+    const size_t line_end = read.bytes.find_last_of('\n');
+    read.bytes.resize(line_end == std::string::npos ? 0 : line_end + 1);
   }
-  return text;
+  return read.bytes;
 }
 
 // The first kRememberedGamesKept folders the text lists.

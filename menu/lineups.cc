@@ -61,22 +61,13 @@ std::optional<Lineup> LineupFromSlots(const std::string& name,
 std::optional<std::string> ReadLineupFile(FileSystem& files, const std::string& path,
                                           std::string& refusal) {
   try {
-    // A huge file is answered at once, before any of it is read.
-    const PathStatus status = files.Inspect(path);
-    bool too_large = status.kind == PathKind::kFile && status.size > kLargestLineupFile;
-    std::string text;
-    if (!too_large) {
-      files.ReadFileInPieces(path, [&](std::string_view piece) {
-        too_large = piece.size() > kLargestLineupFile - text.size();
-        if (!too_large) text.append(piece);
-        return !too_large;
-      });
-    }
-    if (too_large) {
+    // However large the file, no more than a piece beyond the bound is read.
+    BoundedRead read = ReadFileUpTo(files, path, kLargestLineupFile);
+    if (read.cut) {
       refusal = FillText(kLineupFileTooLarge, {path});
       return std::nullopt;
     }
-    return text;
+    return std::move(read.bytes);
   } catch (const OperationError& failure) {
     refusal = FailureNotice(failure);
     return std::nullopt;

@@ -31,10 +31,9 @@ std::optional<Lineup> LineupFromSlots(const std::string& name,
                                       const std::vector<std::string>& slot_numbers,
                                       const std::vector<SlotState>& states, std::string& refusal);
 
-/// The bytes of a lineup file, read with a bound: the size is looked at first, and reading stops
-/// past kLargestLineupFile bytes, should the file grow meanwhile. Nothing, with `refusal` saying
-/// why in plain words (kLineupFileTooLarge, or the failure's notice), when the file is larger or
-/// cannot be read.
+/// The bytes of a lineup file, read with a bound: reading stops past kLargestLineupFile bytes.
+/// Nothing, with `refusal` saying why in plain words (kLineupFileTooLarge, or the failure's
+/// notice), when the file is larger or cannot be read.
 std::optional<std::string> ReadLineupFile(FileSystem& files, const std::string& path,
                                           std::string& refusal);
 

@@ -60,11 +60,12 @@ std::optional<std::string> ReadList(FileSystem& files, const char* list, Finding
     found.Aside(list, kNotAFile);
     return std::nullopt;
   }
-  if (status.size > kMostBackupListBytes) {
+  BoundedRead read = ReadFileUpTo(files, list, kMostBackupListBytes);
+  if (read.cut) {
     found.Aside(list, kTooLarge);
     return std::nullopt;
   }
-  return files.ReadFile(list);
+  return std::move(read.bytes);
 }
 
 void CheckRecord(FileSystem& files, const KeptRecord& record, Findings& found) {
@@ -102,16 +103,9 @@ void CheckUnrecordedCopy(FileSystem& files, const std::string& game_path, Findin
   if (kept.kind == PathKind::kNothing) return;
   if (kept.kind != PathKind::kFile) {
     found.Aside(kept_path, kNotAFile);
-    return;
+  } else if (!DigestOfUnrecordedCopy(files, game_path, kept)) {
+    found.Aside(kept_path, kUnrecorded);
   }
-  const PathStatus game = files.Inspect(game_path);
-  bool same = game.kind == PathKind::kFile && game.size == kept.size;
-  try {
-    same = same && files.DigestFile(kept_path) == files.DigestFile(game_path);
-  } catch (const OperationError&) {
-    same = false;
-  }
-  if (!same) found.Aside(kept_path, kUnrecorded);
 }
 
 Findings Look(FileSystem& files) {

@@ -107,8 +107,9 @@ std::vector<std::string>& Originals::AbsentList() {
   absent_.emplace();
   const PathStatus list = InspectListFile(kAbsentOriginalsList);
   if (list.kind != PathKind::kFile) return *absent_;
-  if (list.size > kMostBackupListBytes) throw Damaged(kAbsentOriginalsList);
-  ForEachListLine(files_.ReadFile(kAbsentOriginalsList), [&](std::string path, size_t) {
+  const BoundedRead read = ReadFileUpTo(files_, kAbsentOriginalsList, kMostBackupListBytes);
+  if (read.cut) throw Damaged(kAbsentOriginalsList);
+  ForEachListLine(read.bytes, [&](std::string path, size_t) {
     if (!IsKeepableGamePath(path)) throw Damaged(kAbsentOriginalsList);
     if (absent_index_.insert(FoldedToolPath(path)).second) absent_->push_back(std::move(path));
   });
@@ -120,8 +121,9 @@ std::vector<KeptRecord>& Originals::KeptList() {
   kept_list_.emplace();
   const PathStatus list = InspectListFile(kKeptOriginalsList);
   if (list.kind != PathKind::kFile) return *kept_list_;
-  if (list.size > kMostBackupListBytes) throw Damaged(kKeptOriginalsList);
-  ForEachListLine(files_.ReadFile(kKeptOriginalsList), [&](std::string line, size_t) {
+  const BoundedRead read = ReadFileUpTo(files_, kKeptOriginalsList, kMostBackupListBytes);
+  if (read.cut) throw Damaged(kKeptOriginalsList);
+  ForEachListLine(read.bytes, [&](std::string line, size_t) {
     std::optional<KeptRecord> record = ParseKeptRecord(line);
     // One record a file: a second one for the same file was not written by the tool.
     if (!record || kept_index_.count(FoldedToolPath(record->path)))
@@ -142,6 +144,16 @@ void Originals::RemoveAbsentFrom(size_t count) {
   for (size_t i = count; i < list.size(); ++i) {
     absent_index_.erase(FoldedToolPath(list[i]));
     found_.erase(FoldedToolPath(list[i]));
+  }
+  list.resize(count);
+}
+
+// Takes the kept records from the count-th on out of the list.
+void Originals::RemoveRecordsFrom(size_t count) {
+  std::vector<KeptRecord>& list = KeptList();
+  for (size_t i = count; i < list.size(); ++i) {
+    kept_index_.erase(FoldedToolPath(list[i].path));
+    found_.erase(FoldedToolPath(list[i].path));
   }
   list.resize(count);
 }
@@ -200,21 +212,27 @@ KeptOriginal Originals::Find(const std::string& game_path) {
   return found;
 }
 
-// A kept copy with no record is what a keep cut off between its copy and its record leaves, while
-// the game file is still the one copied: then it is recorded. Anything else there cannot be told
-// from a planted file, and is never put into the game.
-void Originals::TrustUnrecordedCopy(const std::string& game_path, const PathStatus& kept) {
-  const std::string kept_path = KeptOriginalPath(game_path);
-  const PathStatus game = files_.Inspect(game_path);
-  if (game.kind != PathKind::kFile || game.size != kept.size) throw Damaged(kept_path);
-  FileDigest digest;
-  try {
-    digest = files_.DigestFile(kept_path);
-    if (!(files_.DigestFile(game_path) == digest)) throw Damaged(kept_path);
-  } catch (const OperationError&) {
-    throw Damaged(kept_path);
+std::optional<FileDigest> DigestOfUnrecordedCopy(FileSystem& files, const std::string& game_path,
+                                                 const PathStatus& kept) {
+  const PathStatus game = files.Inspect(game_path);
+  if (kept.kind != PathKind::kFile || game.kind != PathKind::kFile || game.size != kept.size) {
+    return std::nullopt;
   }
-  AddRecord({game_path, digest});
+  try {
+    const FileDigest digest = files.DigestFile(KeptOriginalPath(game_path));
+    if (files.DigestFile(game_path) == digest) return digest;
+  } catch (const OperationError&) {
+    // Either cannot be read: the copy cannot be told from a planted file.
+  }
+  return std::nullopt;
+}
+
+// Such a copy is recorded, with the next list written; anything else there is never put into the
+// game.
+void Originals::TrustUnrecordedCopy(const std::string& game_path, const PathStatus& kept) {
+  const std::optional<FileDigest> digest = DigestOfUnrecordedCopy(files_, game_path, kept);
+  if (!digest) throw Damaged(KeptOriginalPath(game_path));
+  AddRecord({game_path, *digest});
   unsaved_records_ = true;
 }
 
@@ -235,11 +253,7 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
       }
     }
     RemoveAbsentFrom(absent_before);
-    for (size_t i = kept_before; i < KeptList().size(); ++i) {
-      kept_index_.erase(FoldedToolPath(KeptList()[i].path));
-      found_.erase(FoldedToolPath(KeptList()[i].path));
-    }
-    KeptList().resize(kept_before);
+    RemoveRecordsFrom(kept_before);
   };
   try {
     for (const std::string& game_path : game_paths) {

@@ -34,7 +34,7 @@ struct KeptRecord {
 /// The largest list the tool could have written: a line for each of the six files of a few
 /// hundred slots, the portrait and the table. A longer one was not made by the tool, and is never
 /// read whole.
-inline constexpr std::uint64_t kMostBackupListBytes = 256 * 1024;
+inline constexpr std::size_t kMostBackupListBytes = 256 * 1024;
 
 /// One line of the kept-copies list as a record: "game path TAB size TAB digest (hex)", the path
 /// one the tool keeps (IsKeepableGamePath). Nothing when the line is anything else.
@@ -45,6 +45,12 @@ std::string FormatKeptRecord(const KeptRecord& record);
 /// left out, in one pass.
 void ForEachListLine(const std::string& bytes,
                      const std::function<void(std::string line, size_t number)>& take);
+
+/// The digest of a kept copy that has no record (`kept` is what is at its path), when it holds
+/// exactly its game file's bytes, as a keep cut off between the copy and its record leaves it;
+/// nothing otherwise, since such a copy cannot be told from a planted file.
+std::optional<FileDigest> DigestOfUnrecordedCopy(FileSystem& files, const std::string& game_path,
+                                                 const PathStatus& kept);
 
 /// Where the backup folder keeps the original of a game file (a path relative to the game
 /// folder, in the tool's form).
@@ -108,6 +114,7 @@ class Originals {
   void AddRecord(KeptRecord record);
   void TrustUnrecordedCopy(const std::string& game_path, const PathStatus& kept);
   void RemoveAbsentFrom(size_t count);
+  void RemoveRecordsFrom(size_t count);
   void WriteAbsentList();
   void WriteKeptList();
   void MakeFolder(const std::string& folder);

@@ -5,12 +5,13 @@
 
 #include "data/game_layout.h"
 #include "host/failure_texts.h"
+#include "swap/originals.h"
 
 namespace orvanta {
 namespace {
 
 // A lineup names twenty slots; a few hundred lines is already more than the tool writes.
-constexpr std::uint64_t kMostJournalBytes = 16 * 1024;
+constexpr std::size_t kMostJournalBytes = 16 * 1024;
 
 }  // namespace
 
@@ -29,28 +30,21 @@ void RemoveSlotJournal(FileSystem& files) {
 }
 
 std::vector<std::string> ReadSlotJournal(FileSystem& files) {
-  const PathStatus journal = files.Inspect(kSlotJournal);
-  if (journal.kind == PathKind::kNothing) return {};
-  if (journal.kind != PathKind::kFile || journal.size > kMostJournalBytes) {
-    throw OperationError(kFailBackupDamaged, kSlotJournal);
-  }
-  const std::string bytes = files.ReadFile(kSlotJournal);
+  const PathKind journal = files.Inspect(kSlotJournal).kind;
+  if (journal == PathKind::kNothing) return {};
+  if (journal != PathKind::kFile) throw OperationError(kFailBackupDamaged, kSlotJournal);
+  const BoundedRead read = ReadFileUpTo(files, kSlotJournal, kMostJournalBytes);
+  if (read.cut) throw OperationError(kFailBackupDamaged, kSlotJournal);
   std::vector<std::string> slot_numbers;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    if (end > start) {
-      const std::string slot = bytes.substr(start, end - start);
-      if (slot.rfind(kSlotPrefix, 0) != 0 || !IsPlainFileName(slot)) {
-        throw OperationError(kFailBackupDamaged, kSlotJournal);
-      }
-      std::string slot_number = slot.substr(std::string_view(kSlotPrefix).size());
-      if (std::find(slot_numbers.begin(), slot_numbers.end(), slot_number) == slot_numbers.end()) {
-        slot_numbers.push_back(std::move(slot_number));
-      }
+  ForEachListLine(read.bytes, [&](const std::string& slot, size_t) {
+    if (slot.rfind(kSlotPrefix, 0) != 0 || !IsPlainFileName(slot)) {
+      throw OperationError(kFailBackupDamaged, kSlotJournal);
     }
-    start = end + 1;
-  }
+    std::string slot_number = slot.substr(std::string_view(kSlotPrefix).size());
+    if (std::find(slot_numbers.begin(), slot_numbers.end(), slot_number) == slot_numbers.end()) {
+      slot_numbers.push_back(std::move(slot_number));
+    }
+  });
   return slot_numbers;
 }
 
