@@ -7,6 +7,8 @@ packages=(
   libgtest-dev
   qt6-base-dev libgl-dev libfontconfig-dev
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei
+  # The benchmarks' wall time and peak memory of one command (bench/hostile_inputs.sh).
+  time
   # The fuzz targets (libFuzzer) and the PID namespaces of the crash and sanitizer runs.
   clang-14 libclang-rt-14-dev util-linux
   # The Windows build: the cross compiler, GoogleTest's sources for it, Wine to run the tests
