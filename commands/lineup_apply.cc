@@ -14,23 +14,27 @@
 namespace orvanta {
 namespace {
 
-std::optional<std::string> TryRead(HostServices& host, const std::string& path) {
+// Whether the game file is a file (never read through a link) with the library file's bytes, as
+// their sizes and digests tell, read in pieces whatever their size. Anything that cannot be read
+// counts as different.
+bool SameBytes(HostServices& host, const std::string& game_path, const std::string& library_path) {
   try {
-    return host.ReadFile(path);
+    return host.Inspect(game_path).kind == PathKind::kFile &&
+           host.DigestFile(game_path) == host.DigestFile(library_path);
   } catch (const OperationError&) {
-    return std::nullopt;
+    return false;
   }
 }
 
-// Whether the slot holds the role as a swap leaves it: its six model files the role's, byte for
-// byte, and for slot "0" the role's name in entry 17 and its portrait (or none, for a role
-// without one). Anything that cannot be read counts as different, so the swap reports it.
+// Whether the slot holds the role as a swap leaves it: its six model files the role's, and for slot
+// "0" the role's name in entry 17 and its portrait (or none, for a role without one). Anything that
+// cannot be read counts as different, so the swap reports it.
 bool SlotHoldsRole(HostServices& host, const std::string& role_key,
                    const std::string& slot_number) {
   const std::string slot = kSlotPrefix + slot_number;
   for (const char* ending : kModelFileEndings) {
-    const std::optional<std::string> game = TryRead(host, SlotModelPath(slot, ending));
-    if (!game || game != TryRead(host, RoleModelPath(host.ProgramFolder(), role_key, ending))) {
+    if (!SameBytes(host, SlotModelPath(slot, ending),
+                   RoleModelPath(host.ProgramFolder(), role_key, ending))) {
       return false;
     }
   }
@@ -45,8 +49,7 @@ bool SlotHoldsRole(HostServices& host, const std::string& role_key,
   }
   if (!entry || entry->text != "16 " + name) return false;
   if (!RoleHasPortrait(role_key)) return !host.FileExists(kSlotPortrait);
-  const std::optional<std::string> portrait = TryRead(host, kSlotPortrait);
-  return portrait && portrait == TryRead(host, RolePortraitPath(host.ProgramFolder(), role_key));
+  return SameBytes(host, kSlotPortrait, RolePortraitPath(host.ProgramFolder(), role_key));
 }
 
 // The folders every slot of the lineup writes in, each once.
