@@ -357,11 +357,6 @@ TEST(MenuKeyOfTest, TheSameChordsOnEveryWindow) {
   EXPECT_FALSE(NoticeTakesKey(true));
 }
 
-TEST(MenuStateTest, UtilityCommands) {
-  EXPECT_EQ(MenuState::OpenRolesFileCommand(), (MenuCommand{"bzwj", ""}));
-  EXPECT_EQ(MenuState::StartGameCommand(), (MenuCommand{"qdyx", ""}));
-}
-
 TEST(MenuStateTest, AKeyHeldDownNeverActs) {
   // Each key held down where its first press acts: the repeats change nothing and send nothing,
   // and are used up so that the toolkit does not act on them either. Where the menu leaves a

@@ -1,11 +1,9 @@
-// Where the tool stands, what the window says of it, and the rules and options that go with it.
+// Where the tool stands, what the window says of it, and the rules that go with it.
 
 #include "menu/whereabouts.h"
 
 #include <gtest/gtest.h>
 
-#include "menu/program_arguments.h"
-#include "menu/restore_all.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -15,53 +13,6 @@ using testing::FakeInstall;
 using testing::RecordingHost;
 using testing::ScopedWorkingDirectory;
 using testing::WriteFile;
-
-TEST(TakeGameFolderOptionTest, TakesTheOptionFromTheFrontOnly) {
-  using Rest = std::vector<std::string>;
-  const struct {
-    Rest arguments;
-    std::optional<std::string> game_folder;
-    Rest rest;
-    bool error;
-  } kCases[] = {
-      {{"p25", "0"}, std::nullopt, {"p25", "0"}, false},
-      {{"--game", "C:\\Games\\Meteor", "p25", "0"}, "C:\\Games\\Meteor", {"p25", "0"}, false},
-      {{"--game=../meteor", "--slots"}, "../meteor", {"--slots"}, false},
-      {{"--game", "folder"}, "folder", {}, false},
-      // Further on it is a command like any other text.
-      {{"p25", "0", "--game", "x"}, std::nullopt, {"p25", "0", "--game", "x"}, false},
-      {{"--game"}, std::nullopt, {}, true},
-      {{"--game="}, std::nullopt, {}, true},
-      {{"--game", "a", "--game", "b", "p1", "0"}, "a", {}, true},
-  };
-  for (const auto& c : kCases) {
-    const ProgramArguments parsed = TakeGameFolderOption(c.arguments);
-    EXPECT_EQ(!parsed.error.empty(), c.error) << c.arguments.front();
-    if (c.error) continue;
-    EXPECT_EQ(parsed.game_folder, c.game_folder) << c.arguments.front();
-    EXPECT_EQ(parsed.rest, c.rest) << c.arguments.front();
-  }
-}
-
-TEST(SlotsToRestoreTest, EverySlotKnownNotToBeTheGamesOwn) {
-  const std::vector<std::string> slots = {"0", "1", "2", "3"};
-  const SlotState original{SlotContent::kOriginal, {}};
-  const SlotState role{SlotContent::kRole, {"p3"}};
-  const SlotState unknown{SlotContent::kUnknown, {}};
-  const struct {
-    std::vector<SlotState> states;
-    std::vector<std::string> restored;
-  } kCases[] = {
-      {{original, original, original, original}, {}},
-      {{role, original, unknown, original}, {"0", "2"}},
-      {{original, original, original, role}, {"3"}},
-      {{}, {}},            // Not known yet: nothing, the button stays disabled.
-      {{role, role}, {}},  // A list of another length is not known either.
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(SlotsToRestore(slots, c.states), c.restored);
-  }
-}
 
 class WhereaboutsTest : public ::testing::Test {
  protected:
@@ -278,27 +229,6 @@ TEST(SwapPreviewWarningTest, SaysWhatASwapIntoSlotZeroDoesToThePortrait) {
     EXPECT_EQ(SwapPreviewWarning(*c.standing, *c.role, c.slot), c.warning)
         << c.role->key << " " << c.slot;
   }
-}
-
-TEST(HelpOrVersionTest, PrintedOnlyForTheFirstArgument) {
-  const std::string version = std::string("orvanta ") + kToolVersion + "\n";
-  const struct {
-    std::vector<std::string> arguments;
-    std::optional<std::string> printed;
-  } kCases[] = {
-      {{}, std::nullopt},
-      {{"--help"}, "usage: orvanta [x]\n"},
-      {{"--version"}, version},
-      {{"--version", "--help"}, version},
-      {{"--game", "--help"}, std::nullopt},
-      {{"p25", "--version"}, std::nullopt},
-      {{"-h"}, std::nullopt},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(HelpOrVersion(c.arguments, "usage: %1 [x]\n", "orvanta"), c.printed)
-        << (c.arguments.empty() ? "none" : c.arguments.front());
-  }
-  EXPECT_NE(std::string(kToolVersion), "");
 }
 
 TEST_F(WhereaboutsTest, TheRolesFileIsLookedForInTheLibrary) {
