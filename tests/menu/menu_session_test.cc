@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "menu/window_notices.h"
@@ -30,13 +32,17 @@ class RecordingView : public MenuView {
   void RunOffThread(OffThreadJob job) override { jobs.push_back(std::move(job)); }
   void WatchFolders(const std::vector<std::string>& folders) override { watched = folders; }
   void SlotStatesKnown() override { ++states_known; }
-  std::optional<std::string> PickGameFolder() override {
-    if (folders.empty()) return std::nullopt;
-    std::string folder = folders.front();
-    folders.pop_front();
-    return folder;
-  }
+  std::optional<std::string> PickGameFolder() override { return TakeFirst(folders); }
   void CloseWindow() override { ++closed; }
+  std::optional<std::string> ChooseLineup(const std::vector<std::string>& /*saved*/) override {
+    return TakeFirst(lineups_chosen);
+  }
+  bool ConfirmLineup(const std::string& name,
+                     const std::vector<std::string>& /*changes*/) override {
+    lineups_confirmed.push_back(name);
+    return false;
+  }
+  std::optional<std::string> AskLineupName() override { return TakeFirst(lineup_names); }
 
   /// Runs the oldest job, then what it hands back, as a window would.
   void FinishJob() {
@@ -61,6 +67,19 @@ class RecordingView : public MenuView {
   /// What the folder picker gives, in turn; cancelled once they are used up.
   std::deque<std::string> folders;
   int closed = 0;
+  /// What the lineup dialogs give, in turn (the saved lineup chosen, the name to save under);
+  /// cancelled once they are used up. The preview is always cancelled, its name recorded.
+  std::deque<std::string> lineups_chosen;
+  std::deque<std::string> lineup_names;
+  std::vector<std::string> lineups_confirmed;
+
+ private:
+  static std::optional<std::string> TakeFirst(std::deque<std::string>& answers) {
+    if (answers.empty()) return std::nullopt;
+    std::string answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
 };
 
 // A game folder without slot files: slots 0 to 19, each the game's own.
@@ -351,6 +370,36 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
   ASSERT_TRUE(session_.RunCommand(view_.tool_state, "hfyb", "2"));
   view_.FinishAllJobs();
   EXPECT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
+}
+
+TEST_F(MenuSessionTest, ALineupsFileIsNamedAfterItWithWhatAFileNameCannotHoldReplaced) {
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  session_.StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
+  session_.Drawn();
+  view_.FinishAllJobs();
+  const struct {
+    std::string name;
+    std::string file;  // Without its ending, ".txt".
+  } kCases[] = {
+      {"我的阵容", "我的阵容"},
+      {"a/b\\c", "a_b_c"},
+      {"../up", ".._up"},  // Never out of the lineups folder.
+      {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+      {"tab\there\x01", "tab_here_"},
+  };
+  for (const auto& c : kCases) {
+    view_.lineup_names = {c.name};
+    session_.SaveLineupPressed();
+    const std::vector<std::string> saved = session_.SavedLineups();
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), c.file), 1) << c.name;
+    // Chosen by its name, the same file is read back, its name inside it as given.
+    view_.lineups_chosen = {c.name};
+    view_.lineups_confirmed.clear();
+    session_.ApplyLineupPressed();
+    EXPECT_EQ(view_.lineups_confirmed, std::vector<std::string>{c.name});
+  }
+  EXPECT_TRUE(notices_.texts.empty()) << notices_.texts.front();
+  EXPECT_EQ(session_.SavedLineups().size(), std::size(kCases));
 }
 
 }  // namespace
