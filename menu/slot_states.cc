@@ -223,7 +223,7 @@ bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
     if (!(*digest == *kept_digest)) return false;
   }
   if (number != kNamedSlot) return true;
-  return NameEntryIsOriginal(host, originals) && originals.IsOriginal(kSlotPortrait);
+  return NameEntryIsOriginal(host, host, originals) && originals.IsOriginal(kSlotPortrait);
 }
 
 }  // namespace
