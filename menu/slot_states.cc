@@ -1,5 +1,6 @@
 #include "menu/slot_states.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "menu/role_list.h"
 #include "swap/originals.h"
 #include "swap/restore.h"
+#include "swap/slot_role.h"
 
 namespace orvanta {
 namespace {
@@ -228,6 +230,13 @@ bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
 
 }  // namespace
 
+bool HoldsRole(const SlotState& state, const std::string& role_key) {
+  auto holds = [&](const std::vector<std::string>& roles) {
+    return std::find(roles.begin(), roles.end(), role_key) != roles.end();
+  };
+  return holds(state.same_roles) && !holds(state.models_only);
+}
+
 std::vector<SlotState> FindSlotStates(HostServices& host,
                                       const std::vector<std::string>& slot_numbers) {
   SeenFiles seen;
@@ -296,6 +305,13 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
         });
       }
       for (const LibraryRole* role : candidates) state.same_roles.push_back(role->key);
+    }
+    if (IsNamedSlot(number)) {
+      for (const std::string& role_key : state.same_roles) {
+        if (!NamedSlotCarriesRole(host, host, host.ProgramFolder(), role_key)) {
+          state.models_only.push_back(role_key);
+        }
+      }
     }
     state.content = original                    ? SlotContent::kOriginal
                     : !state.same_roles.empty() ? SlotContent::kRole
