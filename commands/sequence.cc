@@ -71,13 +71,13 @@ CommandResult RefuseOutsideGameFolder(NoticeSink& notices) {
   return {CommandOutcome::kNotGameFolder, {}};
 }
 
-PreparedSwap::PreparedSwap(HostServices& host, Originals& originals, std::string role_key,
-                           std::string slot_number)
+PreparedSwap::PreparedSwap(FileSystem& files, StringTable& table, const std::string& program_folder,
+                           Originals& originals, std::string role_key, std::string slot_number)
     : role_key_(std::move(role_key)),
       slot_number_(std::move(slot_number)),
-      model_(PrepareRoleModel(host, host.ProgramFolder(), originals, role_key_, slot_number_)) {
-  CheckSlotName(host, host, originals, slot_number_);
-  portrait_ = PreparePortrait(host, host.ProgramFolder(), originals, role_key_, slot_number_);
+      model_(PrepareRoleModel(files, program_folder, originals, role_key_, slot_number_)) {
+  CheckSlotName(files, table, originals, slot_number_);
+  portrait_ = PreparePortrait(files, program_folder, originals, role_key_, slot_number_);
 }
 
 std::vector<std::string> PreparedSwap::Replaced() const {
@@ -95,7 +95,8 @@ void PreparedSwap::CarryOut(FileSystem& files, StringTable& table, std::string& 
 
 void SequenceChanges::AddSwap(std::string role_key, std::string slot_number,
                               std::string& last_role_name) {
-  swaps_.emplace_back(host_, originals_, std::move(role_key), std::move(slot_number));
+  swaps_.emplace_back(host_, host_, host_.ProgramFolder(), originals_, std::move(role_key),
+                      std::move(slot_number));
   last_role_name_ = &last_role_name;
 }
 

@@ -33,8 +33,8 @@ CommandResult RefuseOutsideGameFolder(NoticeSink& notices);
 /// with the game folder as it was.
 class PreparedSwap {
  public:
-  PreparedSwap(HostServices& host, Originals& originals, std::string role_key,
-               std::string slot_number);
+  PreparedSwap(FileSystem& files, StringTable& table, const std::string& program_folder,
+               Originals& originals, std::string role_key, std::string slot_number);
 
   /// The game files it replaces or deletes, in that order: their originals are kept first.
   std::vector<std::string> Replaced() const;

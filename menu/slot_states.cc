@@ -188,14 +188,15 @@ bool SameBytes(LookedAtFile& slot_file, LookedAtFile& library_file, std::string&
 
 // Whether every file of the slot is its original; for slot "0" its name and portrait too.
 // Throws OperationError when the backup folder cannot be read or trusted.
-bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
+bool IsOriginal(FileSystem& host_files, StringTable& table, Originals& originals, SeenFiles& seen,
                 const std::string& game_folder, const std::string& number, const Stamps& stamps,
                 const FolderStamps& kept_stamps, std::vector<LookedAtFile>& files) {
   const std::string slot = kSlotPrefix + number;
+  const std::vector<std::string> game_paths = SlotModelFiles(number);
   std::array<KeptOriginal, kFileCount> kept;
   // Sizes and absences first, for all six files, before any bytes are read.
   for (size_t i = 0; i < kFileCount; ++i) {
-    const std::string game_path = SlotModelPath(slot, kModelFileEndings[i]);
+    const std::string& game_path = game_paths[i];
     kept[i] = originals.Find(game_path);
     if (kept[i] == KeptOriginal::kAbsent && stamps[i]) return false;
     if (kept[i] == KeptOriginal::kFile) {
@@ -209,7 +210,7 @@ bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
     if (!digest) return false;
     // The kept copy's digest, read once while its stamp stays the same, and checked against
     // its record each time.
-    const std::string game_path = SlotModelPath(slot, kModelFileEndings[i]);
+    const std::string& game_path = game_paths[i];
     const std::string kept_path = KeptOriginalPath(game_path);
     const std::optional<FileStamp> kept_stamp = kept_stamps.Stamp(slot + kModelFileEndings[i]);
     const std::string seen_as = SeenAs(game_folder, kept_path);
@@ -224,8 +225,8 @@ bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
     }
     if (!(*digest == *kept_digest)) return false;
   }
-  if (number != kNamedSlot) return true;
-  return NameEntryIsOriginal(host, host, originals) && originals.IsOriginal(kSlotPortrait);
+  if (!IsNamedSlot(number)) return true;
+  return NameEntryIsOriginal(host_files, table, originals) && originals.IsOriginal(kSlotPortrait);
 }
 
 }  // namespace
@@ -280,14 +281,15 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
     const Stamps stamps = game_stamps.Of(slot);
     std::vector<LookedAtFile> files;
     files.reserve(kFileCount);
+    const std::vector<std::string> paths = SlotModelFiles(number);
     for (size_t i = 0; i < kFileCount; ++i) {
-      const std::string path = SlotModelPath(slot, kModelFileEndings[i]);
-      files.emplace_back(host, seen, path, SeenAs(game_folder, path), stamps[i]);
+      files.emplace_back(host, seen, paths[i], SeenAs(game_folder, paths[i]), stamps[i]);
     }
     SlotState state;
     bool original = false;
     try {
-      original = IsOriginal(host, originals, seen, game_folder, number, stamps, kept_stamps, files);
+      original =
+          IsOriginal(host, host, originals, seen, game_folder, number, stamps, kept_stamps, files);
     } catch (const OperationError&) {
       // What was kept cannot be told: the slot is not known to be the original.
     }
