@@ -78,9 +78,8 @@ TEST(LineupsTest, ThePreviewAndTheApplyAgreeOnEverySlot) {
   auto copy_models = [](std::string role, std::string slot) {
     return [=](HostServices&, const FakeInstall& install) {
       for (const char* ending : FakeInstall::kModelEndings) {
-        std::filesystem::copy_file(install.pmodels() / (role + ending),
-                                   install.game() / "pmodel" / (slot + ending),
-                                   std::filesystem::copy_options::overwrite_existing);
+        WriteFile(install.game() / "pmodel" / (slot + ending),
+                  testing::ReadFile(install.pmodels() / (role + ending)));
       }
     };
   };
