@@ -121,7 +121,8 @@ std::string SlotModelPath(std::string_view slot, std::string_view ending) {
 bool IsNamedSlot(std::string_view slot_number) { return slot_number == kNamedSlot; }
 
 std::vector<std::string> SlotModelFiles(std::string_view slot_number) {
-  const std::string slot = kSlotPrefix + std::string(slot_number);
+  std::string slot = kSlotPrefix;
+  slot += slot_number;
   std::vector<std::string> files;
   for (const char* ending : kModelFileEndings) files.push_back(SlotModelPath(slot, ending));
   return files;
@@ -136,7 +137,11 @@ std::vector<std::string> RoleModelFiles(const std::string& program_folder,
   return files;
 }
 
-std::string NameEntryText(std::string_view name) { return kNameEntryPrefix + std::string(name); }
+std::string NameEntryText(std::string_view name) {
+  std::string text = kNameEntryPrefix;
+  text += name;
+  return text;
+}
 
 std::string RolePortraitPath(const std::string& program_folder, std::string_view role_key) {
   return program_folder + kRolePortraitFolder + "\\" + std::string(role_key) + ".bitmap";
