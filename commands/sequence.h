@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,56 +9,40 @@
 #include "swap/model_copy.h"
 #include "swap/originals.h"
 #include "swap/portrait.h"
+#include "swap/restore.h"
 
 namespace orvanta {
 
-// The building blocks of the commands that change the game folder, for the commands that put
-// several slots together in one sequence.
+// The sequence every command that changes the game folder runs, and what it is built of.
 
-/// What a sequence does to the game folder: swap a role in (keeping originals first) or restore.
+/// What a sequence does to a slot: swap a role in (keeping originals first) or restore it.
 enum class SequenceKind { kSwap, kRestore };
 
 /// The folders in which a swap or restore of the slot creates, replaces or deletes files, in the
 /// tool's form ("" is the game folder itself, where the string table lies).
 std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& slot_number);
 
-/// What a sequence does once the game is stopped; empty when there is nothing to do.
-struct CarryOut {
-  /// The slots whose files it moves: until it has run, the slot journal names them.
-  std::vector<std::string> slots;
-  std::function<void()> run;
-
-  explicit operator bool() const { return static_cast<bool>(run); }
-};
-
-/// Checks the folders it writes and locks the game folder; slots a killed run left in the slot
-/// journal are put back from their kept originals; `prepare` then checks everything the sequence
-/// needs, writes what it can beside the game's files, and says what is left to do. Only then, and
-/// only when something is left, is the game stopped once and the rest carried out, its slots in
-/// the journal meanwhile.
-/// Ends with one notice: "更新成功", or "程序已中断" at the first failure (the reason logged and
-/// returned). The changes are durable before the notice.
-CommandResult RunSequence(HostServices& host, NoticeSink& notices,
-                          const std::vector<std::string>& folders,
-                          const std::function<CarryOut()>& prepare);
-
-/// Whether the working directory is a game folder; shows the notice that says it is not.
-bool IsGameFolder(HostServices& host, NoticeSink& notices);
+/// Whether the working directory is a game folder: the game's program is there.
+bool IsGameFolder(FileSystem& files);
+/// Shows the notice that the working directory is not a game folder, and returns the result of a
+/// command refused for it.
+CommandResult RefuseOutsideGameFolder(NoticeSink& notices);
 
 /// One role's swap into one slot, checked and its files written beside the slot's before the game
-/// is stopped: the models, and for slot "0" its name and portrait. Throws OperationError with the
-/// game folder as it was.
+/// is stopped: the models, and for the named slot its name and portrait. Throws OperationError
+/// with the game folder as it was.
 class PreparedSwap {
  public:
-  PreparedSwap(HostServices& host, Originals& originals, std::string role_key,
-               std::string slot_number);
+  PreparedSwap(FileSystem& files, StringTable& table, const std::string& program_folder,
+               Originals& originals, std::string role_key, std::string slot_number);
 
-  /// The game files whose originals must be kept before CarryOut, in the order they are replaced.
+  /// The game files it replaces or deletes, in that order: their originals are kept first.
   std::vector<std::string> Replaced() const;
   const std::string& slot_number() const { return slot_number_; }
-  /// Moves the files into place and, for slot "0", writes the name and portrait. The originals of
-  /// Replaced() must be kept already. Throws OperationError at the first failure.
-  void CarryOut(HostServices& host, Originals& originals, std::string& last_role_name);
+  /// Moves the files into place and, for the named slot, writes the role's name (or, for a role
+  /// the name table lacks, `last_role_name`) and its portrait. The originals of Replaced() must
+  /// be kept already. Throws OperationError at the first failure.
+  void CarryOut(FileSystem& files, StringTable& table, std::string& last_role_name);
 
  private:
   std::string role_key_;
@@ -67,5 +50,52 @@ class PreparedSwap {
   PreparedModel model_;
   PreparedPortrait portrait_;
 };
+
+/// What one sequence changes in the game folder: swaps and a restore, found, checked and written
+/// beside the game's files before the game is stopped, and carried out together after.
+class SequenceChanges {
+ public:
+  explicit SequenceChanges(HostServices& host) : host_(host), originals_(host) {}
+
+  /// The kept originals, as this sequence sees them.
+  Originals& originals() { return originals_; }
+  /// Checks a swap of the role into the slot and writes its files beside the slot's; carried out
+  /// with `last_role_name`, which the named slot's name step reads and updates.
+  void AddSwap(std::string role_key, std::string slot_number, std::string& last_role_name);
+  /// What the sequence puts back: the caller adds slots to it.
+  RestorePlan& restore() { return restore_; }
+
+  /// Checks the restore and writes its kept copies beside the game's files.
+  void Prepare();
+  bool empty() const { return swaps_.empty() && restore_.empty(); }
+  /// The slots it moves files into.
+  std::vector<std::string> Slots() const;
+  /// Keeps the originals of every file the swaps replace, each list written once, then moves
+  /// the swaps' files into place, then puts the restore's back. When keeping or a swap fails,
+  /// the absent records it made for files still not there are taken back. Throws
+  /// OperationError at the first failure; what was done before it stays.
+  void CarryOut();
+  /// Throws OperationError when the restore left slots out because their kept copies cannot be
+  /// trusted, naming them and the first damaged path.
+  void RequireNothingSkipped() const;
+
+ private:
+  HostServices& host_;
+  Originals originals_;
+  std::vector<PreparedSwap> swaps_;
+  std::string* last_role_name_ = nullptr;
+  RestorePlan restore_;
+};
+
+/// The sequence: checks the folders it writes and locks the game folder; slots a killed run left
+/// in the slot journal are put back from their kept originals; `find_changes` then adds what
+/// the command changes, each checked and written beside the game's files. Only then, and only
+/// when something is to change, is the game stopped once and the changes carried out, their
+/// slots in the journal meanwhile. So a command that cannot be done changes nothing and stops no
+/// game. Ends with one notice: "更新成功", or "程序已中断" at the first failure (the reason
+/// logged and returned). The changes are durable before the notice.
+CommandResult RunSequence(HostServices& host, NoticeSink& notices,
+                          const std::vector<std::string>& folders,
+                          const std::function<void(SequenceChanges&)>& find_changes);
 
 }  // namespace orvanta

@@ -118,6 +118,31 @@ std::string SlotModelPath(std::string_view slot, std::string_view ending) {
   return std::string(kGameModelFolder) + "\\" + std::string(slot) + std::string(ending);
 }
 
+bool IsNamedSlot(std::string_view slot_number) { return slot_number == kNamedSlot; }
+
+std::vector<std::string> SlotModelFiles(std::string_view slot_number) {
+  std::string slot = kSlotPrefix;
+  slot += slot_number;
+  std::vector<std::string> files;
+  for (const char* ending : kModelFileEndings) files.push_back(SlotModelPath(slot, ending));
+  return files;
+}
+
+std::vector<std::string> RoleModelFiles(const std::string& program_folder,
+                                        std::string_view role_key) {
+  std::vector<std::string> files;
+  for (const char* ending : kModelFileEndings) {
+    files.push_back(RoleModelPath(program_folder, role_key, ending));
+  }
+  return files;
+}
+
+std::string NameEntryText(std::string_view name) {
+  std::string text = kNameEntryPrefix;
+  text += name;
+  return text;
+}
+
 std::string RolePortraitPath(const std::string& program_folder, std::string_view role_key) {
   return program_folder + kRolePortraitFolder + "\\" + std::string(role_key) + ".bitmap";
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanta {
 
@@ -57,10 +58,18 @@ inline constexpr std::array<const char*, 6> kFoldersTheToolWrites = {"",
 /// known here.
 bool IsGameOrToolFile(std::string_view game_path);
 
+// What a slot is. A slot is known by its number ("3"); its model files are named by the slot
+// prefix and that number ("pmodel\p3.POS"). Every slot is its six model files; the named slot
+// (slot "0") is also the character's name in entry 17 of the string table and the portrait
+// kSlotPortrait, which change with its models. Every step, check, restore and look at a slot
+// takes its files from here.
+
 /// A slot number becomes a slot (the name of its model files) behind this prefix.
 inline constexpr char kSlotPrefix[] = "p";
 /// The one slot whose name and portrait change with its models.
 inline constexpr char kNamedSlot[] = "0";
+/// What entry 17 holds before the character's name.
+inline constexpr char kNameEntryPrefix[] = "16 ";
 /// The slots 0 to 19 that a game without slot files is taken to have.
 inline constexpr int kDefaultSlotCount = 20;
 
@@ -95,6 +104,15 @@ std::string RoleModelPath(const std::string& program_folder, std::string_view ro
                           std::string_view ending);
 /// A slot's model file in the game folder ("p" + slot number is the slot).
 std::string SlotModelPath(std::string_view slot, std::string_view ending);
+/// Whether the slot is the named one, whose name and portrait change with its models.
+bool IsNamedSlot(std::string_view slot_number);
+/// The slot's six model files, game paths in the order of kModelFileEndings.
+std::vector<std::string> SlotModelFiles(std::string_view slot_number);
+/// The role's six model files in the data root, in the order of kModelFileEndings.
+std::vector<std::string> RoleModelFiles(const std::string& program_folder,
+                                        std::string_view role_key);
+/// What entry 17 of the string table holds for a character of that name.
+std::string NameEntryText(std::string_view name);
 /// A role's portrait in the data root (JPEG content).
 std::string RolePortraitPath(const std::string& program_folder, std::string_view role_key);
 

@@ -27,11 +27,11 @@ std::string_view NumberValue(std::string_view digits) {
 
 }  // namespace
 
-std::vector<std::string> ListGameSlots(HostServices& host) {
+std::vector<std::string> ListGameSlots(FileSystem& files) {
   std::vector<std::string> slot_numbers;
   std::vector<FolderEntry> entries;
   try {
-    entries = host.ListFolder(kGameModelFolder);
+    entries = files.ListFolder(kGameModelFolder);
   } catch (const OperationError&) {
     // No slot files to go by: the default slots below.
   }

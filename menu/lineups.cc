@@ -90,9 +90,8 @@ std::vector<LineupChange> PreviewLineup(const Lineup& lineup,
       continue;
     }
     const SlotState& state = states[index];
-    const bool same = original ? state.content == SlotContent::kOriginal
-                               : std::find(state.same_roles.begin(), state.same_roles.end(),
-                                           slot.role) != state.same_roles.end();
+    const bool same =
+        original ? state.content == SlotContent::kOriginal : HoldsRole(state, slot.role);
     if (!same) changes.push_back({slot.slot_number, ContentText(state), to});
   }
   return changes;

@@ -50,8 +50,9 @@ struct LineupChange {
 };
 
 /// The slots that applying the lineup would change, in its order: a role's slot that does not
-/// hold that role now (an original slot that equals it counts as holding it), an original slot
-/// that is not the game's own now. A slot whose state is not known counts as changing.
+/// hold that role now as a swap of it leaves the slot (HoldsRole; an original slot that equals
+/// it counts as holding it), an original slot that is not the game's own now. A slot whose state
+/// is not known counts as changing.
 std::vector<LineupChange> PreviewLineup(const Lineup& lineup,
                                         const std::vector<std::string>& slot_numbers,
                                         const std::vector<SlotState>& states);

@@ -1,5 +1,6 @@
 #include "menu/slot_states.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "menu/role_list.h"
 #include "swap/originals.h"
 #include "swap/restore.h"
+#include "swap/slot_role.h"
 
 namespace orvanta {
 namespace {
@@ -186,14 +188,15 @@ bool SameBytes(LookedAtFile& slot_file, LookedAtFile& library_file, std::string&
 
 // Whether every file of the slot is its original; for slot "0" its name and portrait too.
 // Throws OperationError when the backup folder cannot be read or trusted.
-bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
+bool IsOriginal(FileSystem& host_files, StringTable& table, Originals& originals, SeenFiles& seen,
                 const std::string& game_folder, const std::string& number, const Stamps& stamps,
                 const FolderStamps& kept_stamps, std::vector<LookedAtFile>& files) {
   const std::string slot = kSlotPrefix + number;
+  const std::vector<std::string> game_paths = SlotModelFiles(number);
   std::array<KeptOriginal, kFileCount> kept;
   // Sizes and absences first, for all six files, before any bytes are read.
   for (size_t i = 0; i < kFileCount; ++i) {
-    const std::string game_path = SlotModelPath(slot, kModelFileEndings[i]);
+    const std::string& game_path = game_paths[i];
     kept[i] = originals.Find(game_path);
     if (kept[i] == KeptOriginal::kAbsent && stamps[i]) return false;
     if (kept[i] == KeptOriginal::kFile) {
@@ -207,7 +210,7 @@ bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
     if (!digest) return false;
     // The kept copy's digest, read once while its stamp stays the same, and checked against
     // its record each time.
-    const std::string game_path = SlotModelPath(slot, kModelFileEndings[i]);
+    const std::string& game_path = game_paths[i];
     const std::string kept_path = KeptOriginalPath(game_path);
     const std::optional<FileStamp> kept_stamp = kept_stamps.Stamp(slot + kModelFileEndings[i]);
     const std::string seen_as = SeenAs(game_folder, kept_path);
@@ -222,11 +225,18 @@ bool IsOriginal(HostServices& host, Originals& originals, SeenFiles& seen,
     }
     if (!(*digest == *kept_digest)) return false;
   }
-  if (number != kNamedSlot) return true;
-  return NameEntryIsOriginal(host, originals) && originals.IsOriginal(kSlotPortrait);
+  if (!IsNamedSlot(number)) return true;
+  return NameEntryIsOriginal(host_files, table, originals) && originals.IsOriginal(kSlotPortrait);
 }
 
 }  // namespace
+
+bool HoldsRole(const SlotState& state, const std::string& role_key) {
+  auto holds = [&](const std::vector<std::string>& roles) {
+    return std::find(roles.begin(), roles.end(), role_key) != roles.end();
+  };
+  return holds(state.same_roles) && !holds(state.models_only);
+}
 
 std::vector<SlotState> FindSlotStates(HostServices& host,
                                       const std::vector<std::string>& slot_numbers) {
@@ -271,14 +281,15 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
     const Stamps stamps = game_stamps.Of(slot);
     std::vector<LookedAtFile> files;
     files.reserve(kFileCount);
+    const std::vector<std::string> paths = SlotModelFiles(number);
     for (size_t i = 0; i < kFileCount; ++i) {
-      const std::string path = SlotModelPath(slot, kModelFileEndings[i]);
-      files.emplace_back(host, seen, path, SeenAs(game_folder, path), stamps[i]);
+      files.emplace_back(host, seen, paths[i], SeenAs(game_folder, paths[i]), stamps[i]);
     }
     SlotState state;
     bool original = false;
     try {
-      original = IsOriginal(host, originals, seen, game_folder, number, stamps, kept_stamps, files);
+      original =
+          IsOriginal(host, host, originals, seen, game_folder, number, stamps, kept_stamps, files);
     } catch (const OperationError&) {
       // What was kept cannot be told: the slot is not known to be the original.
     }
@@ -296,6 +307,13 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
         });
       }
       for (const LibraryRole* role : candidates) state.same_roles.push_back(role->key);
+    }
+    if (IsNamedSlot(number)) {
+      for (const std::string& role_key : state.same_roles) {
+        if (!NamedSlotCarriesRole(host, host, host.ProgramFolder(), role_key)) {
+          state.models_only.push_back(role_key);
+        }
+      }
     }
     state.content = original                    ? SlotContent::kOriginal
                     : !state.same_roles.empty() ? SlotContent::kRole

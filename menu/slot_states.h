@@ -27,9 +27,17 @@ struct SlotState {
   /// is what the slot is said to hold, since restoring it would change nothing, and the roles
   /// only add which library role that is.
   std::vector<std::string> same_roles;
+  /// Of same_roles, those the slot holds in its model files only: for the named slot, the roles
+  /// whose name (entry 17) or portrait it does not carry, so that applying the role would still
+  /// change it. Empty for every other slot.
+  std::vector<std::string> models_only;
 
   bool operator==(const SlotState&) const = default;
 };
+
+/// Whether the slot, as the look found it, holds the role as a swap of that role leaves it
+/// (SlotHoldsRole): one of same_roles and, for the named slot, with its name and portrait.
+bool HoldsRole(const SlotState& state, const std::string& role_key);
 
 /// What each slot holds, in the order of `slot_numbers`. Looks at sizes first (one listing of
 /// the library's model folder, one of the game's, one of the kept originals' model folder) and

@@ -46,31 +46,22 @@ std::unique_ptr<StagedFiles> StageFromLibrary(FileSystem& files,
   }
 }
 
-PreparedModel PrepareRoleModel(HostServices& host, Originals& originals,
-                               const std::string& role_key, const std::string& slot) {
+PreparedModel PrepareRoleModel(FileSystem& files, const std::string& program_folder,
+                               Originals& originals, const std::string& role_key,
+                               const std::string& slot_number) {
   RequirePlainFileName(role_key);
-  RequirePlainFileName(slot);
+  RequirePlainFileName(kSlotPrefix + slot_number);
   PreparedModel model;
+  model.slot_files = SlotModelFiles(slot_number);
+  const std::vector<std::string> role_files = RoleModelFiles(program_folder, role_key);
   std::vector<FileCopy> copies;
-  for (const char* ending : kModelFileEndings) {
-    const std::string slot_file = SlotModelPath(slot, ending);
-    originals.Find(slot_file);
-    RequireReplaceable(host, slot_file);
-    copies.push_back({RoleModelPath(host.ProgramFolder(), role_key, ending), slot_file});
-    model.slot_files.push_back(slot_file);
+  for (size_t i = 0; i < model.slot_files.size(); ++i) {
+    originals.Find(model.slot_files[i]);
+    RequireReplaceable(files, model.slot_files[i]);
+    copies.push_back({role_files[i], model.slot_files[i]});
   }
-  model.staged = StageFromLibrary(host, copies);
+  model.staged = StageFromLibrary(files, copies);
   return model;
-}
-
-void CopyRoleModel(Originals& originals, PreparedModel& model) {
-  try {
-    originals.Keep(model.slot_files);
-    model.staged->Publish();
-  } catch (...) {
-    originals.ForgetUnwrittenAbsentRecords();
-    throw;
-  }
 }
 
 }  // namespace orvanta

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
+#include "host/file_system.h"
 #include "swap/originals.h"
 
 namespace orvanta {
 
-/// A role's six model files, checked and written beside the slot's files, not in place yet.
+/// A role's six model files, checked and written beside the slot's files, not in place yet:
+/// publishing `staged` moves them over the slot's, in a fixed order.
 struct PreparedModel {
   /// The slot's files, in the order they are replaced.
   std::vector<std::string> slot_files;
@@ -21,12 +22,9 @@ struct PreparedModel {
 /// can be trusted; then the role's six files are read from the data root and written, durable,
 /// beside the slot's. Throws OperationError with the game folder as it was: a file the library
 /// lacks is kFailLibraryFileMissing with its library path.
-PreparedModel PrepareRoleModel(HostServices& host, Originals& originals,
-                               const std::string& role_key, const std::string& slot);
-
-/// Keeps the originals of the slot's six files, then moves the prepared files over them, in a
-/// fixed order. Throws OperationError at the first that fails; files moved before it stay.
-void CopyRoleModel(Originals& originals, PreparedModel& model);
+PreparedModel PrepareRoleModel(FileSystem& files, const std::string& program_folder,
+                               Originals& originals, const std::string& role_key,
+                               const std::string& slot_number);
 
 /// Writes copies of data-root files beside their game files (FileSystem::StageCopies). A
 /// library file that is not there is reported as OperationError(kFailLibraryFileMissing, its

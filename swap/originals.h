@@ -47,8 +47,11 @@ void ForEachListLine(const std::string& bytes,
                      const std::function<void(std::string line, size_t number)>& take);
 
 /// The digest of a kept copy that has no record (`kept` is what is at its path), when it holds
-/// exactly its game file's bytes, as a keep cut off between the copy and its record leaves it;
-/// nothing otherwise, since such a copy cannot be told from a planted file.
+/// exactly its game file's bytes; nothing otherwise. Only this tool writes such copies: Keep()
+/// writes a copy before the list that records it, so a run killed between the two (or a failed
+/// Keep() that could not delete its copy again) leaves a copy without a record, while the game
+/// file still holds the same bytes. Trusting a copy equal to the game file is harmless whoever
+/// made it; any other unrecorded copy cannot be told from a planted file and is refused.
 std::optional<FileDigest> DigestOfUnrecordedCopy(FileSystem& files, const std::string& game_path,
                                                  const PathStatus& kept);
 

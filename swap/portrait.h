@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "host/host_services.h"
+#include "host/file_system.h"
 #include "swap/originals.h"
 
 namespace orvanta {
@@ -20,11 +20,12 @@ struct PreparedPortrait {
 /// a role without a portrait, deleted) and that its kept original can be trusted, and writes the
 /// role's portrait (roles p0 to p19) beside it. Throws OperationError with the game folder as it
 /// was; a portrait the library lacks is kFailLibraryFileMissing.
-PreparedPortrait PreparePortrait(HostServices& host, Originals& originals,
-                                 const std::string& role_key, const std::string& slot_number);
+PreparedPortrait PreparePortrait(FileSystem& files, const std::string& program_folder,
+                                 Originals& originals, const std::string& role_key,
+                                 const std::string& slot_number);
 
 /// Replaces the game's portrait of slot p0 with the prepared one in one step, or deletes it for a
-/// role without one; keeps the original first.
-void ReplacePortrait(HostServices& host, Originals& originals, PreparedPortrait& portrait);
+/// role without one. Its original must be kept already.
+void ReplacePortrait(FileSystem& files, PreparedPortrait& portrait);
 
 }  // namespace orvanta

@@ -1,7 +1,6 @@
 #include "swap/restore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -16,35 +15,30 @@ namespace {
 
 // The string table, whose entry 17 is put back rather than the whole file.
 bool IsStringTable(const std::string& game_path) {
-  const std::string_view table = kStringTable;
-  return game_path.size() == table.size() &&
-         std::equal(game_path.begin(), game_path.end(), table.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
+  return FoldedToolPath(game_path) == FoldedToolPath(kStringTable);
 }
 
 }  // namespace
 
-bool NameEntryIsOriginal(HostServices& host, Originals& originals) {
+bool NameEntryIsOriginal(FileSystem& files, StringTable& table, Originals& originals) {
   if (originals.Find(kStringTable) != KeptOriginal::kFile) return true;
   const std::string kept_path = KeptOriginalPath(kStringTable);
   const FileDigest kept = originals.KeptDigest(kStringTable);
-  const PathStatus table = host.Inspect(kStringTable);
+  const PathStatus status = files.Inspect(kStringTable);
   // The tool never makes a string table: with none there, there is no entry to put back.
-  if (table.kind == PathKind::kNothing) return true;
+  if (status.kind == PathKind::kNothing) return true;
   // Not read through a link: the restore that wants it back refuses it (RequireReplaceable).
-  if (table.kind == PathKind::kLink) return false;
-  if (table.kind == PathKind::kFile && table.size == kept.size &&
-      host.DigestFile(kStringTable) == kept) {
+  if (status.kind == PathKind::kLink) return false;
+  if (status.kind == PathKind::kFile && status.size == kept.size &&
+      files.DigestFile(kStringTable) == kept) {
     return true;
   }
   // A table kept without entry 17 (the rewrite refused it) has no entry to give back.
-  const std::optional<TextEntry> kept_entry = host.ReadTextEntry(kept_path, kNameEntryIndex);
+  const std::optional<TextEntry> kept_entry = table.ReadTextEntry(kept_path, kNameEntryIndex);
   if (!kept_entry) return true;
   // Other lines the same: the whole kept table comes back, its own line ends too.
-  if (host.SameTextEntriesExcept(kept_path, kStringTable, kNameEntryIndex)) return false;
-  const std::optional<TextEntry> entry = host.ReadTextEntry(kStringTable, kNameEntryIndex);
+  if (table.SameTextEntriesExcept(kept_path, kStringTable, kNameEntryIndex)) return false;
+  const std::optional<TextEntry> entry = table.ReadTextEntry(kStringTable, kNameEntryIndex);
   return entry && entry->original_bytes == kept_entry->original_bytes;
 }
 
@@ -59,23 +53,22 @@ void RestorePlan::AddFile(Originals& originals, const std::string& game_path) {
   }
 }
 
-void RestorePlan::AddNameEntry(HostServices& host, Originals& originals) {
-  if (NameEntryIsOriginal(host, originals)) return;
+void RestorePlan::AddNameEntry(FileSystem& files, StringTable& table, Originals& originals) {
+  if (NameEntryIsOriginal(files, table, originals)) return;
   name_entry_ = true;
   slots_.insert(kNamedSlot);
 }
 
-void RestorePlan::AddSlot(HostServices& host, Originals& originals,
+void RestorePlan::AddSlot(FileSystem& files, StringTable& table, Originals& originals,
                           const std::string& slot_number) {
-  const std::string slot = kSlotPrefix + slot_number;
-  RequirePlainFileName(slot);
-  for (const char* ending : kModelFileEndings) AddFile(originals, SlotModelPath(slot, ending));
-  if (slot_number != kNamedSlot) return;
-  AddNameEntry(host, originals);
+  RequirePlainFileName(kSlotPrefix + slot_number);
+  for (const std::string& game_path : SlotModelFiles(slot_number)) AddFile(originals, game_path);
+  if (!IsNamedSlot(slot_number)) return;
+  AddNameEntry(files, table, originals);
   AddFile(originals, kSlotPortrait);
 }
 
-void RestorePlan::AddEverything(HostServices& host, Originals& originals) {
+void RestorePlan::AddEverything(FileSystem& files, StringTable& table, Originals& originals) {
   // The kept game paths by slot, in the order of the slot numbers (2 before 10).
   auto numeric = [](const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
@@ -90,7 +83,7 @@ void RestorePlan::AddEverything(HostServices& host, Originals& originals) {
     RestorePlan slot;
     try {
       for (const std::string& game_path : game_paths) slot.AddFile(originals, game_path);
-      if (slot_number == kNamedSlot) slot.AddNameEntry(host, originals);
+      if (IsNamedSlot(slot_number)) slot.AddNameEntry(files, table, originals);
     } catch (const OperationError& failure) {
       if (failure.what_failed() != kFailBackupDamaged) throw;
       skipped_.push_back({slot_number, failure});
@@ -104,29 +97,29 @@ void RestorePlan::AddEverything(HostServices& host, Originals& originals) {
   }
 }
 
-void RestorePlan::Prepare(HostServices& host) {
-  for (const std::string& path : deletions_) RequireReplaceable(host, path, /*deleting=*/true);
-  if (name_entry_) RequireReplaceable(host, kStringTable);
-  for (const FileCopy& copy : copies_) RequireReplaceable(host, copy.destination);
-  staged_ = host.StageCopies(copies_);
+void RestorePlan::Prepare(FileSystem& files) {
+  for (const std::string& path : deletions_) RequireReplaceable(files, path, /*deleting=*/true);
+  if (name_entry_) RequireReplaceable(files, kStringTable);
+  for (const FileCopy& copy : copies_) RequireReplaceable(files, copy.destination);
+  staged_ = files.StageCopies(copies_);
 }
 
-void RestorePlan::CarryOut(HostServices& host) {
+void RestorePlan::CarryOut(FileSystem& files, StringTable& table) {
   if (staged_) staged_->Publish();
   for (const std::string& path : deletions_) {
-    if (host.Inspect(path).kind != PathKind::kNothing) host.DeleteFile(path);
+    if (files.Inspect(path).kind != PathKind::kNothing) files.DeleteFile(path);
   }
   if (!name_entry_) return;
   // Entry 17 gets its original bytes back; the other lines stay as they are now, since other
   // tools may have changed them since. When none did, the kept table comes back whole, so that
   // its own line ends return too. Each table is read through buffers of fixed size.
   const std::string kept_path = KeptOriginalPath(kStringTable);
-  if (host.SameTextEntriesExcept(kept_path, kStringTable, kNameEntryIndex)) {
-    host.CopyFile(kept_path, kStringTable);
+  if (table.SameTextEntriesExcept(kept_path, kStringTable, kNameEntryIndex)) {
+    files.CopyFile(kept_path, kStringTable);
     return;
   }
-  const std::optional<TextEntry> kept_entry = host.ReadTextEntry(kept_path, kNameEntryIndex);
-  if (kept_entry) host.RewriteTextEntry(kStringTable, kNameEntryIndex, *kept_entry);
+  const std::optional<TextEntry> kept_entry = table.ReadTextEntry(kept_path, kNameEntryIndex);
+  if (kept_entry) table.RewriteTextEntry(kStringTable, kNameEntryIndex, *kept_entry);
 }
 
 }  // namespace orvanta

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
+#include "host/file_system.h"
+#include "host/string_table.h"
 #include "swap/originals.h"
 
 namespace orvanta {
@@ -18,11 +19,12 @@ class RestorePlan {
   /// Adds the slot's six model files and, for slot number "0", entry 17 of the string table and
   /// the portrait. Throws OperationError when the slot is not a plain file name or the backup
   /// folder cannot be trusted.
-  void AddSlot(HostServices& host, Originals& originals, const std::string& slot_number);
+  void AddSlot(FileSystem& files, StringTable& table, Originals& originals,
+               const std::string& slot_number);
   /// Adds every game file whose original is kept, and entry 17, slot by slot: a slot whose kept
   /// copies cannot be trusted is left out whole (skipped()), so that one damaged slot neither
   /// stops the others nor is put back in part. A damaged list stops it (OperationError).
-  void AddEverything(HostServices& host, Originals& originals);
+  void AddEverything(FileSystem& files, StringTable& table, Originals& originals);
 
   bool empty() const { return copies_.empty() && deletions_.empty() && !name_entry_; }
 
@@ -37,14 +39,14 @@ class RestorePlan {
 
   /// Checks that what must be written can be (no read-only file among them) and writes the kept
   /// copies beside the files they replace. Throws OperationError with the game folder as it was.
-  void Prepare(HostServices& host);
+  void Prepare(FileSystem& files);
   /// Moves the prepared copies into place, deletes the files that were absent, then puts entry
   /// 17 back. Throws OperationError at the first failure; what was done before it stays.
-  void CarryOut(HostServices& host);
+  void CarryOut(FileSystem& files, StringTable& table);
 
  private:
   void AddFile(Originals& originals, const std::string& game_path);
-  void AddNameEntry(HostServices& host, Originals& originals);
+  void AddNameEntry(FileSystem& files, StringTable& table, Originals& originals);
 
   std::vector<FileCopy> copies_;
   std::vector<std::string> deletions_;
@@ -58,6 +60,6 @@ class RestorePlan {
 /// Whether entry 17 of the string table is the game's own: nothing kept of the table, the same
 /// bytes as the kept table, or (where another tool changed other lines since) the same entry 17.
 /// Throws OperationError when the kept table cannot be trusted.
-bool NameEntryIsOriginal(HostServices& host, Originals& originals);
+bool NameEntryIsOriginal(FileSystem& files, StringTable& table, Originals& originals);
 
 }  // namespace orvanta

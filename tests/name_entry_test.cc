@@ -108,14 +108,13 @@ TEST_F(NameEntryTest, RefusesATableItCannotRewriteAndLeavesItAlone) {
 
 TEST_F(NameEntryTest, OnlySlotNumberZeroTouchesTheTable) {
   std::string last_role_name;
-  Originals originals(host_);
   for (const char* slot : {"5", "00", " 0", "0 ", ""}) {
     // No table at all: nothing is read.
-    UpdateSlotName(host_, originals, last_role_name, "p25", slot);
+    UpdateSlotName(host_, last_role_name, "p25", slot);
   }
   EXPECT_TRUE(last_role_name.empty());
   WriteFile(table(), Lines(17));
-  UpdateSlotName(host_, originals, last_role_name, "p1", "0");
+  UpdateSlotName(host_, last_role_name, "p1", "0");
   EXPECT_EQ(last_role_name, "冷燕 ");
   EXPECT_EQ(ReadFile(table()), Lines(16) + Gbk("16 冷燕 ") + "\r\n");
 }

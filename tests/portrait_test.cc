@@ -26,8 +26,9 @@ class PortraitTest : public ::testing::Test {
   // The step as one command runs it, with the kept originals read afresh.
   void Replace(const std::string& role, const std::string& slot) {
     Originals originals(host_);
-    PreparedPortrait prepared = PreparePortrait(host_, originals, role, slot);
-    ReplacePortrait(host_, originals, prepared);
+    PreparedPortrait prepared =
+        PreparePortrait(host_, host_.ProgramFolder(), originals, role, slot);
+    ReplacePortrait(host_, prepared);
   }
 
   FakeInstall install_;

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "commands/dispatcher.h"
 #include "host/failure_texts.h"
@@ -197,23 +202,42 @@ TEST_F(ProcessTest, StopGameEndsThisUsersProcessesOfThatNameAndWaitsForThem) {
   host_.StopGame();  // No game running: nothing to do, no failure.
 }
 
-TEST_F(ProcessTest, StopGameSparesTheGameOfAnotherUser) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
-  const pid_t other_user = fork();
-  if (other_user == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-    execl("/bin/sleep", "Meteor.exe", "30", nullptr);
-    _exit(127);
+// Forks a process that names itself Meteor.exe as the game's would be named, runs as `user`
+// (when given) and is not dumpable, so that its /proc files belong to root; waits until it shows
+// that name.
+pid_t StartUndumpableGame(std::optional<uid_t> user) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (user && (setgid(*user) != 0 || setuid(*user) != 0)) _exit(126);
+    prctl(PR_SET_DUMPABLE, 0);
+    prctl(PR_SET_NAME, "Meteor.exe");
+    for (int i = 0; i < 60; ++i) sleep(1);
+    _exit(0);
   }
-  // Named as a game would be, so that only its user keeps it from being stopped.
-  ASSERT_TRUE(WaitFor([&] { return RunsAs(other_user, "/bin/sleep", "Meteor.exe"); }))
-      << "the other user's game did not start: " << waitpid(other_user, nullptr, WNOHANG);
+  EXPECT_TRUE(WaitFor([&] {
+    return ReadFile("/proc/" + std::to_string(pid) + "/comm") == "Meteor.exe\n";
+  })) << "the game of user "
+      << (user ? *user : getuid()) << " did not start";
+  return pid;
+}
 
-  host_.StopGame();
+TEST_F(ProcessTest, ASwapStopsOnlyThisUsersGameThoughNeitherIsDumpable) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to start a process as another user";
+  install_.AddRole("p30");
+  const pid_t other_users = StartUndumpableGame(65534);
+  const pid_t own = StartUndumpableGame(std::nullopt);
+  // What the fixture is about: the other user's /proc files belong to root, as this user's do.
+  struct stat proc_files;
+  ASSERT_EQ(stat(("/proc/" + std::to_string(other_users) + "/comm").c_str(), &proc_files), 0);
+  ASSERT_EQ(proc_files.st_uid, 0u);
 
-  EXPECT_EQ(waitpid(other_user, nullptr, WNOHANG), 0);  // Still running.
-  kill(other_user, SIGKILL);
-  waitpid(other_user, nullptr, 0);
+  DispatchPlayerCommand(host_, notices_, state_, "p30", "2");
+
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
+  EXPECT_TRUE(HasBeenKilled(own));
+  EXPECT_EQ(waitpid(other_users, nullptr, WNOHANG), 0);  // Still running.
+  kill(other_users, SIGKILL);
+  waitpid(other_users, nullptr, 0);
 }
 
 TEST_F(ProcessTest, ASwapEndsTheRunningGameBeforeItCopies) {

@@ -169,6 +169,24 @@ ProcessStat StatOf(pid_t pid) {
   return stat;
 }
 
+// The real user a process runs as: the first field of the "Uid:" line of /proc/PID/status. (The
+// owner of the /proc files is no guide: they belong to root while a process is not dumpable.)
+// Nothing when the process is gone.
+std::optional<uid_t> RealUserOf(int proc_folder, const std::string& pid_text) {
+  const FileDescriptor fd(
+      openat(proc_folder, (pid_text + "/status").c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return std::nullopt;
+  // The Uid: line comes early, well within the first few kilobytes.
+  char text[4096];
+  const ssize_t got = ReadOnce(fd.get(), text, sizeof text - 1);
+  if (got <= 0) return std::nullopt;
+  text[got] = '\0';
+  const char* line = std::strstr(text, "\nUid:");
+  unsigned long user = 0;
+  if (line == nullptr || std::sscanf(line + 5, " %lu", &user) != 1) return std::nullopt;
+  return static_cast<uid_t>(user);
+}
+
 // Ended: waits only to be reaped (a zombie, Z), or is being taken away (X).
 bool HasEnded(char state) { return state == 0 || state == 'Z' || state == 'X'; }
 
@@ -198,8 +216,8 @@ std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int 
   const uid_t user = getuid();
   // One read of each process, its name (/proc/PID/comm: the kernel's short name, its program
   // file's or the one it gave itself, as Wine gives a Windows program's process its .exe's).
-  // Only a process of that name is asked for its owner (the owner of its /proc files) and its
-  // start time, and the processes this one was started by are looked up only when one is found.
+  // Only a process of that name is asked for its real user and its start time, and the
+  // processes this one was started by are looked up only when one is found.
   std::vector<SignalledProcess> named;
   while (dirent* entry = readdir(proc)) {
     const std::string pid_text = entry->d_name;
@@ -212,10 +230,9 @@ std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int 
     char comm[64];
     ssize_t got = fd.get() < 0 ? -1 : ReadOnce(fd.get(), comm, sizeof comm);
     if (got > 0 && comm[got - 1] == '\n') --got;
-    struct stat info;
     if (got <= 0 || !EqualsIgnoringCase(std::string(comm, static_cast<std::size_t>(got)), name) ||
-        fstat(fd.get(), &info) != 0 || info.st_uid != user) {
-      continue;  // Another process, or one that ended meanwhile.
+        RealUserOf(dirfd(proc), pid_text) != user) {
+      continue;  // Another process, another user's, or one that ended meanwhile.
     }
     const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
     const ProcessStat stat = StatOf(pid);

@@ -4,14 +4,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "commands/lineup_apply.h"
 #include "data/role_names.h"
+#include "swap/name_entry.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
 namespace {
+
+using testing::FakeInstall;
+using testing::WriteFile;
 
 const SlotState kOriginal{SlotContent::kOriginal, {}};
 const SlotState kUnknown{SlotContent::kUnknown, {}};
@@ -55,6 +61,102 @@ TEST(LineupsTest, ThePreviewNamesEachSlotThatChangesFromWhatToWhat) {
   EXPECT_EQ(PreviewLineup(lineup, slots, states), expected);
   EXPECT_EQ(expected[1].Text(), "2 号位：未知 → 原版");
   EXPECT_TRUE(PreviewLineup({"x", {{"0", "p25"}}}, slots, states).empty());
+}
+
+// Slot 0 is its models, its name in entry 17 and its portrait: the preview says a slot changes
+// exactly when applying the lineup changes it, and once applied there is nothing left to change.
+TEST(LineupsTest, ThePreviewAndTheApplyAgreeOnEverySlot) {
+  using Setup = std::function<void(HostServices&, const FakeInstall&)>;
+  auto swap = [](std::string role, std::string slot) {
+    return [=](HostServices& host, const FakeInstall&) {
+      testing::RecordingNotices notices;
+      ToolState state;
+      ASSERT_TRUE(SwapRole(host, notices, state, role, slot).ok());
+    };
+  };
+  // The role's model files copied into the slot by hand: the game's own, as far as the tool knows.
+  auto copy_models = [](std::string role, std::string slot) {
+    return [=](HostServices&, const FakeInstall& install) {
+      for (const char* ending : FakeInstall::kModelEndings) {
+        WriteFile(install.game() / "pmodel" / (slot + ending),
+                  testing::ReadFile(install.pmodels() / (role + ending)));
+      }
+    };
+  };
+  auto portrait = [](std::string bytes) {
+    return [=](HostServices&, const FakeInstall& install) {
+      WriteFile(install.game() / "image/P001.JPG", bytes);
+    };
+  };
+  const struct {
+    const char* label;
+    std::vector<Setup> setup;
+    Lineup lineup;
+    std::vector<std::string> changed;  // The slots the preview names.
+  } kCases[] = {
+      {"slot 0 swapped to the role", {swap("p1", "0")}, {"x", {{"0", "p1"}}}, {}},
+      {"slot 0 holds the role's models under the game's name",
+       {copy_models("p1", "p0")},
+       {"x", {{"0", "p1"}}},
+       {"0"}},
+      {"slot 0 swapped to the role, then its name changed",
+       {swap("p1", "0"),
+        [](HostServices& host, const FakeInstall&) { RewriteNameEntry(host, "别人"); }},
+       {"x", {{"0", "p1"}}},
+       {"0"}},
+      {"slot 0 swapped to the role, then another portrait",
+       {swap("p1", "0"), portrait("another")},
+       {"x", {{"0", "p1"}}},
+       {"0"}},
+      {"slot 0 swapped to a role without a portrait",
+       {swap("p25", "0")},
+       {"x", {{"0", "p25"}}},
+       {}},
+      {"slot 0 swapped to a role without a portrait, then given one",
+       {swap("p25", "0"), portrait("another")},
+       {"x", {{"0", "p25"}}},
+       {"0"}},
+      {"other slots: by their models alone",
+       {swap("p1", "3"), copy_models("p2", "p4")},
+       {"x", {{"3", "p1"}, {"4", "p2"}, {"5", "p1"}}},
+       {"5"}},
+  };
+  for (const auto& c : kCases) {
+    FakeInstall install;
+    testing::RecordingHost host(install.program().string());
+    testing::ScopedWorkingDirectory cwd(install.game());
+    for (const char* role : {"p1", "p2"}) install.AddRole(role, /*with_portrait=*/true);
+    install.AddRole("p25");
+    for (const char* slot : {"p0", "p3", "p4", "p5"}) install.AddSlot(slot);
+    std::string table;
+    for (int i = 1; i <= 20; ++i) table += "entry " + std::to_string(i) + "\r\n";
+    WriteFile(install.game() / "mgstringtable.ini", table);
+    WriteFile(install.game() / "image/P001.JPG", "the game's portrait");
+    for (const Setup& step : c.setup) step(host, install);
+    const std::vector<std::string> slots{"0", "3", "4", "5"};
+    auto preview = [&] {
+      std::vector<std::string> changed;
+      for (const LineupChange& change :
+           PreviewLineup(c.lineup, slots, FindSlotStates(host, slots))) {
+        changed.push_back(change.slot_number);
+      }
+      return changed;
+    };
+    EXPECT_EQ(preview(), c.changed) << c.label;
+    const int stopped_before = host.processes.games_stopped;
+    const auto before = testing::SnapshotFolder(install.game(), "QuillterraBackup");
+
+    testing::RecordingNotices notices;
+    ToolState state;
+    EXPECT_TRUE(ApplyLineup(host, notices, state, c.lineup).ok()) << c.label;
+
+    const bool changed =
+        !testing::Differences(before, testing::SnapshotFolder(install.game(), "QuillterraBackup"))
+             .empty();
+    EXPECT_EQ(changed, !c.changed.empty()) << c.label;
+    EXPECT_EQ(host.processes.games_stopped - stopped_before, c.changed.empty() ? 0 : 1) << c.label;
+    EXPECT_EQ(preview(), std::vector<std::string>{}) << c.label;
+  }
 }
 
 TEST(ReadLineupFileTest, AFileLargerThanALineupCanBeIsRefusedWithoutReadingIt) {
