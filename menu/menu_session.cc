@@ -133,10 +133,11 @@ void MenuSession::RestoreAllPressed() {
   Run({kRestoreSlotCommand, ""}, [this] { return RestoreAll(host_, notices_); });
 }
 
-bool MenuSession::RunCommand(ToolState& tool_state, std::string command, std::string argument) {
+bool MenuSession::RunCommand(std::string command, std::string argument) {
   MenuCommand sent{std::move(command), std::move(argument)};
-  return Run(sent, [this, &tool_state, sent] {
-    return RunPlayerCommand(host_, notices_, tool_state, sent.command, sent.argument);
+  // The job is the only one that touches the tool state while it runs: the menu is busy.
+  return Run(sent, [this, sent] {
+    return RunPlayerCommand(host_, notices_, tool_state_, sent.command, sent.argument);
   });
 }
 
@@ -320,9 +321,8 @@ void MenuSession::ApplyLineupPressed() {
   if (changes.empty()) changes.push_back(kLineupChangesNothing);
   if (!view_.ConfirmLineup(lineup->name, changes)) return;
   // The slots may have changed while the preview was up: the sequence decides from the folder.
-  Run({kApplyLineupCommand, lineup->name}, [this, lineup = *lineup] {
-    return ApplyLineup(host_, notices_, lineup_tool_state_, lineup);
-  });
+  Run({kApplyLineupCommand, lineup->name},
+      [this, lineup = *lineup] { return ApplyLineup(host_, notices_, tool_state_, lineup); });
 }
 
 void MenuSession::SaveLineupPressed() {
@@ -415,7 +415,7 @@ void MenuSession::Send(const std::optional<MenuCommand>& command) {
       return;
     }
   }
-  view_.SendCommand(*command);
+  RunCommand(command->command, command->argument);
 }
 
 void MenuSession::Look(const std::optional<SlotScan::Job>& job) {

@@ -715,10 +715,6 @@ MenuPlace RoleMenu::PlaceOf(const QObject* widget) const {
   return MenuPlace::kElsewhere;
 }
 
-void RoleMenu::SendCommand(const MenuCommand& command) {
-  emit CommandChosen(Text(command.command), Text(command.argument));
-}
-
 void RoleMenu::RunOffThread(OffThreadJob job) {
   workers_.start([this, job = std::move(job)] {
     // Queued to the window's thread, and dropped there if the menu has gone meanwhile.

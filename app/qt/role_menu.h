@@ -53,9 +53,6 @@ class RoleMenu : public QWidget, private MenuView {
   void set_lineup_dialogs(LineupDialogs dialogs) { lineup_dialogs_ = std::move(dialogs); }
 
  signals:
-  /// One command of the menu: a role key with a slot number, "hfyb" with a slot number, "bzwj"
-  /// or "qdyx". Connected directly, it has run when the emission returns.
-  void CommandChosen(const QString& command, const QString& argument);
   /// What the slots hold is known and shown.
   void SlotStatesShown();
 
@@ -76,10 +73,9 @@ class RoleMenu : public QWidget, private MenuView {
   MenuPlace PlaceOf(const QObject* widget) const;
 
   // MenuView: hidden tiles, the chosen tile and chip, the chips' texts, the preview and the
-  // buttons; the keyboard; the player's command; a look on the look's thread.
+  // buttons; the keyboard; a command or a look on the look's thread.
   void ShowState() override;
   void Focus(MenuPlace place) override;
-  void SendCommand(const MenuCommand& command) override;
   void RunOffThread(OffThreadJob job) override;
   void WatchFolders(const std::vector<std::string>& folders) override;
   void SlotStatesKnown() override { emit SlotStatesShown(); }

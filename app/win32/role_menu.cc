@@ -137,11 +137,8 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent, CommandHandler on_command)
-    : host_(host),
-      session_(host, notices, *this),
-      on_command_(std::move(on_command)),
-      dpi_(DpiOf(parent)) {
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent)
+    : host_(host), session_(host, notices, *this), dpi_(DpiOf(parent)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -753,8 +750,6 @@ void RoleMenu::DrawElidedLine(const DRAWITEMSTRUCT& item) {
 void RoleMenu::Focus(MenuPlace place) {
   if (const std::optional<MenuControl> id = ControlOf(place)) SetFocus(control(*id));
 }
-
-void RoleMenu::SendCommand(const MenuCommand& command) { on_command_(command); }
 
 void RoleMenu::RunOffThread(OffThreadJob job) {
   {

@@ -57,8 +57,6 @@ enum MenuControl : int {
 /// and draws what it says.
 class RoleMenu : private MenuView {
  public:
-  /// Receives each command the menu sends; it has run when the call returns.
-  using CommandHandler = std::function<void(const MenuCommand&)>;
   /// Told each time what the slots hold is known and shown.
   using SlotStatesHandler = std::function<void()>;
 
@@ -66,7 +64,7 @@ class RoleMenu : private MenuView {
   /// folder, through the host services; what the slots hold is looked at on a thread of its
   /// own and posted back, so the menu never waits for it. What the menu and its commands tell
   /// the player goes to `notices`. COM must be initialised.
-  RoleMenu(HostServices& host, NoticeSink& notices, HWND parent, CommandHandler on_command);
+  RoleMenu(HostServices& host, NoticeSink& notices, HWND parent);
   /// Waits for a look at the slots still under way, which reads through the host services.
   ~RoleMenu();
   RoleMenu(const RoleMenu&) = delete;
@@ -131,7 +129,6 @@ class RoleMenu : private MenuView {
   // and the buttons; the keyboard; the player's command; a look on the look's thread.
   void ShowState() override;
   void Focus(MenuPlace place) override;
-  void SendCommand(const MenuCommand& command) override;
   void RunOffThread(OffThreadJob job) override;
   void WatchFolders(const std::vector<std::string>& folders) override;
   void StopWatching();
@@ -163,7 +160,6 @@ class RoleMenu : private MenuView {
 
   HostServices& host_;
   MenuSession session_;
-  CommandHandler on_command_;
   SlotStatesHandler on_slot_states_shown_;
   FolderPicker folder_picker_;
   LineupDialogs lineup_dialogs_;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "menu/lineup_texts.h"
 #include "menu/window_notices.h"
 #include "tests/test_support.h"
 
@@ -17,16 +18,12 @@ using testing::RecordingHost;
 using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 
-// A window that records what the menu tells it, keeps the jobs it is given until the test runs
-// them, and whose player hands each command back to the session, as the windows' players do.
+// A window that records what the menu tells it and keeps the jobs it is given (the session's
+// commands and looks) until the test runs them.
 class RecordingView : public MenuView {
  public:
   void ShowState() override { ++drawn; }
   void Focus(MenuPlace place) override { focused.push_back(place); }
-  void SendCommand(const MenuCommand& command) override {
-    sent.push_back(command);
-    if (runs_commands) session->RunCommand(tool_state, command.command, command.argument);
-  }
   void RunOffThread(OffThreadJob job) override { jobs.push_back(std::move(job)); }
   void WatchFolders(const std::vector<std::string>& folders) override { watched = folders; }
   void SlotStatesKnown() override { ++states_known; }
@@ -37,6 +34,15 @@ class RecordingView : public MenuView {
     return folder;
   }
   void CloseWindow() override { ++closed; }
+  std::optional<std::string> ChooseLineup(const std::vector<std::string>&) override {
+    return lineup_file.empty() ? std::nullopt : std::optional<std::string>(kLineupFromFile);
+  }
+  std::optional<std::string> PickLineupFile() override { return lineup_file; }
+  bool ConfirmLineup(const std::string&, const std::vector<std::string>& changes) override {
+    confirmed_changes = changes;
+    return true;
+  }
+  std::optional<std::string> AskLineupName() override { return std::nullopt; }
 
   /// Runs the oldest job, then what it hands back, as a window would.
   void FinishJob() {
@@ -49,26 +55,23 @@ class RecordingView : public MenuView {
     while (!jobs.empty()) FinishJob();
   }
 
-  MenuSession* session = nullptr;
-  bool runs_commands = true;
-  ToolState tool_state;
   int drawn = 0;
   std::vector<MenuPlace> focused;
-  std::vector<MenuCommand> sent;
   std::deque<MenuView::OffThreadJob> jobs;
   std::vector<std::string> watched;
   int states_known = 0;
   /// What the folder picker gives, in turn; cancelled once they are used up.
   std::deque<std::string> folders;
   int closed = 0;
+  /// The lineup file the user picks to apply; none chosen while empty.
+  std::string lineup_file;
+  std::vector<std::string> confirmed_changes;
 };
 
 // A game folder without slot files: slots 0 to 19, each the game's own.
 class MenuSessionTest : public ::testing::Test {
  protected:
-  MenuSessionTest() : host_(install_.program().string()), cwd_(install_.game()) {
-    view_.session = &session_;
-  }
+  MenuSessionTest() : host_(install_.program().string()), cwd_(install_.game()) {}
 
   FakeInstall install_;
   RecordingHost host_;
@@ -98,9 +101,8 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
   }
   EXPECT_EQ(view_.focused, (std::vector<MenuPlace>{MenuPlace::kTiles, MenuPlace::kSlots,
                                                    MenuPlace::kSlots, MenuPlace::kSwap}));
-  EXPECT_TRUE(view_.sent.empty());
+  EXPECT_TRUE(view_.jobs.empty());
   EXPECT_TRUE(session_.KeyPressed(MenuKey::kEnter, false));
-  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"p25", "0"}}));
   ASSERT_EQ(view_.jobs.size(), 1u);  // The swap, not yet run.
 
   // While it runs: busy, the slots unknown, no second command, and the menu answers.
@@ -109,8 +111,7 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
   EXPECT_EQ(session_.state().slot_state(0), nullptr);
   EXPECT_TRUE(session_.KeyPressed(MenuKey::kCtrlEnter, false));
   session_.ButtonPressed(MenuPlace::kSwap);
-  EXPECT_FALSE(session_.RunCommand(view_.tool_state, "p7", "3"));
-  EXPECT_EQ(view_.sent.size(), 1u);
+  EXPECT_FALSE(session_.RunCommand("p7", "3"));
   EXPECT_EQ(view_.jobs.size(), 1u);
   session_.FolderChanged();  // The swap looks once it has run.
   EXPECT_EQ(view_.jobs.size(), 1u);
@@ -121,7 +122,7 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
   EXPECT_FALSE(session_.busy());
   EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(session_.texts().StopReasonText(), "");
-  EXPECT_EQ(view_.tool_state.last_role_name, "阿卡丽");
+  EXPECT_EQ(session_.tool_state().last_role_name, "阿卡丽");
   ASSERT_EQ(view_.jobs.size(), 1u);  // The look after the swap.
   view_.FinishJob();
   EXPECT_EQ(view_.states_known, 2);
@@ -188,11 +189,12 @@ TEST_F(MenuSessionTest, NoticesOfACommandOffTheWindowsThreadAreShownOnItInOrder)
 }
 
 TEST_F(MenuSessionTest, ButtonsListsAndTheToolkitsKeys) {
-  view_.runs_commands = false;  // A player that only records what it is sent.
   testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
   session_.ButtonPressed(MenuPlace::kRolesFile);
   session_.ButtonPressed(MenuPlace::kTiles);  // Not a button: nothing.
-  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"bzwj", ""}}));
+  view_.FinishJob();
+  ASSERT_EQ(host_.processes.started.size(), 1u);
+  EXPECT_NE(host_.processes.started[0].first.find("roles.ini"), std::string::npos);
   EXPECT_TRUE(view_.jobs.empty());  // Opening the roles file changes no slot: no look.
 
   session_.RoleChosen(7);
@@ -202,7 +204,9 @@ TEST_F(MenuSessionTest, ButtonsListsAndTheToolkitsKeys) {
   session_.Focused(MenuPlace::kSwap);
   EXPECT_FALSE(session_.KeyPressed(MenuKey::kDown, false));  // The toolkit's own.
   session_.ButtonPressed(MenuPlace::kSwap);
-  EXPECT_EQ(view_.sent.back(), (MenuCommand{"p7", "4"}));
+  ASSERT_EQ(view_.jobs.size(), 1u);
+  view_.FinishJob();
+  EXPECT_EQ(testing::ReadFile(install_.game() / "pmodel/p4.POS"), "p7.POS");
 }
 
 TEST_F(MenuSessionTest, WithoutTheRolesFileNothingIsStartedAndTheReasonLineSaysWhy) {
@@ -210,13 +214,13 @@ TEST_F(MenuSessionTest, WithoutTheRolesFileNothingIsStartedAndTheReasonLineSaysW
       "找不到角色列表：" + (install_.program() / "QuillterraData" / "DATAS" / "roles.ini").string();
   session_.ButtonPressed(MenuPlace::kRolesFile);
   EXPECT_TRUE(session_.KeyPressed(MenuKey::kRolesFile, false));
-  EXPECT_TRUE(view_.sent.empty());
-  EXPECT_TRUE(host_.processes.started.empty());
+  EXPECT_TRUE(view_.jobs.empty());
   EXPECT_EQ(session_.texts().StopReasonText(), "中断原因：" + missing);
   // Once it is there, the button opens it and the reason goes.
   testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
   session_.ButtonPressed(MenuPlace::kRolesFile);
-  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"bzwj", ""}}));
+  view_.FinishAllJobs();
+  EXPECT_EQ(host_.processes.started.size(), 1u);
 }
 
 TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChosen) {
@@ -230,7 +234,6 @@ TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChose
   EXPECT_EQ(StartInGameFolder(host, {}), "");
   RecordingView view;
   MenuSession presenter(host, notices, view);
-  view.session = &presenter;
   presenter.GameFolderRefused(reason);
   std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
   ASSERT_GE(lines.size(), 2u);
@@ -254,7 +257,6 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   ScopedWorkingDirectory cwd(elsewhere);
   RecordingView view;
   MenuSession presenter(host, notices, view);
-  view.session = &presenter;
   presenter.Drawn();
   EXPECT_TRUE(view.jobs.empty());  // No slots to look at.
   EXPECT_TRUE(view.watched.empty());
@@ -288,13 +290,36 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   EXPECT_TRUE(view.jobs.empty());
 }
 
+TEST_F(MenuSessionTest, ALineupAndALaterSwapCarryTheSameLastName) {
+  install_.AddRole("x9");  // In the library, not in the name table.
+  testing::WriteFile(install_.game() / "mgstringtable.ini", std::string(20, '\n'));
+  view_.lineup_file = (install_.program() / "lineup.txt").string();
+  testing::WriteFile(view_.lineup_file, "name 一队\n0 p25\n");
+  session_.Drawn();
+  view_.FinishJob();
+  session_.ApplyLineupPressed();
+  EXPECT_EQ(view_.confirmed_changes.size(), 1u);
+  view_.FinishAllJobs();
+  ASSERT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
+
+  ASSERT_TRUE(session_.RunCommand("x9", "0"));
+  view_.FinishAllJobs();
+  ASSERT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
+  EXPECT_EQ(testing::ReadFile(install_.game() / "pmodel/p0.POS"), "x9.POS");
+  // Entry 17 names the lineup's role (GBK), as a swap of p25 before would have left it.
+  std::string lines;
+  for (int i = 0; i < 16; ++i) lines += "\r\n";
+  lines += "16 \xb0\xa2\xbf\xa8\xc0\xf6\r\n\r\n\r\n\r\n";
+  EXPECT_EQ(testing::ReadFile(install_.game() / "mgstringtable.ini"), lines);
+}
+
 TEST_F(MenuSessionTest, RestoreAllRunsAsACommandAndTheWhereaboutsButtons) {
   session_.RestoreAllPressed();  // Nothing known yet: nothing to restore.
   EXPECT_TRUE(view_.jobs.empty());
   session_.Drawn();
   view_.FinishJob();
   EXPECT_FALSE(session_.state().CanRestoreAll());
-  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "p25", "2"));
+  ASSERT_TRUE(session_.RunCommand("p25", "2"));
   view_.FinishAllJobs();
   ASSERT_TRUE(session_.state().CanRestoreAll());
   notices_.texts.clear();
@@ -320,7 +345,7 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
   install_.AddSlot("p2");
   session_.Drawn();
   view_.FinishJob();
-  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "p25", "2"));
+  ASSERT_TRUE(session_.RunCommand("p25", "2"));
   view_.FinishAllJobs();
   testing::WriteFile(install_.game() / "QuillterraBackup/pmodel/p2.amb", "not what was kept");
   auto repair_line = [&]() -> std::optional<WhereaboutsLine> {
@@ -331,7 +356,7 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
   };
   EXPECT_FALSE(repair_line());
 
-  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "hfyb", "2"));
+  ASSERT_TRUE(session_.RunCommand("hfyb", "2"));
   view_.FinishAllJobs();
   const std::optional<WhereaboutsLine> line = repair_line();
   ASSERT_TRUE(line);
@@ -348,7 +373,7 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
       << notices_.texts[0];
   EXPECT_FALSE(repair_line());
   EXPECT_FALSE(std::filesystem::is_empty(install_.game() / "QuillterraBackup/damaged"));
-  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "hfyb", "2"));
+  ASSERT_TRUE(session_.RunCommand("hfyb", "2"));
   view_.FinishAllJobs();
   EXPECT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
 }
