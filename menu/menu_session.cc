@@ -12,6 +12,7 @@
 #include "host/failure_texts.h"
 #include "menu/game_choice.h"
 #include "menu/game_slots.h"
+#include "menu/lineup_texts.h"
 #include "menu/lineups.h"
 #include "menu/window_notices.h"
 
@@ -313,13 +314,12 @@ void MenuSession::ApplyLineupPressed() {
     return;
   }
   if (lineup->name.empty()) lineup->name = *choice == kLineupFromFile ? *path : *choice;
-  std::vector<std::string> changes;
-  for (const LineupChange& change :
-       PreviewLineup(*lineup, state_.slot_numbers(), state_.slot_states())) {
-    changes.push_back(change.Text());
-  }
-  if (changes.empty()) changes.push_back(kLineupChangesNothing);
-  if (!view_.ConfirmLineup(lineup->name, changes)) return;
+  std::string question = FillText(kApplyLineupQuestion, {lineup->name});
+  const std::vector<LineupChange> changes =
+      PreviewLineup(*lineup, state_.slot_numbers(), state_.slot_states());
+  for (const LineupChange& change : changes) question += "\n" + change.Text();
+  if (changes.empty()) question += std::string("\n") + kLineupChangesNothing;
+  if (!view_.ConfirmLineup(question)) return;
   // The slots may have changed while the preview was up: the sequence decides from the folder.
   Run({kApplyLineupCommand, lineup->name},
       [this, lineup = *lineup] { return ApplyLineup(host_, notices_, tool_state_, lineup); });

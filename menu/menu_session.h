@@ -20,7 +20,7 @@ namespace orvanta {
 struct LineupDialogs {
   std::function<std::optional<std::string>(const std::vector<std::string>&)> choose;
   std::function<std::optional<std::string>()> pick_file;
-  std::function<bool(const std::string&, const std::vector<std::string>&)> confirm;
+  std::function<bool(const std::string&)> confirm;
   std::function<std::optional<std::string>()> ask_name;
 };
 
@@ -52,20 +52,15 @@ class MenuView {
   virtual void CloseWindow() = 0;
   /// Lets the user choose a lineup to apply among the saved ones (their names), or
   /// kLineupFromFile; none when cancelled.
-  virtual std::optional<std::string> ChooseLineup(const std::vector<std::string>& /*saved*/) {
-    return std::nullopt;
-  }
+  virtual std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) = 0;
   /// Asks the user for a lineup file to read with the platform's file picker; none when
   /// cancelled.
-  virtual std::optional<std::string> PickLineupFile() { return std::nullopt; }
-  /// Shows the lineup's name and what applying it changes, one line each, with 应用 and 取消;
-  /// true for 应用.
-  virtual bool ConfirmLineup(const std::string& /*name*/,
-                             const std::vector<std::string>& /*changes*/) {
-    return false;
-  }
+  virtual std::optional<std::string> PickLineupFile() = 0;
+  /// Shows the question (the lineup's name, then what applying it changes, one line each) with
+  /// 应用 and 取消; true for 应用.
+  virtual bool ConfirmLineup(const std::string& question) = 0;
   /// Asks the user for the name of the lineup to save; none when cancelled.
-  virtual std::optional<std::string> AskLineupName() { return std::nullopt; }
+  virtual std::optional<std::string> AskLineupName() = 0;
 };
 
 /// The role menu between a window and its rules: takes what the user did, as the window saw it,

@@ -32,7 +32,6 @@
 namespace orvanta {
 namespace {
 
-constexpr int kPanelWidth = 238;
 constexpr std::size_t kSlotChipsShown = 20;
 
 enum ItemRole {
@@ -671,11 +670,9 @@ std::optional<std::string> RoleMenu::PickLineupFile() {
   return file.toStdString();
 }
 
-bool RoleMenu::ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) {
-  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(name, changes);
-  QString text = Text(FillText(kApplyLineupQuestion, {name}));
-  for (const std::string& change : changes) text += QLatin1Char('\n') + Text(change);
-  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), text, QMessageBox::NoButton,
+bool RoleMenu::ConfirmLineup(const std::string& question) {
+  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(question);
+  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), Text(question), QMessageBox::NoButton,
                   DialogParent());
   const QAbstractButton* apply = box.addButton(Text(kApplyLineupConfirm), QMessageBox::AcceptRole);
   box.addButton(Text(kApplyLineupCancel), QMessageBox::RejectRole);

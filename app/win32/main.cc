@@ -48,14 +48,7 @@ void WriteToConsoleOrBox(const std::string& text) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
-  // Libraries load from the system's folder only, never from the game folder or the program's
-  // (a DLL planted there). Looked up, since Windows 7 has it only with an update.
-  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  if (const auto set_default_dll_directories =
-          reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
-              GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")))) {
-    set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  }
+  orvanta::console::LoadLibrariesFromSystemFolderOnly();
   using namespace orvanta::win32ui;
   std::vector<std::string> arguments;
   int count = 0;

@@ -40,7 +40,7 @@ constexpr int kStatusWidth = 471;
 constexpr int kStatusButtonPadding = 12;
 constexpr int kStatusButtonMinWidth = 96;
 // The choice panel on the left, framed by an etched line.
-constexpr RECT kPanel{16, 70, 16 + 238, 70 + 428};
+constexpr RECT kPanel{16, 70, 16 + kPanelWidth, 70 + 428};
 
 struct Placement {
   MenuControl id;
@@ -669,12 +669,10 @@ std::optional<std::string> RoleMenu::PickLineupFile() {
   return PickFile(GetAncestor(hwnd_, GA_ROOT), kApplyLineupButton);
 }
 
-bool RoleMenu::ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) {
-  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(name, changes);
-  std::string text = FillText(kApplyLineupQuestion, {name});
-  for (const std::string& change : changes) text += "\n" + change;
-  return MessageBoxW(GetAncestor(hwnd_, GA_ROOT), Widen(text).c_str(), Widen(kNoticeTitle).c_str(),
-                     MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+bool RoleMenu::ConfirmLineup(const std::string& question) {
+  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(question);
+  return MessageBoxW(GetAncestor(hwnd_, GA_ROOT), Widen(question).c_str(),
+                     Widen(kNoticeTitle).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 std::optional<std::string> RoleMenu::AskLineupName() {

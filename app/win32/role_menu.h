@@ -137,7 +137,7 @@ class RoleMenu : private MenuView {
   void CloseWindow() override;
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
   std::optional<std::string> PickLineupFile() override;
-  bool ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) override;
+  bool ConfirmLineup(const std::string& question) override;
   std::optional<std::string> AskLineupName() override;
   /// The lines about where the tool stands, each with its button when it has one.
   void ShowStatusLines();

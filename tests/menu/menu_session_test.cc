@@ -38,8 +38,8 @@ class RecordingView : public MenuView {
     return lineup_file.empty() ? std::nullopt : std::optional<std::string>(kLineupFromFile);
   }
   std::optional<std::string> PickLineupFile() override { return lineup_file; }
-  bool ConfirmLineup(const std::string&, const std::vector<std::string>& changes) override {
-    confirmed_changes = changes;
+  bool ConfirmLineup(const std::string& question) override {
+    questions.push_back(question);
     return true;
   }
   std::optional<std::string> AskLineupName() override { return std::nullopt; }
@@ -65,7 +65,7 @@ class RecordingView : public MenuView {
   int closed = 0;
   /// The lineup file the user picks to apply; none chosen while empty.
   std::string lineup_file;
-  std::vector<std::string> confirmed_changes;
+  std::vector<std::string> questions;
 };
 
 // A game folder without slot files: slots 0 to 19, each the game's own.
@@ -298,7 +298,8 @@ TEST_F(MenuSessionTest, ALineupAndALaterSwapCarryTheSameLastName) {
   session_.Drawn();
   view_.FinishJob();
   session_.ApplyLineupPressed();
-  EXPECT_EQ(view_.confirmed_changes.size(), 1u);
+  EXPECT_EQ(view_.questions,
+            std::vector<std::string>{"应用阵容“一队”会改变这些号位：\n0 号位：原版 → 阿卡丽"});
   view_.FinishAllJobs();
   ASSERT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
 
