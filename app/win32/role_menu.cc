@@ -159,12 +159,9 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent)
 }
 
 RoleMenu::~RoleMenu() {
-  StopWatching();
-  {
-    // The jobs under way read through the host services and post to this window.
-    std::unique_lock<std::mutex> lock(jobs_mutex_);
-    jobs_ended_.wait(lock, [this] { return jobs_running_ == 0; });
-  }
+  folder_watch_.Stop();
+  // The jobs under way read through the host services and post to this window.
+  jobs_.WaitForAll();
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
   if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
   if (slot_cells_ != nullptr) ImageList_Destroy(slot_cells_);
@@ -749,60 +746,10 @@ void RoleMenu::Focus(MenuPlace place) {
   if (const std::optional<MenuControl> id = ControlOf(place)) SetFocus(control(*id));
 }
 
-void RoleMenu::RunOffThread(OffThreadJob job) {
-  {
-    std::lock_guard<std::mutex> lock(jobs_mutex_);
-    ++jobs_running_;
-  }
-  std::thread([this, job = std::move(job)] {
-    auto* then = new std::function<void()>(job());
-    if (!PostMessageW(hwnd_, kJobDone, 0, reinterpret_cast<LPARAM>(then))) delete then;
-    // Told under the lock, so that the menu is not gone before this thread lets go of it.
-    std::lock_guard<std::mutex> lock(jobs_mutex_);
-    --jobs_running_;
-    jobs_ended_.notify_all();
-  }).detach();
-}
+void RoleMenu::RunOffThread(OffThreadJob job) { jobs_.Run(hwnd_, kJobDone, std::move(job)); }
 
 void RoleMenu::WatchFolders(const std::vector<std::string>& folders) {
-  StopWatching();
-  std::vector<HANDLE> waited;
-  for (const std::string& folder : folders) {
-    const HANDLE change =
-        FindFirstChangeNotificationW(Widen(folder).c_str(), FALSE,
-                                     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                                         FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
-    if (change != INVALID_HANDLE_VALUE) waited.push_back(change);
-  }
-  if (waited.empty()) return;
-  watch_stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (watch_stop_ == nullptr) {
-    for (HANDLE change : waited) FindCloseChangeNotification(change);
-    return;
-  }
-  watched_ = waited;
-  waited.push_back(watch_stop_);
-  watcher_ = std::thread([this, waited] {
-    const DWORD count = static_cast<DWORD>(waited.size());
-    for (;;) {
-      const DWORD woken = WaitForMultipleObjects(count, waited.data(), FALSE, INFINITE);
-      // The stop event, or a failure to wait: the watch ends.
-      if (woken >= WAIT_OBJECT_0 + count - 1) return;
-      PostMessageW(hwnd_, kFoldersChanged, 0, 0);
-      if (!FindNextChangeNotification(waited[woken - WAIT_OBJECT_0])) return;
-    }
-  });
-}
-
-void RoleMenu::StopWatching() {
-  if (watcher_.joinable()) {
-    SetEvent(watch_stop_);
-    watcher_.join();
-  }
-  for (HANDLE change : watched_) FindCloseChangeNotification(change);
-  watched_.clear();
-  if (watch_stop_ != nullptr) CloseHandle(watch_stop_);
-  watch_stop_ = nullptr;
+  folder_watch_.Watch(folders, hwnd_, kFoldersChanged);
 }
 
 void RoleMenu::SlotStatesKnown() {

@@ -4,15 +4,13 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/win32/menu_threads.h"
 #include "app/win32/portraits.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
@@ -126,12 +124,11 @@ class RoleMenu : private MenuView {
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
 
   // MenuView: the tiles the filter shows, the chosen tile and slot, the slots' texts, the preview
-  // and the buttons; the keyboard; the player's command; a look on the look's thread.
+  // and the buttons; the keyboard; a command or a look on a thread of its own.
   void ShowState() override;
   void Focus(MenuPlace place) override;
   void RunOffThread(OffThreadJob job) override;
   void WatchFolders(const std::vector<std::string>& folders) override;
-  void StopWatching();
   void SlotStatesKnown() override;
   std::optional<std::string> PickGameFolder() override;
   void CloseWindow() override;
@@ -190,14 +187,8 @@ class RoleMenu : private MenuView {
   /// Set while the controls are changed from the state, whose notices then are not input.
   bool showing_ = false;
 
-  // The session's jobs under way, each on a thread of its own.
-  std::mutex jobs_mutex_;
-  std::condition_variable jobs_ended_;
-  int jobs_running_ = 0;
-  // The folders watched, each by a change notification, and the thread that waits for them.
-  std::vector<HANDLE> watched_;
-  HANDLE watch_stop_ = nullptr;
-  std::thread watcher_;
+  JobThreads jobs_;
+  FolderWatch folder_watch_;
 };
 
 }  // namespace orvanta::win32ui
