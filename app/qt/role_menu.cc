@@ -313,8 +313,15 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
   connect(folder_watcher_, &QFileSystemWatcher::directoryChanged, this,
           [this] { session_.FolderChanged(); });
 
-  auto* title = new QLabel(Text(kMenuTitle), this);
-  title->setObjectName(QStringLiteral("menuTitle"));
+  SetUpWidgets();
+  LayOut();
+  AddRoleTiles();
+  AddSlotChips();
+  ConnectWidgets();
+  ShowState();
+}
+
+void RoleMenu::SetUpWidgets() {
   subtitle_->setObjectName(QStringLiteral("menuSubtitle"));
   // Why the last command stopped, in the subtitle's place while there is a reason.
   stop_reason_->setObjectName(QStringLiteral("reasonLine"));
@@ -382,8 +389,12 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
   status_box_->setObjectName(QStringLiteral("statusLines"));
   status_rows_->setContentsMargins(0, 0, 0, 0);
   status_rows_->setSpacing(2);
+}
 
-  // Layout: a header with the filter, the choice panel beside the tiles, a footer of actions.
+void RoleMenu::LayOut() {
+  // A header with the filter, the choice panel beside the tiles, a footer of actions.
+  auto* title = new QLabel(Text(kMenuTitle), this);
+  title->setObjectName(QStringLiteral("menuTitle"));
   auto* header = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
@@ -458,10 +469,9 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
   layout->addLayout(header);
   layout->addLayout(body, 1);
   layout->addLayout(footer);
+}
 
-  AddRoleTiles();
-  AddSlotChips();
-
+void RoleMenu::ConnectWidgets() {
   setFocusProxy(filter_);
   // The toolkit's own focus chain in the menu's Tab order; keys and the keyboard's place go
   // through the menu.
@@ -493,8 +503,6 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
           [this] { session_.SaveLineupPressed(); });
   connect(apply_lineup_button_, &QPushButton::clicked, this,
           [this] { session_.ApplyLineupPressed(); });
-
-  ShowState();
 }
 
 RoleMenu::~RoleMenu() {

@@ -62,6 +62,13 @@ class RoleMenu : public QWidget, private MenuView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  /// The widgets' names and how each behaves.
+  void SetUpWidgets();
+  /// Where each widget goes: a header with the filter, the choice panel beside the tiles, a
+  /// footer of actions.
+  void LayOut();
+  /// The widgets' events to the session's calls, and the keyboard's order among them.
+  void ConnectWidgets();
   void AddRoleTiles();
   void AddSlotChips();
   /// Whether the chips are those of the slots the menu has now.
