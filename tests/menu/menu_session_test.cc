@@ -42,7 +42,7 @@ class RecordingView : public MenuView {
     questions.push_back(question);
     return true;
   }
-  std::optional<std::string> AskLineupName() override { return std::nullopt; }
+  std::optional<std::string> AskLineupName() override { return lineup_name; }
 
   /// Runs the oldest job, then what it hands back, as a window would.
   void FinishJob() {
@@ -66,6 +66,8 @@ class RecordingView : public MenuView {
   /// The lineup file the user picks to apply; none chosen while empty.
   std::string lineup_file;
   std::vector<std::string> questions;
+  /// The name the user gives a lineup to save; cancelled when none.
+  std::optional<std::string> lineup_name;
 };
 
 // A game folder without slot files: slots 0 to 19, each the game's own.
@@ -312,6 +314,28 @@ TEST_F(MenuSessionTest, ALineupAndALaterSwapCarryTheSameLastName) {
   for (int i = 0; i < 16; ++i) lines += "\r\n";
   lines += "16 \xb0\xa2\xbf\xa8\xc0\xf6\r\n\r\n\r\n\r\n";
   EXPECT_EQ(testing::ReadFile(install_.game() / "mgstringtable.ini"), lines);
+}
+
+TEST_F(MenuSessionTest, ALineupIsRefusedWithItsReasonOrSavedUnderAFileNameWindowsTakes) {
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  session_.StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
+  session_.Drawn();
+  view_.FinishAllJobs();
+
+  view_.lineup_file = (install_.program() / "lineup.txt").string();
+  testing::WriteFile(view_.lineup_file, "3 p99\n");
+  session_.ApplyLineupPressed();
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"阵容文件第 1 行：未知角色：p99"});
+  EXPECT_EQ(session_.texts().StopReasonText(), "中断原因：阵容文件第 1 行：未知角色：p99");
+  EXPECT_TRUE(view_.questions.empty());
+  EXPECT_TRUE(view_.jobs.empty());
+
+  // The characters a Windows file name cannot hold become "_"; the name itself is kept inside.
+  view_.lineup_name = "a/b:c*";
+  session_.SaveLineupPressed();
+  const std::string saved = testing::ReadFile(settings / "lineups" / "a_b_c_.txt");
+  EXPECT_NE(saved.find("name a/b:c*"), std::string::npos) << saved;
+  EXPECT_EQ(session_.SavedLineups(), std::vector<std::string>{"a_b_c_"});
 }
 
 TEST_F(MenuSessionTest, RestoreAllRunsAsACommandAndTheWhereaboutsButtons) {
