@@ -317,8 +317,9 @@ void MenuSession::ApplyLineupPressed() {
   std::string question = FillText(kApplyLineupQuestion, {lineup->name});
   const std::vector<LineupChange> changes =
       PreviewLineup(*lineup, state_.slot_numbers(), state_.slot_states());
-  for (const LineupChange& change : changes) question += "\n" + change.Text();
-  if (changes.empty()) question += std::string("\n") + kLineupChangesNothing;
+  // One line each: the changes, or that there are none.
+  for (const LineupChange& change : changes) question.append("\n").append(change.Text());
+  if (changes.empty()) question.append("\n").append(kLineupChangesNothing);
   if (!view_.ConfirmLineup(question)) return;
   // The slots may have changed while the preview was up: the sequence decides from the folder.
   Run({kApplyLineupCommand, lineup->name},
