@@ -225,6 +225,11 @@ void MenuSession::WhereaboutsLinePressed(const WhereaboutsLine& line) {
   ChangeGameFolder(line.folder);
 }
 
+void MenuSession::Start(std::string refused_reason, std::string settings_folder, GameFinder find) {
+  GameFolderRefused(std::move(refused_reason));
+  StartFindingGames(std::move(settings_folder), std::move(find));
+}
+
 void MenuSession::StartFindingGames(std::string settings_folder, GameFinder find) {
   settings_folder_ = std::move(settings_folder);
   scan_.KeepSeenFilesIn(settings_folder_.empty() ? std::string()

@@ -116,6 +116,9 @@ class MenuSession {
   std::vector<std::string> SavedLineups();
   /// The installed games, as the platform finds them (blocking; run off the window's thread).
   using GameFinder = std::function<std::vector<std::string>()>;
+  /// A window's start, before its first frame: GameFolderRefused with `refused_reason` (empty
+  /// when none), then StartFindingGames.
+  void Start(std::string refused_reason, std::string settings_folder, GameFinder find);
   /// Called once on start, after GameFolderRefused. In a game folder, remembers it; outside one,
   /// reads the remembered folders and finds the installed games off the window's thread, then
   /// opens the folder used last that still holds the game, else the only one found (unless the
