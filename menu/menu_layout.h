@@ -10,6 +10,8 @@ inline constexpr int kClientHeight = 551;
 inline constexpr int kTileWidth = 88;
 inline constexpr int kTileHeight = 112;
 inline constexpr int kTilePortrait = 74;
+/// The choice panel: the chosen role's portrait, name, key and the slot it goes to.
+inline constexpr int kPanelWidth = 238;
 /// The chosen role's portrait in the choice panel.
 inline constexpr int kPreviewPortrait = 100;
 /// A slot's chip, its number over what it holds; twenty slots show as four rows of five.

@@ -12,6 +12,7 @@
 #include "host/failure_texts.h"
 #include "menu/game_choice.h"
 #include "menu/game_slots.h"
+#include "menu/lineup_texts.h"
 #include "menu/lineups.h"
 #include "menu/window_notices.h"
 
@@ -133,10 +134,11 @@ void MenuSession::RestoreAllPressed() {
   Run({kRestoreSlotCommand, ""}, [this] { return RestoreAll(host_, notices_); });
 }
 
-bool MenuSession::RunCommand(ToolState& tool_state, std::string command, std::string argument) {
+bool MenuSession::RunCommand(std::string command, std::string argument) {
   MenuCommand sent{std::move(command), std::move(argument)};
-  return Run(sent, [this, &tool_state, sent] {
-    return RunPlayerCommand(host_, notices_, tool_state, sent.command, sent.argument);
+  // The job is the only one that touches the tool state while it runs: the menu is busy.
+  return Run(sent, [this, sent] {
+    return RunPlayerCommand(host_, notices_, tool_state_, sent.command, sent.argument);
   });
 }
 
@@ -221,6 +223,11 @@ void MenuSession::WhereaboutsLinePressed(const WhereaboutsLine& line) {
   }
   if (state_.busy()) return;
   ChangeGameFolder(line.folder);
+}
+
+void MenuSession::Start(std::string refused_reason, std::string settings_folder, GameFinder find) {
+  GameFolderRefused(std::move(refused_reason));
+  StartFindingGames(std::move(settings_folder), std::move(find));
 }
 
 void MenuSession::StartFindingGames(std::string settings_folder, GameFinder find) {
@@ -312,17 +319,16 @@ void MenuSession::ApplyLineupPressed() {
     return;
   }
   if (lineup->name.empty()) lineup->name = *choice == kLineupFromFile ? *path : *choice;
-  std::vector<std::string> changes;
-  for (const LineupChange& change :
-       PreviewLineup(*lineup, state_.slot_numbers(), state_.slot_states())) {
-    changes.push_back(change.Text());
-  }
-  if (changes.empty()) changes.push_back(kLineupChangesNothing);
-  if (!view_.ConfirmLineup(lineup->name, changes)) return;
+  std::string question = FillText(kApplyLineupQuestion, {lineup->name});
+  const std::vector<LineupChange> changes =
+      PreviewLineup(*lineup, state_.slot_numbers(), state_.slot_states());
+  // One line each: the changes, or that there are none.
+  for (const LineupChange& change : changes) question.append("\n").append(change.Text());
+  if (changes.empty()) question.append("\n").append(kLineupChangesNothing);
+  if (!view_.ConfirmLineup(question)) return;
   // The slots may have changed while the preview was up: the sequence decides from the folder.
-  Run({kApplyLineupCommand, lineup->name}, [this, lineup = *lineup] {
-    return ApplyLineup(host_, notices_, lineup_tool_state_, lineup);
-  });
+  Run({kApplyLineupCommand, lineup->name},
+      [this, lineup = *lineup] { return ApplyLineup(host_, notices_, tool_state_, lineup); });
 }
 
 void MenuSession::SaveLineupPressed() {
@@ -415,7 +421,7 @@ void MenuSession::Send(const std::optional<MenuCommand>& command) {
       return;
     }
   }
-  view_.SendCommand(*command);
+  RunCommand(command->command, command->argument);
 }
 
 void MenuSession::Look(const std::optional<SlotScan::Job>& job) {

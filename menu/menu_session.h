@@ -20,12 +20,12 @@ namespace orvanta {
 struct LineupDialogs {
   std::function<std::optional<std::string>(const std::vector<std::string>&)> choose;
   std::function<std::optional<std::string>()> pick_file;
-  std::function<bool(const std::string&, const std::vector<std::string>&)> confirm;
+  std::function<bool(const std::string&)> confirm;
   std::function<std::optional<std::string>()> ask_name;
 };
 
-/// What a window does for the menu: it draws, moves the keyboard, sends commands to its player,
-/// runs work off its thread and watches folders. It decides nothing itself.
+/// What a window does for the menu: it draws, moves the keyboard, runs work off its thread and
+/// watches folders. It decides nothing itself and runs no command: the session does.
 class MenuView {
  public:
   /// Work for a thread other than the window's; what it returns then runs on the window's thread.
@@ -37,9 +37,6 @@ class MenuView {
   virtual void ShowState() = 0;
   /// Gives the keyboard to the widget of a place of the menu.
   virtual void Focus(MenuPlace place) = 0;
-  /// Sends a command through the player (its FSCommand), which hands it back to
-  /// MenuSession::RunCommand.
-  virtual void SendCommand(const MenuCommand& command) = 0;
   /// Runs the job on a thread of its own (more than one may run at a time) and what it returns
   /// on the window's thread, in the window's event loop.
   virtual void RunOffThread(OffThreadJob job) = 0;
@@ -55,20 +52,15 @@ class MenuView {
   virtual void CloseWindow() = 0;
   /// Lets the user choose a lineup to apply among the saved ones (their names), or
   /// kLineupFromFile; none when cancelled.
-  virtual std::optional<std::string> ChooseLineup(const std::vector<std::string>& /*saved*/) {
-    return std::nullopt;
-  }
+  virtual std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) = 0;
   /// Asks the user for a lineup file to read with the platform's file picker; none when
   /// cancelled.
-  virtual std::optional<std::string> PickLineupFile() { return std::nullopt; }
-  /// Shows the lineup's name and what applying it changes, one line each, with 应用 and 取消;
-  /// true for 应用.
-  virtual bool ConfirmLineup(const std::string& /*name*/,
-                             const std::vector<std::string>& /*changes*/) {
-    return false;
-  }
+  virtual std::optional<std::string> PickLineupFile() = 0;
+  /// Shows the question (the lineup's name, then what applying it changes, one line each) with
+  /// 应用 and 取消; true for 应用.
+  virtual bool ConfirmLineup(const std::string& question) = 0;
   /// Asks the user for the name of the lineup to save; none when cancelled.
-  virtual std::optional<std::string> AskLineupName() { return std::nullopt; }
+  virtual std::optional<std::string> AskLineupName() = 0;
 };
 
 /// The role menu between a window and its rules: takes what the user did, as the window saw it,
@@ -124,6 +116,9 @@ class MenuSession {
   std::vector<std::string> SavedLineups();
   /// The installed games, as the platform finds them (blocking; run off the window's thread).
   using GameFinder = std::function<std::vector<std::string>()>;
+  /// A window's start, before its first frame: GameFolderRefused with `refused_reason` (empty
+  /// when none), then StartFindingGames.
+  void Start(std::string refused_reason, std::string settings_folder, GameFinder find);
   /// Called once on start, after GameFolderRefused. In a game folder, remembers it; outside one,
   /// reads the remembered folders and finds the installed games off the window's thread, then
   /// opens the folder used last that still holds the game, else the only one found (unless the
@@ -131,11 +126,14 @@ class MenuSession {
   /// Every game folder the session switches to from then on is remembered too.
   /// `settings_folder` is UserSettingsFolder(); empty remembers nothing.
   void StartFindingGames(std::string settings_folder, GameFinder find);
-  /// A command of the player, as the window's player hands it on: run by RunPlayerCommand with
-  /// the tool's state off the window's thread; its notices are shown on the window's thread
-  /// once it has run, then the menu says how it ended. False, and nothing runs, while another
-  /// command runs. `tool_state` must outlive the command.
-  bool RunCommand(ToolState& tool_state, std::string command, std::string argument);
+  /// A command of the player (a role key with a slot number, "bzwj", "qdyx", ...): run by
+  /// RunPlayerCommand (DispatchPlayerCommand) with the session's tool state off the window's
+  /// thread; its notices are shown on the window's thread once it has run, then the menu says
+  /// how it ended. False, and nothing runs, while another command runs.
+  bool RunCommand(std::string command, std::string argument);
+  /// The tool's state for the window's lifetime: every command and lineup of this session
+  /// reads and writes this one.
+  const ToolState& tool_state() const { return tool_state_; }
   /// Whether a command runs now.
   bool busy() const { return state_.busy(); }
   /// How a command ended that ran elsewhere than through RunCommand.
@@ -150,7 +148,7 @@ class MenuSession {
  private:
   /// Shows what a key did and sends its command.
   void Apply(const KeyOutcome& outcome);
-  /// Sends a command to the window's player, unless the menu is busy.
+  /// Runs a command the menu chose, unless the menu is busy.
   void Send(const std::optional<MenuCommand>& command);
   /// Runs a command's work off the window's thread: the menu is busy until it has ended, and
   /// the slots are looked at again when it may have changed them.
@@ -185,8 +183,8 @@ class MenuSession {
   std::string settings_folder_;
   std::vector<std::string> found_games_;
   std::string opened_found_game_;
-  /// The state of the lineups applied from this window (the name last written).
-  ToolState lineup_tool_state_;
+  /// The tool's state (the role name last written), shared by commands and lineups.
+  ToolState tool_state_;
   /// Whether a look runs off the window's thread, and the latest one asked for meanwhile.
   bool looking_ = false;
   std::optional<SlotScan::Job> next_look_;

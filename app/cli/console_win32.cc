@@ -19,14 +19,7 @@ void WriteStandardError(const std::string& text) { console::WriteStandardError(t
 }  // namespace orvanta::cli
 
 int wmain(int argc, wchar_t** argv) {
-  // Libraries load from the system's folder only, never from the game folder or the program's
-  // (a DLL planted there). Looked up, since Windows 7 has it only with an update.
-  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  if (const auto set_default_dll_directories =
-          reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
-              GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")))) {
-    set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  }
+  orvanta::console::LoadLibrariesFromSystemFolderOnly();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(orvanta::utf16::Narrow(argv[i]));
   return orvanta::cli::Run(arguments);

@@ -32,4 +32,14 @@ void Write(DWORD which, const std::string& text) {
 void WriteStandardOutput(const std::string& text) { Write(STD_OUTPUT_HANDLE, text); }
 void WriteStandardError(const std::string& text) { Write(STD_ERROR_HANDLE, text); }
 
+void LoadLibrariesFromSystemFolderOnly() {
+  // Looked up, since Windows 7 has it only with an update.
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  if (const auto set_default_dll_directories =
+          reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
+              GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")))) {
+    set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }
+}
+
 }  // namespace orvanta::console

@@ -13,14 +13,12 @@ namespace orvanta {
 Form1::Form1(HostServices& host, NoticeSink& notices, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      host_(host),
       shockwave_flash1_(new RoleMenuControl(host, notices, this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setWindowIcon(AppIcon());
   setFixedSize(kClientWidth, kClientHeight);
   shockwave_flash1_->setObjectName(QStringLiteral("ShockwaveFlash1"));
-  connect(shockwave_flash1_, &RoleMenuControl::FSCommand, this, &Form1::OnFSCommand);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
@@ -40,11 +38,6 @@ void Form1::Load() {
   shockwave_flash1_->resize(outer.width(), outer.height());
   shockwave_flash1_->move(0, 0);
   shockwave_flash1_->setFocus();
-}
-
-void Form1::OnFSCommand(const QString& command, const QString& args) {
-  shockwave_flash1_->menu()->session().RunCommand(state_, command.toStdString(),
-                                                  args.toStdString());
 }
 
 }  // namespace orvanta

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "commands/dispatcher.h"
+#include "commands/notice_sink.h"
 #include "host/host_services.h"
 #include "menu/menu_layout.h"
 
@@ -10,8 +10,8 @@ namespace orvanta {
 
 class RoleMenuControl;
 
-/// The tool's one window: a fixed-size frame around the player control, whose commands it
-/// passes to the dispatcher. It owns the state that lives as long as the tool.
+/// The tool's one window: a fixed-size frame around the player control, whose menu's session
+/// runs the player's commands and owns the state that lives as long as the tool.
 class Form1 : public QWidget {
   Q_OBJECT
 
@@ -19,7 +19,6 @@ class Form1 : public QWidget {
   Form1(HostServices& host, NoticeSink& notices, QWidget* parent = nullptr);
 
   RoleMenuControl* shockwave_flash1() const { return shockwave_flash1_; }
-  const ToolState& state() const { return state_; }
 
  protected:
   /// The first show loads the window, just before it appears.
@@ -28,12 +27,7 @@ class Form1 : public QWidget {
  private:
   /// Caption, then the player's size and position, in that order.
   void Load();
-  /// Passes one command of the player to the dispatcher, through the menu's session, which runs
-  /// it off the window's thread and shows how it ended.
-  void OnFSCommand(const QString& command, const QString& args);
 
-  HostServices& host_;
-  ToolState state_;
   RoleMenuControl* shockwave_flash1_;
   bool loaded_ = false;
 };

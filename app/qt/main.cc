@@ -102,11 +102,10 @@ int main(int argc, char** argv) {
     }
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     orvanta::Form1 window(*host, notices);
-    window.shockwave_flash1()->menu()->session().GameFolderRefused(refused);
     // Outside a game folder the remembered and installed games are looked for off the window's
     // thread; the first frame does not wait for them.
-    window.shockwave_flash1()->menu()->session().StartFindingGames(
-        orvanta::UserSettingsFolder(), [program_folder = host->ProgramFolder()] {
+    window.shockwave_flash1()->menu()->session().Start(
+        refused, orvanta::UserSettingsFolder(), [program_folder = host->ProgramFolder()] {
           return orvanta::FindInstalledGames({program_folder});
         });
     sink.set_dialog_parent(&window);

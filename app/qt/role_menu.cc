@@ -32,7 +32,6 @@
 namespace orvanta {
 namespace {
 
-constexpr int kPanelWidth = 238;
 constexpr std::size_t kSlotChipsShown = 20;
 
 enum ItemRole {
@@ -314,8 +313,15 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
   connect(folder_watcher_, &QFileSystemWatcher::directoryChanged, this,
           [this] { session_.FolderChanged(); });
 
-  auto* title = new QLabel(Text(kMenuTitle), this);
-  title->setObjectName(QStringLiteral("menuTitle"));
+  SetUpWidgets();
+  LayOut();
+  AddRoleTiles();
+  AddSlotChips();
+  ConnectWidgets();
+  ShowState();
+}
+
+void RoleMenu::SetUpWidgets() {
   subtitle_->setObjectName(QStringLiteral("menuSubtitle"));
   // Why the last command stopped, in the subtitle's place while there is a reason.
   stop_reason_->setObjectName(QStringLiteral("reasonLine"));
@@ -383,8 +389,12 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
   status_box_->setObjectName(QStringLiteral("statusLines"));
   status_rows_->setContentsMargins(0, 0, 0, 0);
   status_rows_->setSpacing(2);
+}
 
-  // Layout: a header with the filter, the choice panel beside the tiles, a footer of actions.
+void RoleMenu::LayOut() {
+  // A header with the filter, the choice panel beside the tiles, a footer of actions.
+  auto* title = new QLabel(Text(kMenuTitle), this);
+  title->setObjectName(QStringLiteral("menuTitle"));
   auto* header = new QHBoxLayout;
   auto* titles = new QVBoxLayout;
   titles->setSpacing(0);
@@ -459,10 +469,9 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
   layout->addLayout(header);
   layout->addLayout(body, 1);
   layout->addLayout(footer);
+}
 
-  AddRoleTiles();
-  AddSlotChips();
-
+void RoleMenu::ConnectWidgets() {
   setFocusProxy(filter_);
   // The toolkit's own focus chain in the menu's Tab order; keys and the keyboard's place go
   // through the menu.
@@ -494,8 +503,6 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
           [this] { session_.SaveLineupPressed(); });
   connect(apply_lineup_button_, &QPushButton::clicked, this,
           [this] { session_.ApplyLineupPressed(); });
-
-  ShowState();
 }
 
 RoleMenu::~RoleMenu() {
@@ -671,11 +678,9 @@ std::optional<std::string> RoleMenu::PickLineupFile() {
   return file.toStdString();
 }
 
-bool RoleMenu::ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) {
-  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(name, changes);
-  QString text = Text(FillText(kApplyLineupQuestion, {name}));
-  for (const std::string& change : changes) text += QLatin1Char('\n') + Text(change);
-  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), text, QMessageBox::NoButton,
+bool RoleMenu::ConfirmLineup(const std::string& question) {
+  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(question);
+  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), Text(question), QMessageBox::NoButton,
                   DialogParent());
   const QAbstractButton* apply = box.addButton(Text(kApplyLineupConfirm), QMessageBox::AcceptRole);
   box.addButton(Text(kApplyLineupCancel), QMessageBox::RejectRole);
@@ -713,10 +718,6 @@ MenuPlace RoleMenu::PlaceOf(const QObject* widget) const {
     if (place_widget == widget) return place;
   }
   return MenuPlace::kElsewhere;
-}
-
-void RoleMenu::SendCommand(const MenuCommand& command) {
-  emit CommandChosen(Text(command.command), Text(command.argument));
 }
 
 void RoleMenu::RunOffThread(OffThreadJob job) {

@@ -53,9 +53,6 @@ class RoleMenu : public QWidget, private MenuView {
   void set_lineup_dialogs(LineupDialogs dialogs) { lineup_dialogs_ = std::move(dialogs); }
 
  signals:
-  /// One command of the menu: a role key with a slot number, "hfyb" with a slot number, "bzwj"
-  /// or "qdyx". Connected directly, it has run when the emission returns.
-  void CommandChosen(const QString& command, const QString& argument);
   /// What the slots hold is known and shown.
   void SlotStatesShown();
 
@@ -65,6 +62,13 @@ class RoleMenu : public QWidget, private MenuView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  /// The widgets' names and how each behaves.
+  void SetUpWidgets();
+  /// Where each widget goes: a header with the filter, the choice panel beside the tiles, a
+  /// footer of actions.
+  void LayOut();
+  /// The widgets' events to the session's calls, and the keyboard's order among them.
+  void ConnectWidgets();
   void AddRoleTiles();
   void AddSlotChips();
   /// Whether the chips are those of the slots the menu has now.
@@ -76,10 +80,9 @@ class RoleMenu : public QWidget, private MenuView {
   MenuPlace PlaceOf(const QObject* widget) const;
 
   // MenuView: hidden tiles, the chosen tile and chip, the chips' texts, the preview and the
-  // buttons; the keyboard; the player's command; a look on the look's thread.
+  // buttons; the keyboard; a command or a look on the look's thread.
   void ShowState() override;
   void Focus(MenuPlace place) override;
-  void SendCommand(const MenuCommand& command) override;
   void RunOffThread(OffThreadJob job) override;
   void WatchFolders(const std::vector<std::string>& folders) override;
   void SlotStatesKnown() override { emit SlotStatesShown(); }
@@ -87,7 +90,7 @@ class RoleMenu : public QWidget, private MenuView {
   void CloseWindow() override;
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
   std::optional<std::string> PickLineupFile() override;
-  bool ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) override;
+  bool ConfirmLineup(const std::string& question) override;
   std::optional<std::string> AskLineupName() override;
   /// The lines about where the tool stands, each with its button, made again when they change.
   void ShowStatusLines();

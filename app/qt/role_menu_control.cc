@@ -6,7 +6,6 @@ namespace orvanta {
 
 RoleMenuControl::RoleMenuControl(HostServices& host, NoticeSink& notices, QWidget* parent)
     : QWidget(parent), menu_(new RoleMenu(host, notices, this)) {
-  connect(menu_, &RoleMenu::CommandChosen, this, &RoleMenuControl::FSCommand);
   setFocusProxy(menu_);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QWidget>
 #include <string>
 
@@ -11,8 +10,8 @@ namespace orvanta {
 
 class RoleMenu;
 
-/// The main window's control that holds the role menu and passes on each command the menu sends,
-/// as FSCommand.
+/// The main window's player control: it holds the role menu, whose session runs the commands the
+/// player chooses.
 class RoleMenuControl : public QWidget {
   Q_OBJECT
 
@@ -22,9 +21,6 @@ class RoleMenuControl : public QWidget {
   RoleMenuControl(HostServices& host, NoticeSink& notices, QWidget* parent = nullptr);
 
   RoleMenu* menu() const { return menu_; }
-
- signals:
-  void FSCommand(const QString& command, const QString& args);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -81,18 +81,14 @@ RECT WorkAreaNear(const RECT& place) {
 
 }  // namespace
 
-RoleMenuControl::RoleMenuControl(HostServices& host, NoticeSink& notices, HWND parent,
-                                 FSCommandHandler on_fs_command) {
+RoleMenuControl::RoleMenuControl(HostServices& host, NoticeSink& notices, HWND parent) {
   RegisterWindowClass(kPlayerClass, WindowProc, false);
   // Its place and size as designed; the window sets both when it loads.
   hwnd_ =
       CreateWindowExW(WS_EX_CONTROLPARENT, kPlayerClass, L"ShockwaveFlash1",
                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, Scale(kClientWidth, 96),
                       Scale(kClientHeight, 96), parent, nullptr, GetModuleHandleW(nullptr), this);
-  menu_ = std::make_unique<RoleMenu>(
-      host, notices, hwnd_, [on_fs_command = std::move(on_fs_command)](const MenuCommand& command) {
-        on_fs_command(command.command, command.argument);
-      });
+  menu_ = std::make_unique<RoleMenu>(host, notices, hwnd_);
   FitMenuToVisibleArea();
 }
 
@@ -125,7 +121,7 @@ LRESULT CALLBACK RoleMenuControl::WindowProc(HWND window, UINT message, WPARAM w
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-Form1::Form1(HostServices& host, NoticeSink& notices) : host_(host) {
+Form1::Form1(HostServices& host, NoticeSink& notices) {
   RegisterWindowClass(kFormClass, WindowProc, true);
   // Centred on the primary monitor's work area, sized for that monitor's dpi (scaled down to fit
   // its work area).
@@ -145,9 +141,7 @@ Form1::Form1(HostServices& host, NoticeSink& notices) : host_(host) {
     const SIZE own = FrameSize(layout_dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, own.cx, own.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  shockwave_flash1_ = std::make_unique<RoleMenuControl>(
-      host_, notices, hwnd_,
-      [this](const std::string& command, const std::string& args) { OnFSCommand(command, args); });
+  shockwave_flash1_ = std::make_unique<RoleMenuControl>(host, notices, hwnd_);
   if (layout_dpi_ != DpiOf(hwnd_)) shockwave_flash1_->menu().SetDpi(layout_dpi_);
   Load();
 }
@@ -167,10 +161,6 @@ void Form1::Load() {
   SetWindowPos(player, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(player, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void Form1::OnFSCommand(const std::string& command, const std::string& args) {
-  shockwave_flash1_->menu().session().RunCommand(state_, command, args);
 }
 
 bool Form1::PreTranslateMessage(const MSG& message) {

@@ -2,12 +2,11 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/win32/role_menu.h"
-#include "commands/dispatcher.h"
+#include "commands/notice_sink.h"
 #include "host/host_services.h"
 #include "menu/menu_layout.h"
 
@@ -16,14 +15,11 @@ namespace orvanta::win32ui {
 /// The icon in the program's resources.
 inline constexpr int kIconResource = 1;
 
-/// The main window's control that holds the role menu and passes on each command the menu sends,
-/// as FSCommand.
+/// The main window's player control: it holds the role menu, whose session runs the commands the
+/// player chooses.
 class RoleMenuControl {
  public:
-  using FSCommandHandler = std::function<void(const std::string& command, const std::string& args)>;
-
-  RoleMenuControl(HostServices& host, NoticeSink& notices, HWND parent,
-                  FSCommandHandler on_fs_command);
+  RoleMenuControl(HostServices& host, NoticeSink& notices, HWND parent);
   ~RoleMenuControl();
   RoleMenuControl(const RoleMenuControl&) = delete;
   RoleMenuControl& operator=(const RoleMenuControl&) = delete;
@@ -41,8 +37,8 @@ class RoleMenuControl {
   std::unique_ptr<RoleMenu> menu_;
 };
 
-/// The tool's one window: a fixed frame with a close button only around the player control,
-/// whose commands it passes to the dispatcher. It owns the state that lives as long as the tool.
+/// The tool's one window: a fixed frame with a close button only around the player control, whose
+/// menu's session runs the player's commands and owns the state that lives as long as the tool.
 class Form1 {
  public:
   /// Makes and loads the window, not yet shown. COM must be initialised on this thread.
@@ -53,7 +49,6 @@ class Form1 {
 
   HWND hwnd() const { return hwnd_; }
   RoleMenuControl& shockwave_flash1() { return *shockwave_flash1_; }
-  const ToolState& state() const { return state_; }
   UINT layout_dpi() const { return layout_dpi_; }
 
   /// The menu's keys, before a message of the window's thread is translated; true when used.
@@ -64,12 +59,7 @@ class Form1 {
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   /// Caption, then the player's size and position, in that order.
   void Load();
-  /// Passes one command of the player to the dispatcher, through the menu's session, which runs
-  /// it off the window's thread and shows how it ended.
-  void OnFSCommand(const std::string& command, const std::string& args);
 
-  HostServices& host_;
-  ToolState state_;
   HWND hwnd_ = nullptr;
   /// The dpi the menu is laid out at: the monitor's, or less where the window would not fit.
   UINT layout_dpi_ = 96;

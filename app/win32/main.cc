@@ -48,14 +48,7 @@ void WriteToConsoleOrBox(const std::string& text) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
-  // Libraries load from the system's folder only, never from the game folder or the program's
-  // (a DLL planted there). Looked up, since Windows 7 has it only with an update.
-  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  if (const auto set_default_dll_directories =
-          reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
-              GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")))) {
-    set_default_dll_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-  }
+  orvanta::console::LoadLibrariesFromSystemFolderOnly();
   using namespace orvanta::win32ui;
   std::vector<std::string> arguments;
   int count = 0;
@@ -83,7 +76,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     // the game folder.
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     Form1 window(*host, notices);
-    window.shockwave_flash1().menu().session().GameFolderRefused(refused);
+    // The game folder is remembered, or outside one the remembered and installed games are
+    // looked for, off the window's thread: the first frame does not wait for them. Before the
+    // message loop, which starts the first look at the slots, as that look keeps what it learns
+    // in the settings folder.
+    window.shockwave_flash1().menu().session().Start(
+        refused, orvanta::UserSettingsFolder(), [program_folder = host->ProgramFolder()] {
+          return orvanta::FindInstalledGames({program_folder});
+        });
     sink.set_owner(window.hwnd());
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.
@@ -94,14 +94,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     ShowWindow(window.hwnd(), show_command == SW_SHOWDEFAULT ? SW_SHOWNORMAL : show_command);
     UpdateWindow(window.hwnd());
     if (!FirstFrameProbeEnded(window.hwnd())) {
-      // Once the first frame is drawn: the game folder is remembered, or outside one the
-      // remembered and installed games are looked for, off the window's thread. Before the
-      // message loop, which starts the first look at the slots, as that look keeps what it learns
-      // in the settings folder.
-      window.shockwave_flash1().menu().session().StartFindingGames(
-          orvanta::UserSettingsFolder(), [program_folder = host->ProgramFolder()] {
-            return orvanta::FindInstalledGames({program_folder});
-          });
       MSG message;
       while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (window.PreTranslateMessage(message)) continue;

@@ -6,7 +6,6 @@
 #include <array>
 #include <memory>
 
-#include "app/win32/name_dialog.h"
 #include "menu/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
@@ -40,7 +39,7 @@ constexpr int kStatusWidth = 471;
 constexpr int kStatusButtonPadding = 12;
 constexpr int kStatusButtonMinWidth = 96;
 // The choice panel on the left, framed by an etched line.
-constexpr RECT kPanel{16, 70, 16 + 238, 70 + 428};
+constexpr RECT kPanel{16, 70, 16 + kPanelWidth, 70 + 428};
 
 struct Placement {
   MenuControl id;
@@ -137,11 +136,8 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent, CommandHandler on_command)
-    : host_(host),
-      session_(host, notices, *this),
-      on_command_(std::move(on_command)),
-      dpi_(DpiOf(parent)) {
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent)
+    : host_(host), session_(host, notices, *this), dpi_(DpiOf(parent)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -162,12 +158,9 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent, Command
 }
 
 RoleMenu::~RoleMenu() {
-  StopWatching();
-  {
-    // The jobs under way read through the host services and post to this window.
-    std::unique_lock<std::mutex> lock(jobs_mutex_);
-    jobs_ended_.wait(lock, [this] { return jobs_running_ == 0; });
-  }
+  folder_watch_.Stop();
+  // The jobs under way read through the host services and post to this window.
+  jobs_.WaitForAll();
   if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
   if (tile_images_ != nullptr) ImageList_Destroy(tile_images_);
   if (slot_cells_ != nullptr) ImageList_Destroy(slot_cells_);
@@ -321,16 +314,6 @@ void RoleMenu::SetDpi(UINT dpi) {
   ShowState();
 }
 
-GdiObject RoleMenu::RolePicture(std::size_t role, int size) {
-  GdiObject picture;
-  if (portraits_shown_) {
-    picture = painter_.Decode(ReadRolePortrait(host_, state().roles()[role]), size);
-  }
-  if (picture.get() == nullptr)
-    picture = PortraitPainter::Placeholder(static_cast<int>(role), size);
-  return picture;
-}
-
 void RoleMenu::BuildTileImages() {
   const int size = Scale(kTilePortrait, dpi_);
   // Before the portraits are shown the list holds no picture, but its size lays the tiles out
@@ -362,125 +345,6 @@ void RoleMenu::ShowPortraits() {
   InvalidateRect(control(kRoleGridControl), nullptr, TRUE);
   previews_.clear();
   InvalidateRect(control(kPortraitControl), nullptr, FALSE);
-}
-
-void RoleMenu::BuildSlotCells() {
-  // An empty image list of a chip's width sizes the items' icons, low enough that an item with
-  // its one line of text stays inside its cell; the spacing makes each cell a chip.
-  const int width = Scale(kSlotChipWidth, dpi_);
-  const int height = Scale(kSlotChipHeight, dpi_);
-  HIMAGELIST cells = ImageList_Create(width - Scale(4, dpi_), Scale(8, dpi_), ILC_COLOR32, 0, 0);
-  HWND slots = control(kSlotListControl);
-  ListView_SetImageList(slots, cells, LVSIL_NORMAL);
-  ListView_SetIconSpacing(slots, width, height);
-  if (slot_cells_ != nullptr) ImageList_Destroy(slot_cells_);
-  slot_cells_ = cells;
-  ListView_Arrange(slots, LVA_DEFAULT);
-}
-
-RECT RoleMenu::SlotChipRect(int item) const {
-  // The chip fills its cell: the item's bounds start at the cell's top, and its icon is centred
-  // in it. The icon itself sits a few pixels lower (4 in Wine's list view): a chip drawn from
-  // there would overlap the cell below and be cut off at the bottom of the last row.
-  HWND slots = control(kSlotListControl);
-  RECT icon{}, bounds{};
-  ListView_GetItemRect(slots, item, &icon, LVIR_ICON);
-  ListView_GetItemRect(slots, item, &bounds, LVIR_BOUNDS);
-  const int width = Scale(kSlotChipWidth, dpi_);
-  const int height = Scale(kSlotChipHeight, dpi_);
-  const int left = (icon.left + icon.right - width) / 2;
-  const int top = std::min(bounds.top, icon.top);
-  return RECT{left + 1, top + 1, left + width - 1, top + height - 1};
-}
-
-void RoleMenu::DrawSlotChip(HDC dc, int item) {
-  if (item < 0 || static_cast<std::size_t>(item) >= state().slot_numbers().size()) return;
-  const auto slot = static_cast<std::size_t>(item);
-  HWND slots = control(kSlotListControl);
-  // The chosen chip in the system's highlight colour, whether or not the list has the keyboard.
-  const bool chosen = state().chosen_slot() == slot;
-  const bool named = state().IsNamedSlot(slot);
-  RECT chip = SlotChipRect(item);
-  const COLORREF fill = GetSysColor(chosen ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-  const COLORREF ink = GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
-  const COLORREF edge = named ? RGB(0xc8, 0x8a, 0x1a) : GetSysColor(COLOR_BTNSHADOW);
-  GdiObject brush(CreateSolidBrush(fill));
-  GdiObject pen(CreatePen(PS_SOLID, named ? Scale(2, dpi_) : 1, edge));
-  HGDIOBJ old_brush = SelectObject(dc, brush.get());
-  HGDIOBJ old_pen = SelectObject(dc, pen.get());
-  const int round = Scale(8, dpi_);
-  RoundRect(dc, chip.left, chip.top, chip.right, chip.bottom, round, round);
-  SelectObject(dc, old_pen);
-  SelectObject(dc, old_brush);
-
-  const int old_mode = SetBkMode(dc, TRANSPARENT);
-  const COLORREF old_color = SetTextColor(dc, ink);
-  RECT number = chip;
-  number.bottom = (chip.top + chip.bottom) / 2 + Scale(1, dpi_);
-  HGDIOBJ old_font = SelectObject(dc, bold_font_.get());
-  const std::wstring number_text = Widen(texts().SlotNumberText(slot));
-  DrawTextW(dc, number_text.c_str(), -1, &number,
-            DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
-  RECT content = chip;
-  content.top = number.bottom;
-  InflateRect(&content, -Scale(2, dpi_), 0);
-  SelectObject(dc, small_font_.get());
-  const std::wstring content_text = Widen(texts().SlotContentText(slot));
-  DrawTextWithFallback(dc, content_text, content,
-                       DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS,
-                       small_fallback_font_.font());
-  SelectObject(dc, old_font);
-  SetTextColor(dc, old_color);
-  SetBkMode(dc, old_mode);
-  if (chosen && GetFocus() == slots) {
-    RECT focus = chip;
-    InflateRect(&focus, -Scale(3, dpi_), -Scale(3, dpi_));
-    DrawFocusRect(dc, &focus);
-  }
-}
-
-void RoleMenu::FrameChosenTile(HDC dc, int item) {
-  // The chosen tile framed in the system's highlight colour, whether or not the grid has the
-  // keyboard: the list view's own mark of a chosen item without the focus is a faint grey.
-  RECT bounds{};
-  if (!ListView_GetItemRect(control(kRoleGridControl), item, &bounds, LVIR_BOUNDS)) return;
-  const int thickness = Scale(3, dpi_);
-  GdiObject brush(CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT)));
-  for (int i = 0; i < thickness; ++i) {
-    FrameRect(dc, &bounds, static_cast<HBRUSH>(brush.get()));
-    InflateRect(&bounds, -1, -1);
-  }
-}
-
-LRESULT RoleMenu::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
-  const int id = static_cast<int>(draw.nmcd.hdr.idFrom);
-  switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-      return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-      if (id == kSlotListControl) {
-        DrawSlotChip(draw.nmcd.hdc, static_cast<int>(draw.nmcd.dwItemSpec));
-        return CDRF_SKIPDEFAULT;
-      }
-      {
-        // The name of a role the library lacks in grey.
-        const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
-        if (row < grid_roles_.size() && !state().IsAvailable(grid_roles_[row])) {
-          draw.clrText = GetSysColor(COLOR_GRAYTEXT);
-          return CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
-        }
-      }
-      return CDRF_NOTIFYPOSTPAINT;
-    case CDDS_ITEMPOSTPAINT: {
-      const int item = static_cast<int>(draw.nmcd.dwItemSpec);
-      if (ListView_GetItemState(control(kRoleGridControl), item, LVIS_SELECTED)) {
-        FrameChosenTile(draw.nmcd.hdc, item);
-      }
-      return CDRF_DODEFAULT;
-    }
-    default:
-      return CDRF_DODEFAULT;
-  }
 }
 
 void RoleMenu::FillRoleGrid() {
@@ -642,174 +506,16 @@ int RoleMenu::ButtonWidthFor(const std::string& text) const {
                     Scale(kStatusButtonMinWidth, dpi_), Scale(kStatusWidth / 2, dpi_));
 }
 
-std::optional<std::string> RoleMenu::PickGameFolder() {
-  if (folder_picker_) return folder_picker_();
-  return PickFolder(GetAncestor(hwnd_, GA_ROOT), kChooseGameFolderAction);
-}
-
-std::optional<std::string> RoleMenu::ChooseLineup(const std::vector<std::string>& saved) {
-  if (lineup_dialogs_.choose) return lineup_dialogs_.choose(saved);
-  HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return std::nullopt;
-  // Item ids from 1: TrackPopupMenu returns 0 when nothing was chosen.
-  for (std::size_t i = 0; i < saved.size(); ++i) {
-    AppendMenuW(menu, MF_STRING, i + 1, Widen(saved[i]).c_str());
-  }
-  if (!saved.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu, MF_STRING, saved.size() + 1, Widen(kLineupFromFile).c_str());
-  RECT button{};
-  GetWindowRect(control(kApplyLineupButtonControl), &button);
-  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY,
-                                                     button.left, button.top, 0, hwnd_, nullptr));
-  DestroyMenu(menu);
-  if (chosen <= 0) return std::nullopt;
-  const auto index = static_cast<std::size_t>(chosen - 1);
-  return index < saved.size() ? saved[index] : std::string(kLineupFromFile);
-}
-
-std::optional<std::string> RoleMenu::PickLineupFile() {
-  if (lineup_dialogs_.pick_file) return lineup_dialogs_.pick_file();
-  return PickFile(GetAncestor(hwnd_, GA_ROOT), kApplyLineupButton);
-}
-
-bool RoleMenu::ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) {
-  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(name, changes);
-  std::string text = FillText(kApplyLineupQuestion, {name});
-  for (const std::string& change : changes) text += "\n" + change;
-  return MessageBoxW(GetAncestor(hwnd_, GA_ROOT), Widen(text).c_str(), Widen(kNoticeTitle).c_str(),
-                     MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-}
-
-std::optional<std::string> RoleMenu::AskLineupName() {
-  if (lineup_dialogs_.ask_name) return lineup_dialogs_.ask_name();
-  return AskName(GetAncestor(hwnd_, GA_ROOT), kSaveLineupButton, kLineupNameQuestion);
-}
-
 void RoleMenu::CloseWindow() { PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0); }
-
-HBITMAP RoleMenu::PreviewPicture(std::size_t role) {
-  auto found = previews_.find(role);
-  if (found == previews_.end()) {
-    found = previews_.emplace(role, RolePicture(role, Scale(kPreviewPortrait, dpi_))).first;
-  }
-  return found->second.bitmap();
-}
-
-void RoleMenu::DrawPreview(const DRAWITEMSTRUCT& item) {
-  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  const std::optional<std::size_t> role = state().PreviewRole();
-  if (!role) return;
-  HBITMAP picture = PreviewPicture(*role);
-  HDC source = CreateCompatibleDC(item.hDC);
-  HGDIOBJ old = SelectObject(source, picture);
-  BITMAP size{};
-  GetObjectW(picture, sizeof size, &size);
-  BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, size.bmWidth, size.bmHeight, source, 0, 0,
-         SRCCOPY);
-  SelectObject(source, old);
-  DeleteDC(source);
-}
-
-void RoleMenu::DrawSlotContent(const DRAWITEMSTRUCT& item) {
-  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  const int old_mode = SetBkMode(item.hDC, TRANSPARENT);
-  const COLORREF old_color = SetTextColor(item.hDC, GetSysColor(COLOR_WINDOWTEXT));
-  HGDIOBJ old_font = SelectObject(item.hDC, text_font_.get());
-  DrawTextWithFallback(item.hDC, Widen(WindowText(item.hwndItem)), item.rcItem,
-                       DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX, text_fallback_font_.font());
-  SelectObject(item.hDC, old_font);
-  SetTextColor(item.hDC, old_color);
-  SetBkMode(item.hDC, old_mode);
-}
-
-COLORREF RoleMenu::LineColor(int id) const {
-  // Why the last command stopped, what a swap will remove and the problems of where the tool
-  // stands in red, its warnings in brown.
-  if (id == kStopReasonControl || id == kSwapWarningControl) return RGB(0xc0, 0x20, 0x20);
-  const int row = id - kStatusLineControl;
-  if (row >= 0 && row < kStatusLineRoom && static_cast<std::size_t>(row) < shown_lines_.size()) {
-    const WhereaboutsLevel level = shown_lines_[static_cast<std::size_t>(row)].level;
-    if (level == WhereaboutsLevel::kProblem) return RGB(0xc0, 0x20, 0x20);
-    if (level == WhereaboutsLevel::kWarning) return RGB(0x9a, 0x5b, 0x00);
-  }
-  return GetSysColor(COLOR_WINDOWTEXT);
-}
-
-void RoleMenu::DrawElidedLine(const DRAWITEMSTRUCT& item) {
-  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  const int old_mode = SetBkMode(item.hDC, TRANSPARENT);
-  const COLORREF old_color = SetTextColor(item.hDC, LineColor(static_cast<int>(item.CtlID)));
-  HGDIOBJ old_font = SelectObject(item.hDC, text_font_.get());
-  const std::wstring shown =
-      ElideMiddle(item.hDC, Widen(WindowText(item.hwndItem)), item.rcItem.right - item.rcItem.left);
-  DrawTextWithFallback(item.hDC, shown, item.rcItem,
-                       DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
-                       text_fallback_font_.font());
-  SelectObject(item.hDC, old_font);
-  SetTextColor(item.hDC, old_color);
-  SetBkMode(item.hDC, old_mode);
-}
 
 void RoleMenu::Focus(MenuPlace place) {
   if (const std::optional<MenuControl> id = ControlOf(place)) SetFocus(control(*id));
 }
 
-void RoleMenu::SendCommand(const MenuCommand& command) { on_command_(command); }
-
-void RoleMenu::RunOffThread(OffThreadJob job) {
-  {
-    std::lock_guard<std::mutex> lock(jobs_mutex_);
-    ++jobs_running_;
-  }
-  std::thread([this, job = std::move(job)] {
-    auto* then = new std::function<void()>(job());
-    if (!PostMessageW(hwnd_, kJobDone, 0, reinterpret_cast<LPARAM>(then))) delete then;
-    // Told under the lock, so that the menu is not gone before this thread lets go of it.
-    std::lock_guard<std::mutex> lock(jobs_mutex_);
-    --jobs_running_;
-    jobs_ended_.notify_all();
-  }).detach();
-}
+void RoleMenu::RunOffThread(OffThreadJob job) { jobs_.Run(hwnd_, kJobDone, std::move(job)); }
 
 void RoleMenu::WatchFolders(const std::vector<std::string>& folders) {
-  StopWatching();
-  std::vector<HANDLE> waited;
-  for (const std::string& folder : folders) {
-    const HANDLE change =
-        FindFirstChangeNotificationW(Widen(folder).c_str(), FALSE,
-                                     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
-                                         FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
-    if (change != INVALID_HANDLE_VALUE) waited.push_back(change);
-  }
-  if (waited.empty()) return;
-  watch_stop_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (watch_stop_ == nullptr) {
-    for (HANDLE change : waited) FindCloseChangeNotification(change);
-    return;
-  }
-  watched_ = waited;
-  waited.push_back(watch_stop_);
-  watcher_ = std::thread([this, waited] {
-    const DWORD count = static_cast<DWORD>(waited.size());
-    for (;;) {
-      const DWORD woken = WaitForMultipleObjects(count, waited.data(), FALSE, INFINITE);
-      // The stop event, or a failure to wait: the watch ends.
-      if (woken >= WAIT_OBJECT_0 + count - 1) return;
-      PostMessageW(hwnd_, kFoldersChanged, 0, 0);
-      if (!FindNextChangeNotification(waited[woken - WAIT_OBJECT_0])) return;
-    }
-  });
-}
-
-void RoleMenu::StopWatching() {
-  if (watcher_.joinable()) {
-    SetEvent(watch_stop_);
-    watcher_.join();
-  }
-  for (HANDLE change : watched_) FindCloseChangeNotification(change);
-  watched_.clear();
-  if (watch_stop_ != nullptr) CloseHandle(watch_stop_);
-  watch_stop_ = nullptr;
+  folder_watch_.Watch(folders, hwnd_, kFoldersChanged);
 }
 
 void RoleMenu::SlotStatesKnown() {

@@ -4,15 +4,13 @@
 // After windows.h, which it needs.
 #include <commctrl.h>
 
-#include <condition_variable>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/win32/menu_threads.h"
 #include "app/win32/portraits.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
@@ -57,8 +55,6 @@ enum MenuControl : int {
 /// and draws what it says.
 class RoleMenu : private MenuView {
  public:
-  /// Receives each command the menu sends; it has run when the call returns.
-  using CommandHandler = std::function<void(const MenuCommand&)>;
   /// Told each time what the slots hold is known and shown.
   using SlotStatesHandler = std::function<void()>;
 
@@ -66,7 +62,7 @@ class RoleMenu : private MenuView {
   /// folder, through the host services; what the slots hold is looked at on a thread of its
   /// own and posted back, so the menu never waits for it. What the menu and its commands tell
   /// the player goes to `notices`. COM must be initialised.
-  RoleMenu(HostServices& host, NoticeSink& notices, HWND parent, CommandHandler on_command);
+  RoleMenu(HostServices& host, NoticeSink& notices, HWND parent);
   /// Waits for a look at the slots still under way, which reads through the host services.
   ~RoleMenu();
   RoleMenu(const RoleMenu&) = delete;
@@ -128,19 +124,17 @@ class RoleMenu : private MenuView {
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);
 
   // MenuView: the tiles the filter shows, the chosen tile and slot, the slots' texts, the preview
-  // and the buttons; the keyboard; the player's command; a look on the look's thread.
+  // and the buttons; the keyboard; a command or a look on a thread of its own.
   void ShowState() override;
   void Focus(MenuPlace place) override;
-  void SendCommand(const MenuCommand& command) override;
   void RunOffThread(OffThreadJob job) override;
   void WatchFolders(const std::vector<std::string>& folders) override;
-  void StopWatching();
   void SlotStatesKnown() override;
   std::optional<std::string> PickGameFolder() override;
   void CloseWindow() override;
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
   std::optional<std::string> PickLineupFile() override;
-  bool ConfirmLineup(const std::string& name, const std::vector<std::string>& changes) override;
+  bool ConfirmLineup(const std::string& question) override;
   std::optional<std::string> AskLineupName() override;
   /// The lines about where the tool stands, each with its button when it has one.
   void ShowStatusLines();
@@ -163,7 +157,6 @@ class RoleMenu : private MenuView {
 
   HostServices& host_;
   MenuSession session_;
-  CommandHandler on_command_;
   SlotStatesHandler on_slot_states_shown_;
   FolderPicker folder_picker_;
   LineupDialogs lineup_dialogs_;
@@ -194,14 +187,8 @@ class RoleMenu : private MenuView {
   /// Set while the controls are changed from the state, whose notices then are not input.
   bool showing_ = false;
 
-  // The session's jobs under way, each on a thread of its own.
-  std::mutex jobs_mutex_;
-  std::condition_variable jobs_ended_;
-  int jobs_running_ = 0;
-  // The folders watched, each by a change notification, and the thread that waits for them.
-  std::vector<HANDLE> watched_;
-  HANDLE watch_stop_ = nullptr;
-  std::thread watcher_;
+  JobThreads jobs_;
+  FolderWatch folder_watch_;
 };
 
 }  // namespace orvanta::win32ui

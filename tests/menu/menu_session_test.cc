@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "menu/lineup_texts.h"
 #include "menu/window_notices.h"
 #include "tests/test_support.h"
 
@@ -19,30 +20,30 @@ using testing::RecordingHost;
 using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 
-// A window that records what the menu tells it, keeps the jobs it is given until the test runs
-// them, and whose player hands each command back to the session, as the windows' players do.
+// A window that records what the menu tells it and keeps the jobs it is given (the session's
+// commands and looks) until the test runs them.
 class RecordingView : public MenuView {
  public:
   void ShowState() override { ++drawn; }
   void Focus(MenuPlace place) override { focused.push_back(place); }
-  void SendCommand(const MenuCommand& command) override {
-    sent.push_back(command);
-    if (runs_commands) session->RunCommand(tool_state, command.command, command.argument);
-  }
   void RunOffThread(OffThreadJob job) override { jobs.push_back(std::move(job)); }
   void WatchFolders(const std::vector<std::string>& folders) override { watched = folders; }
   void SlotStatesKnown() override { ++states_known; }
   std::optional<std::string> PickGameFolder() override { return TakeFirst(folders); }
   void CloseWindow() override { ++closed; }
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& /*saved*/) override {
-    return TakeFirst(lineups_chosen);
+    if (!lineups_chosen.empty()) return TakeFirst(lineups_chosen);
+    return lineup_file.empty() ? std::nullopt : std::optional<std::string>(kLineupFromFile);
   }
-  bool ConfirmLineup(const std::string& name,
-                     const std::vector<std::string>& /*changes*/) override {
-    lineups_confirmed.push_back(name);
-    return false;
+  std::optional<std::string> PickLineupFile() override { return lineup_file; }
+  bool ConfirmLineup(const std::string& question) override {
+    questions.push_back(question);
+    return confirm_lineups;
   }
-  std::optional<std::string> AskLineupName() override { return TakeFirst(lineup_names); }
+  std::optional<std::string> AskLineupName() override {
+    if (!lineup_names.empty()) return TakeFirst(lineup_names);
+    return lineup_name;
+  }
 
   /// Runs the oldest job, then what it hands back, as a window would.
   void FinishJob() {
@@ -55,23 +56,24 @@ class RecordingView : public MenuView {
     while (!jobs.empty()) FinishJob();
   }
 
-  MenuSession* session = nullptr;
-  bool runs_commands = true;
-  ToolState tool_state;
   int drawn = 0;
   std::vector<MenuPlace> focused;
-  std::vector<MenuCommand> sent;
   std::deque<MenuView::OffThreadJob> jobs;
   std::vector<std::string> watched;
   int states_known = 0;
   /// What the folder picker gives, in turn; cancelled once they are used up.
   std::deque<std::string> folders;
   int closed = 0;
-  /// What the lineup dialogs give, in turn (the saved lineup chosen, the name to save under);
-  /// cancelled once they are used up. The preview is always cancelled, its name recorded.
+  /// The lineup file the user picks to apply; none chosen while empty.
+  std::string lineup_file;
+  /// The questions before a lineup is applied, and the answer to each.
+  std::vector<std::string> questions;
+  bool confirm_lineups = true;
+  /// The name the user gives a lineup to save; cancelled when none.
+  std::optional<std::string> lineup_name;
+  /// Saved lineups chosen and names to save under, in turn, before the two above.
   std::deque<std::string> lineups_chosen;
   std::deque<std::string> lineup_names;
-  std::vector<std::string> lineups_confirmed;
 
  private:
   static std::optional<std::string> TakeFirst(std::deque<std::string>& answers) {
@@ -85,9 +87,7 @@ class RecordingView : public MenuView {
 // A game folder without slot files: slots 0 to 19, each the game's own.
 class MenuSessionTest : public ::testing::Test {
  protected:
-  MenuSessionTest() : host_(install_.program().string()), cwd_(install_.game()) {
-    view_.session = &session_;
-  }
+  MenuSessionTest() : host_(install_.program().string()), cwd_(install_.game()) {}
 
   FakeInstall install_;
   RecordingHost host_;
@@ -117,9 +117,8 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
   }
   EXPECT_EQ(view_.focused, (std::vector<MenuPlace>{MenuPlace::kTiles, MenuPlace::kSlots,
                                                    MenuPlace::kSlots, MenuPlace::kSwap}));
-  EXPECT_TRUE(view_.sent.empty());
+  EXPECT_TRUE(view_.jobs.empty());
   EXPECT_TRUE(session_.KeyPressed(MenuKey::kEnter, false));
-  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"p25", "0"}}));
   ASSERT_EQ(view_.jobs.size(), 1u);  // The swap, not yet run.
 
   // While it runs: busy, the slots unknown, no second command, and the menu answers.
@@ -128,8 +127,7 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
   EXPECT_EQ(session_.state().slot_state(0), nullptr);
   EXPECT_TRUE(session_.KeyPressed(MenuKey::kCtrlEnter, false));
   session_.ButtonPressed(MenuPlace::kSwap);
-  EXPECT_FALSE(session_.RunCommand(view_.tool_state, "p7", "3"));
-  EXPECT_EQ(view_.sent.size(), 1u);
+  EXPECT_FALSE(session_.RunCommand("p7", "3"));
   EXPECT_EQ(view_.jobs.size(), 1u);
   session_.FolderChanged();  // The swap looks once it has run.
   EXPECT_EQ(view_.jobs.size(), 1u);
@@ -140,7 +138,7 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
   EXPECT_FALSE(session_.busy());
   EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(session_.texts().StopReasonText(), "");
-  EXPECT_EQ(view_.tool_state.last_role_name, "阿卡丽");
+  EXPECT_EQ(session_.tool_state().last_role_name, "阿卡丽");
   ASSERT_EQ(view_.jobs.size(), 1u);  // The look after the swap.
   view_.FinishJob();
   EXPECT_EQ(view_.states_known, 2);
@@ -207,11 +205,12 @@ TEST_F(MenuSessionTest, NoticesOfACommandOffTheWindowsThreadAreShownOnItInOrder)
 }
 
 TEST_F(MenuSessionTest, ButtonsListsAndTheToolkitsKeys) {
-  view_.runs_commands = false;  // A player that only records what it is sent.
   testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
   session_.ButtonPressed(MenuPlace::kRolesFile);
   session_.ButtonPressed(MenuPlace::kTiles);  // Not a button: nothing.
-  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"bzwj", ""}}));
+  view_.FinishJob();
+  ASSERT_EQ(host_.processes.started.size(), 1u);
+  EXPECT_NE(host_.processes.started[0].first.find("roles.ini"), std::string::npos);
   EXPECT_TRUE(view_.jobs.empty());  // Opening the roles file changes no slot: no look.
 
   session_.RoleChosen(7);
@@ -221,7 +220,9 @@ TEST_F(MenuSessionTest, ButtonsListsAndTheToolkitsKeys) {
   session_.Focused(MenuPlace::kSwap);
   EXPECT_FALSE(session_.KeyPressed(MenuKey::kDown, false));  // The toolkit's own.
   session_.ButtonPressed(MenuPlace::kSwap);
-  EXPECT_EQ(view_.sent.back(), (MenuCommand{"p7", "4"}));
+  ASSERT_EQ(view_.jobs.size(), 1u);
+  view_.FinishJob();
+  EXPECT_EQ(testing::ReadFile(install_.game() / "pmodel/p4.POS"), "p7.POS");
 }
 
 TEST_F(MenuSessionTest, WithoutTheRolesFileNothingIsStartedAndTheReasonLineSaysWhy) {
@@ -229,13 +230,13 @@ TEST_F(MenuSessionTest, WithoutTheRolesFileNothingIsStartedAndTheReasonLineSaysW
       "找不到角色列表：" + (install_.program() / "QuillterraData" / "DATAS" / "roles.ini").string();
   session_.ButtonPressed(MenuPlace::kRolesFile);
   EXPECT_TRUE(session_.KeyPressed(MenuKey::kRolesFile, false));
-  EXPECT_TRUE(view_.sent.empty());
-  EXPECT_TRUE(host_.processes.started.empty());
+  EXPECT_TRUE(view_.jobs.empty());
   EXPECT_EQ(session_.texts().StopReasonText(), "中断原因：" + missing);
   // Once it is there, the button opens it and the reason goes.
   testing::WriteFile(install_.program() / "QuillterraData/DATAS/roles.ini", "p0=x\n");
   session_.ButtonPressed(MenuPlace::kRolesFile);
-  EXPECT_EQ(view_.sent, (std::vector<MenuCommand>{{"bzwj", ""}}));
+  view_.FinishAllJobs();
+  EXPECT_EQ(host_.processes.started.size(), 1u);
 }
 
 TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChosen) {
@@ -249,7 +250,6 @@ TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChose
   EXPECT_EQ(StartInGameFolder(host, {}), "");
   RecordingView view;
   MenuSession presenter(host, notices, view);
-  view.session = &presenter;
   presenter.GameFolderRefused(reason);
   std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
   ASSERT_GE(lines.size(), 2u);
@@ -273,7 +273,6 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   ScopedWorkingDirectory cwd(elsewhere);
   RecordingView view;
   MenuSession presenter(host, notices, view);
-  view.session = &presenter;
   presenter.Drawn();
   EXPECT_TRUE(view.jobs.empty());  // No slots to look at.
   EXPECT_TRUE(view.watched.empty());
@@ -307,13 +306,59 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   EXPECT_TRUE(view.jobs.empty());
 }
 
+TEST_F(MenuSessionTest, ALineupAndALaterSwapCarryTheSameLastName) {
+  install_.AddRole("x9");  // In the library, not in the name table.
+  testing::WriteFile(install_.game() / "mgstringtable.ini", std::string(20, '\n'));
+  view_.lineup_file = (install_.program() / "lineup.txt").string();
+  testing::WriteFile(view_.lineup_file, "name 一队\n0 p25\n");
+  session_.Drawn();
+  view_.FinishJob();
+  session_.ApplyLineupPressed();
+  EXPECT_EQ(view_.questions,
+            std::vector<std::string>{"应用阵容“一队”会改变这些号位：\n0 号位：原版 → 阿卡丽"});
+  view_.FinishAllJobs();
+  ASSERT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
+
+  ASSERT_TRUE(session_.RunCommand("x9", "0"));
+  view_.FinishAllJobs();
+  ASSERT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
+  EXPECT_EQ(testing::ReadFile(install_.game() / "pmodel/p0.POS"), "x9.POS");
+  // Entry 17 names the lineup's role (GBK), as a swap of p25 before would have left it.
+  std::string lines;
+  for (int i = 0; i < 16; ++i) lines += "\r\n";
+  lines += "16 \xb0\xa2\xbf\xa8\xc0\xf6\r\n\r\n\r\n\r\n";
+  EXPECT_EQ(testing::ReadFile(install_.game() / "mgstringtable.ini"), lines);
+}
+
+TEST_F(MenuSessionTest, ALineupIsRefusedWithItsReasonOrSavedUnderAFileNameWindowsTakes) {
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  session_.StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
+  session_.Drawn();
+  view_.FinishAllJobs();
+
+  view_.lineup_file = (install_.program() / "lineup.txt").string();
+  testing::WriteFile(view_.lineup_file, "3 p99\n");
+  session_.ApplyLineupPressed();
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"阵容文件第 1 行：未知角色：p99"});
+  EXPECT_EQ(session_.texts().StopReasonText(), "中断原因：阵容文件第 1 行：未知角色：p99");
+  EXPECT_TRUE(view_.questions.empty());
+  EXPECT_TRUE(view_.jobs.empty());
+
+  // The characters a Windows file name cannot hold become "_"; the name itself is kept inside.
+  view_.lineup_name = "a/b:c*";
+  session_.SaveLineupPressed();
+  const std::string saved = testing::ReadFile(settings / "lineups" / "a_b_c_.txt");
+  EXPECT_NE(saved.find("name a/b:c*"), std::string::npos) << saved;
+  EXPECT_EQ(session_.SavedLineups(), std::vector<std::string>{"a_b_c_"});
+}
+
 TEST_F(MenuSessionTest, RestoreAllRunsAsACommandAndTheWhereaboutsButtons) {
   session_.RestoreAllPressed();  // Nothing known yet: nothing to restore.
   EXPECT_TRUE(view_.jobs.empty());
   session_.Drawn();
   view_.FinishJob();
   EXPECT_FALSE(session_.state().CanRestoreAll());
-  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "p25", "2"));
+  ASSERT_TRUE(session_.RunCommand("p25", "2"));
   view_.FinishAllJobs();
   ASSERT_TRUE(session_.state().CanRestoreAll());
   notices_.texts.clear();
@@ -339,7 +384,7 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
   install_.AddSlot("p2");
   session_.Drawn();
   view_.FinishJob();
-  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "p25", "2"));
+  ASSERT_TRUE(session_.RunCommand("p25", "2"));
   view_.FinishAllJobs();
   testing::WriteFile(install_.game() / "QuillterraBackup/pmodel/p2.amb", "not what was kept");
   auto repair_line = [&]() -> std::optional<WhereaboutsLine> {
@@ -350,7 +395,7 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
   };
   EXPECT_FALSE(repair_line());
 
-  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "hfyb", "2"));
+  ASSERT_TRUE(session_.RunCommand("hfyb", "2"));
   view_.FinishAllJobs();
   const std::optional<WhereaboutsLine> line = repair_line();
   ASSERT_TRUE(line);
@@ -367,7 +412,7 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
       << notices_.texts[0];
   EXPECT_FALSE(repair_line());
   EXPECT_FALSE(std::filesystem::is_empty(install_.game() / "QuillterraBackup/damaged"));
-  ASSERT_TRUE(session_.RunCommand(view_.tool_state, "hfyb", "2"));
+  ASSERT_TRUE(session_.RunCommand("hfyb", "2"));
   view_.FinishAllJobs();
   EXPECT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
 }
@@ -387,6 +432,7 @@ TEST_F(MenuSessionTest, ALineupsFileIsNamedAfterItWithWhatAFileNameCannotHoldRep
       {"a:b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
       {"tab\there\x01", "tab_here_"},
   };
+  view_.confirm_lineups = false;
   for (const auto& c : kCases) {
     view_.lineup_names = {c.name};
     session_.SaveLineupPressed();
@@ -394,9 +440,10 @@ TEST_F(MenuSessionTest, ALineupsFileIsNamedAfterItWithWhatAFileNameCannotHoldRep
     EXPECT_EQ(std::count(saved.begin(), saved.end(), c.file), 1) << c.name;
     // Chosen by its name, the same file is read back, its name inside it as given.
     view_.lineups_chosen = {c.name};
-    view_.lineups_confirmed.clear();
+    view_.questions.clear();
     session_.ApplyLineupPressed();
-    EXPECT_EQ(view_.lineups_confirmed, std::vector<std::string>{c.name});
+    ASSERT_EQ(view_.questions.size(), 1u) << c.name;
+    EXPECT_NE(view_.questions[0].find("“" + c.name + "”"), std::string::npos) << view_.questions[0];
   }
   EXPECT_TRUE(notices_.texts.empty()) << notices_.texts.front();
   EXPECT_EQ(session_.SavedLineups().size(), std::size(kCases));

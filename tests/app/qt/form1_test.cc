@@ -54,6 +54,12 @@ TEST(Form1Test, PlayerCoversTheWindowFromTheCornerAndItsMenuStaysVisible) {
   }
 }
 
+// A command of the player, run by the window's session.
+void Choose(Form1& form, const QString& command, const QString& args) {
+  ASSERT_TRUE(form.shockwave_flash1()->menu()->session().RunCommand(command.toStdString(),
+                                                                    args.toStdString()));
+}
+
 // Waits until the command the window runs off its thread has ended.
 bool CommandEnded(const Form1& form) {
   const RoleMenu* menu = form.shockwave_flash1()->menu();
@@ -79,7 +85,7 @@ TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
     RecordOnlyHost host;
     testing::RecordingNotices notices;
     Form1 form(host, notices);
-    emit form.shockwave_flash1()->FSCommand(c.command, c.args);
+    Choose(form, c.command, c.args);
     ASSERT_TRUE(CommandEnded(form));
     ASSERT_EQ(host.files.copies.size(), 1u) << c.copied_from;
     EXPECT_EQ(host.files.copies[0].source, c.copied_from);
@@ -97,7 +103,7 @@ TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   ASSERT_TRUE(reason != nullptr && subtitle != nullptr);
   EXPECT_TRUE(reason->isHidden());
 
-  emit form.shockwave_flash1()->FSCommand(QStringLiteral("p25"), QStringLiteral("0"));
+  Choose(form, QStringLiteral("p25"), QStringLiteral("0"));
   ASSERT_TRUE(CommandEnded(form));
   EXPECT_EQ(notices.texts, std::vector<std::string>{"程序已中断"});
   ASSERT_FALSE(notices.log.empty());  // The reason the dispatcher gives.
@@ -105,7 +111,7 @@ TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   EXPECT_FALSE(reason->isHidden());
   EXPECT_TRUE(subtitle->isHidden());
 
-  emit form.shockwave_flash1()->FSCommand(QStringLiteral("qdyx"), QString());
+  Choose(form, QStringLiteral("qdyx"), QString());
   ASSERT_TRUE(CommandEnded(form));
   EXPECT_TRUE(reason->isHidden());
   EXPECT_FALSE(subtitle->isHidden());
@@ -116,9 +122,9 @@ TEST(Form1Test, AProgramThatCannotStartBecomesANoticeAndTheWindowGoesOn) {
   host.processes.fail_to_start = true;
   testing::RecordingNotices notices;
   Form1 form(host, notices);
-  emit form.shockwave_flash1()->FSCommand(QStringLiteral("qdyx"), QString());
+  Choose(form, QStringLiteral("qdyx"), QString());
   ASSERT_TRUE(CommandEnded(form));
-  emit form.shockwave_flash1()->FSCommand(QStringLiteral("bzwj"), QString());
+  Choose(form, QStringLiteral("bzwj"), QString());
   ASSERT_TRUE(CommandEnded(form));
   EXPECT_EQ(host.processes.started.size(), 2u);
   ASSERT_EQ(notices.texts.size(), 2u);

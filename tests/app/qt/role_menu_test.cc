@@ -34,13 +34,43 @@ namespace {
 
 using Commands = std::vector<std::pair<QString, QString>>;
 
-Commands Recorded(const QSignalSpy& spy) {
-  Commands commands;
-  for (const QList<QVariant>& arguments : spy) {
-    commands.emplace_back(arguments.at(0).toString(), arguments.at(1).toString());
+// The platform's files, but for the copies a command stages into the slots: each set is written
+// down as the command it comes from and refused, so that no slot ever changes.
+class StagingRecorder : public testing::ForwardingFileSystem<> {
+ public:
+  using ForwardingFileSystem::ForwardingFileSystem;
+
+  std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override {
+    if (!copies.empty()) {
+      const std::string& source = copies[0].source;
+      const std::string& destination = copies[0].destination;
+      const auto stem = [](const std::string& path) {
+        const std::size_t name = path.find_last_of("\\/") + 1;
+        return path.substr(name, path.find('.', name) - name);
+      };
+      // "pmodel\\p3.POS" is slot 3; a kept original put back is a restore.
+      const std::string slot = stem(destination).substr(1);
+      const bool restore = source.find("QuillterraBackup") != std::string::npos;
+      staged.emplace_back(QString::fromStdString(restore ? "hfyb" : stem(source)),
+                          QString::fromStdString(slot));
+    }
+    throw OperationError("copy refused", copies.empty() ? "" : copies[0].source);
   }
-  return commands;
-}
+
+  Commands staged;
+};
+
+// RecordingHost whose staged copies are recorded and refused (StagingRecorder).
+struct StagingParts : testing::RecordingParts {
+  using RecordingParts::RecordingParts;
+  StagingRecorder files{*platform};
+};
+class StagingHost : public StagingParts, public testing::ComposedHost {
+ public:
+  explicit StagingHost(std::string program_folder)
+      : StagingParts(std::move(program_folder)),
+        ComposedHost(files, *platform, processes, rights, restarts) {}
+};
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -67,7 +97,7 @@ class RoleMenuTest : public ::testing::Test {
     Touch(game_folder_.filePath(QStringLiteral("Meteor.exe")));
     working_directory_ =
         std::make_unique<testing::ScopedWorkingDirectory>(game_folder_.path().toStdString());
-    host_ = std::make_unique<testing::RecordingHost>(program_folder_.path().toStdString());
+    host_ = std::make_unique<StagingHost>(program_folder_.path().toStdString());
   }
 
   void ShowPlayer() {
@@ -77,7 +107,26 @@ class RoleMenuTest : public ::testing::Test {
     player_->show();
     player_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(player_.get()));
-    spy_ = std::make_unique<QSignalSpy>(player_.get(), &RoleMenuControl::FSCommand);
+  }
+
+  bool Busy() const { return player_->menu()->session().busy(); }
+  // Waits until the command under way, if any, has ended.
+  bool Idle() const {
+    return QTest::qWaitFor([this] { return !Busy(); }, 10000);
+  }
+  // The commands run so far, as their staged copies and started programs show them (a test
+  // has only one kind).
+  Commands Recorded() const {
+    Commands commands = host_->files.staged;
+    for (const auto& [command_line, window_state] : host_->processes.started) {
+      const bool roles_file = command_line.find("roles.ini") != std::string::npos;
+      commands.emplace_back(QString::fromLatin1(roles_file ? "bzwj" : "qdyx"), QString());
+    }
+    return commands;
+  }
+  void ClearRecorded() {
+    host_->files.staged.clear();
+    host_->processes.started.clear();
   }
 
   template <typename T>
@@ -90,10 +139,9 @@ class RoleMenuTest : public ::testing::Test {
   QTemporaryDir program_folder_;
   QTemporaryDir game_folder_;
   std::unique_ptr<testing::ScopedWorkingDirectory> working_directory_;
-  std::unique_ptr<testing::RecordingHost> host_;
+  std::unique_ptr<StagingHost> host_;
   testing::RecordingNotices notices_;
   std::unique_ptr<RoleMenuControl> player_;
-  std::unique_ptr<QSignalSpy> spy_;
   std::unique_ptr<QSignalSpy> states_shown_;
 };
 
@@ -111,7 +159,8 @@ TEST_F(RoleMenuTest, KeyboardAloneSwapsTheRoleFoundByItsKeyIntoSlotZero) {
   QTest::keyClick(slot_list, Qt::Key_Return);  // On to the swap button.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
-  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Recorded(), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
 }
 
 TEST_F(RoleMenuTest, TheStepsBothWindowsTakeAlike) {
@@ -152,7 +201,8 @@ TEST_F(RoleMenuTest, TheStepsBothWindowsTakeAlike) {
     EXPECT_EQ(filter->text().toStdString(), step.filter_after);
     if (step.slot_after) EXPECT_EQ(menu->state().chosen_slot(), step.slot_after);
   }
-  EXPECT_TRUE(spy_->isEmpty());  // No step sends a command.
+  EXPECT_FALSE(Busy());  // No step runs a command.
+  EXPECT_TRUE(Recorded().empty());
 }
 
 TEST_F(RoleMenuTest, FlowKeysReachTheMenuFromItsWidgets) {
@@ -170,7 +220,8 @@ TEST_F(RoleMenuTest, FlowKeysReachTheMenuFromItsWidgets) {
   EXPECT_EQ(QApplication::focusWidget(), filter);
   QTest::keyClick(filter, Qt::Key_Return, Qt::ControlModifier);  // Swaps from anywhere.
 
-  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p7"), QStringLiteral("0")}}));
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Recorded(), (Commands{{QStringLiteral("p7"), QStringLiteral("0")}}));
 }
 
 TEST_F(RoleMenuTest, MouseSwapsTheRoleFoundByItsName) {
@@ -189,7 +240,8 @@ TEST_F(RoleMenuTest, MouseSwapsTheRoleFoundByItsName) {
                     slot_list->visualItemRect(slot_list->item(0)).center());
   QTest::mouseClick(Find<QPushButton>("swapButton"), Qt::LeftButton);
 
-  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Recorded(), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
 }
 
 TEST_F(RoleMenuTest, NothingIsSentWhileTheFilterFindsNoRole) {
@@ -198,23 +250,28 @@ TEST_F(RoleMenuTest, NothingIsSentWhileTheFilterFindsNoRole) {
   auto* swap = Find<QPushButton>("swapButton");
   EXPECT_FALSE(swap->isEnabled());
   QTest::keyClick(swap, Qt::Key_Return, Qt::ControlModifier);
-  EXPECT_TRUE(spy_->isEmpty());
+  EXPECT_FALSE(Busy());
+  EXPECT_TRUE(Recorded().empty());
 }
 
 TEST_F(RoleMenuTest, UtilityButtonsSendTheirCommandsByClickAndByMnemonic) {
   ShowPlayer();
+  // One command at a time: each ends before the next is pressed.
   QTest::mouseClick(Find<QPushButton>("rolesFileButton"), Qt::LeftButton);
+  ASSERT_TRUE(Idle());
   QTest::mouseClick(Find<QPushButton>("startGameButton"), Qt::LeftButton);
-  // Mnemonics go through the window, as a real key press does.
+  ASSERT_TRUE(Idle());
+  // Mnemonics go through the window, as a real key press does. A mnemonic presses its button
+  // with a short animation; wait for each click to land.
   QTest::keyClick(player_->windowHandle(), Qt::Key_G, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Recorded().size() >= 3 && !Busy(); }, 10000));
   QTest::keyClick(player_->windowHandle(), Qt::Key_L, Qt::AltModifier);
-  // A mnemonic presses its button with a short animation; wait for both clicks to land.
-  ASSERT_TRUE(QTest::qWaitFor([this] { return spy_->count() >= 4; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Recorded().size() >= 4 && !Busy(); }, 10000));
 
-  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("bzwj"), QString()},
-                                       {QStringLiteral("qdyx"), QString()},
-                                       {QStringLiteral("qdyx"), QString()},
-                                       {QStringLiteral("bzwj"), QString()}}));
+  EXPECT_EQ(Recorded(), (Commands{{QStringLiteral("bzwj"), QString()},
+                                  {QStringLiteral("qdyx"), QString()},
+                                  {QStringLiteral("qdyx"), QString()},
+                                  {QStringLiteral("bzwj"), QString()}}));
 }
 
 TEST_F(RoleMenuTest, SlotsComeFromTheGameModelsWhateverTheirLetterCase) {
@@ -228,21 +285,17 @@ TEST_F(RoleMenuTest, SlotsComeFromTheGameModelsWhateverTheirLetterCase) {
   EXPECT_EQ(Find<QListWidget>("slotList")->count(), 3);
 }
 
-// A game folder whose slot 3 holds role p25 and whose slot 1 is its original: slot 3's and slot
-// 1's originals were kept before.
+// A game folder (the working directory) whose slot 3 holds role p25 and whose slot 1 is its
+// original: both swapped by the tool before, slot 1 then restored, so both originals are kept.
 void WriteGameWithSwappedSlot(const std::filesystem::path& program,
                               const std::filesystem::path& game) {
   WriteDemoGameFolder(game);
-  const std::filesystem::path backup = game / "QuillterraBackup" / "pmodel";
-  std::filesystem::create_directories(backup);
-  for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {
-    for (const std::string slot : {"p1", "p3"}) {
-      std::filesystem::copy_file(game / "pmodel" / (slot + ending), backup / (slot + ending));
-    }
-    std::filesystem::copy_file(
-        program / "QuillterraData/ROLES/pmodels" / (std::string("p25") + ending),
-        game / "pmodel" / (std::string("p3") + ending),
-        std::filesystem::copy_options::overwrite_existing);
+  testing::RecordingHost host(program.string());
+  testing::RecordingNotices notices;
+  ToolState state;
+  for (const auto& [command, slot] : {std::pair{"p25", "1"}, {"hfyb", "1"}, {"p25", "3"}}) {
+    ASSERT_EQ(RunPlayerCommand(host, notices, state, command, slot).outcome, CommandOutcome::kDone)
+        << command << slot;
   }
 }
 
@@ -262,10 +315,10 @@ TEST_F(RoleMenuTest, ChipsShowWhatEachSlotHoldsAndAltRRestoresTheChosenOne) {
   EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：阿卡丽"));
   EXPECT_TRUE(restore->isEnabled());
   QTest::keyClick(player_->windowHandle(), Qt::Key_R, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
-  EXPECT_EQ(Recorded(*spy_), (Commands{{QStringLiteral("hfyb"), QStringLiteral("3")}}));
-  // This player only records the command: nothing ran it, and the chips stay as they were.
-  EXPECT_FALSE(Find<RoleMenu>("roleMenu")->session().busy());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Recorded().empty() && !Busy(); }, 10000));
+  EXPECT_EQ(Recorded(), (Commands{{QStringLiteral("hfyb"), QStringLiteral("3")}}));
+  // The restore's copies were refused: the chips, looked at again, stay as they were.
+  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 2));
   EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 阿卡丽"));
 }
 
@@ -328,28 +381,30 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
     // Slot 3 holds p25, so both a swap into it and its restore are offered.
     Find<QListWidget>("slotList")->setCurrentRow(3);
     ASSERT_TRUE(swap->isEnabled() && restore->isEnabled());
-    spy_->clear();
+    ClearRecorded();
     Find<QWidget>(held.focus)->setFocus();
     QWindow* window = player_->windowHandle();
     const QString text = QString::fromLatin1(held.text);
 
     HoldKey(window, held.key, held.modifiers, text);
-    EXPECT_TRUE(spy_->isEmpty());
+    EXPECT_FALSE(Busy());
+    EXPECT_TRUE(Recorded().empty());
     EXPECT_FALSE(swap->isDown() || restore->isDown());  // No click under way either.
 
     // A fresh press of the same key still works.
     QTest::simulateEvent(window, true, held.key, held.modifiers, text, false);
     QTest::simulateEvent(window, false, held.key, held.modifiers, text, false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !spy_->isEmpty(); }, 10000));
-    EXPECT_EQ(Recorded(*spy_), (Commands{{QString::fromLatin1(held.command.first),
-                                          QString::fromLatin1(held.command.second)}}));
-    // This player only records: nothing runs, so the slots stay known for the next case.
-    ASSERT_NE(Find<RoleMenu>("roleMenu")->state().slot_state(3), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Recorded().empty() && !Busy(); }, 10000));
+    EXPECT_EQ(Recorded(), (Commands{{QString::fromLatin1(held.command.first),
+                                     QString::fromLatin1(held.command.second)}}));
+    // No slot changed (the copies were refused); the next case waits for the slots' new look.
+    const RoleMenu* menu = Find<RoleMenu>("roleMenu");
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->state().slot_state(3) != nullptr; }, 10000));
   }
 
   // An X server repeats a held key as a release and a press at the same time, which the toolkit
   // may leave unmarked.
-  spy_->clear();
+  ClearRecorded();
   swap->setFocus();
   const std::pair<QEvent::Type, quint64> keys[] = {
       {QEvent::KeyPress, 1000}, {QEvent::KeyRelease, 1500}, {QEvent::KeyPress, 1500}};
@@ -358,7 +413,8 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
     key.setTimestamp(time);
     QApplication::sendEvent(swap, &key);
   }
-  EXPECT_EQ(spy_->count(), 1);  // The first press only.
+  ASSERT_TRUE(Idle());
+  EXPECT_EQ(Recorded().size(), 1u);  // The first press only.
 }
 
 TEST_F(RoleMenuTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
@@ -532,7 +588,7 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&form] { return !form.shockwave_flash1()->menu()->session().busy(); }, 10000));
   EXPECT_EQ(notices.texts, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(form.state().last_role_name, "萧安 ");
+  EXPECT_EQ(form.shockwave_flash1()->menu()->session().tool_state().last_role_name, "萧安 ");
   const std::filesystem::path models = program / "QuillterraData" / "ROLES" / "pmodels";
   for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {
     EXPECT_EQ(ReadBytes(game / "pmodel" / (std::string("p0") + ending)),

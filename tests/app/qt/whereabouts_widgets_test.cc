@@ -245,8 +245,7 @@ TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
 
   std::vector<std::string> offered;
-  std::string shown_name;
-  std::vector<std::string> shown_changes;
+  std::string shown_question;
   bool apply = false;
   std::optional<std::string> choice = "从文件…";
   window.menu().set_lineup_dialogs({
@@ -255,9 +254,8 @@ TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
         return choice;
       },
       [&] { return std::optional<std::string>(lineup_file.string()); },
-      [&](const std::string& name, const std::vector<std::string>& changes) {
-        shown_name = name;
-        shown_changes = changes;
+      [&](const std::string& question) {
+        shown_question = question;
         return apply;
       },
       [] { return std::optional<std::string>("我的阵容"); },
@@ -268,19 +266,18 @@ TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   testing::WriteFile(lineup_file, "3 p99\n");
   QTest::mouseClick(apply_button, Qt::LeftButton);
   EXPECT_EQ(window.notices().texts, std::vector<std::string>{"阵容文件第 1 行：未知角色：p99"});
-  EXPECT_TRUE(shown_changes.empty());
+  EXPECT_TRUE(shown_question.empty());
   // A file larger than a lineup can be is refused before any of it is read.
   fs::resize_file(lineup_file, 3ull << 30);
   QTest::mouseClick(apply_button, Qt::LeftButton);
   EXPECT_EQ(window.notices().texts.back(), "阵容文件太大：" + lineup_file.string());
-  EXPECT_TRUE(shown_changes.empty());
+  EXPECT_TRUE(shown_question.empty());
 
   // 取消: the preview named the changed slot only, and nothing changed.
   testing::WriteFile(lineup_file, "name 分享\n0 原版\n3 p25\n");
   const auto before = SnapshotFolder(game());
   QTest::mouseClick(apply_button, Qt::LeftButton);
-  EXPECT_EQ(shown_name, "分享");
-  EXPECT_EQ(shown_changes, std::vector<std::string>{"3 号位：原版 → 阿卡丽"});
+  EXPECT_EQ(shown_question, "应用阵容“分享”会改变这些号位：\n3 号位：原版 → 阿卡丽");
   EXPECT_FALSE(window.menu().session().busy());
   EXPECT_EQ(SnapshotFolder(game()), before);
 

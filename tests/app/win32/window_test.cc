@@ -694,8 +694,7 @@ TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   menu().session().StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
   std::vector<std::string> offered;
   std::optional<std::string> choice = "从文件…";
-  std::string shown_name;
-  std::vector<std::string> shown_changes;
+  std::string shown_question;
   bool apply = false;
   menu().set_lineup_dialogs({
       [&](const std::vector<std::string>& saved) {
@@ -703,9 +702,8 @@ TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
         return choice;
       },
       [&] { return std::optional<std::string>(lineup_file.string()); },
-      [&](const std::string& name, const std::vector<std::string>& changes) {
-        shown_name = name;
-        shown_changes = changes;
+      [&](const std::string& question) {
+        shown_question = question;
         return apply;
       },
       [] { return std::optional<std::string>("我的阵容"); },
@@ -716,8 +714,7 @@ TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
 
   // 取消: the preview named the slot that changes, and nothing changed.
   SendMessageW(apply_button, BM_CLICK, 0, 0);
-  EXPECT_EQ(shown_name, "分享");
-  EXPECT_EQ(shown_changes, std::vector<std::string>{"3 号位：原版 → 阿卡丽"});
+  EXPECT_EQ(shown_question, "应用阵容“分享”会改变这些号位：\n3 号位：原版 → 阿卡丽");
   EXPECT_FALSE(menu().session().busy());
   EXPECT_EQ(testing::SnapshotFolder(install_.game()), as_made);
 
