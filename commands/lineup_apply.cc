@@ -20,7 +20,7 @@ namespace {
 bool SameBytes(HostServices& host, const std::string& game_path, const std::string& library_path) {
   try {
     return host.Inspect(game_path).kind == PathKind::kFile &&
-           host.DigestFile(game_path) == host.DigestFile(library_path);
+           DigestFile(host, game_path) == DigestFile(host, library_path);
   } catch (const OperationError&) {
     return false;
   }

@@ -36,7 +36,7 @@ bool NameEntryIsOriginal(HostServices& host, Originals& originals) {
   // Not read through a link: the restore that wants it back refuses it (RequireReplaceable).
   if (table.kind == PathKind::kLink) return false;
   if (table.kind == PathKind::kFile && table.size == kept.size &&
-      host.DigestFile(kStringTable) == kept) {
+      DigestFile(host, kStringTable) == kept) {
     return true;
   }
   // A table kept without entry 17 (the rewrite refused it) has no entry to give back.

@@ -70,6 +70,12 @@ class PosixGameFolderLock final : public GameFolderLock {
   posix::PendingFolderSyncs& syncs_;
 };
 
+// The lock asked for again while this host holds it already: the outer lock syncs and releases.
+class NestedGameFolderLock final : public GameFolderLock {
+ public:
+  void SyncChanges() override {}
+};
+
 enum class LockAttempt { kTaken, kHeldByAnother, kFailed };
 
 // Tries to take both locks of the game folder on the open lock file, without waiting: flock(),
@@ -426,7 +432,7 @@ void PosixHostServices::CreateFolder(const std::string& path) {
 
 std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::string& lock_file,
                                                                   std::chrono::milliseconds wait) {
-  if (cache_.on()) return std::make_unique<GameFolderLock>();  // Held already, by this host.
+  if (cache_.on()) return std::make_unique<NestedGameFolderLock>();
   // The lock file's folder and name looked up once; forgotten again below, once the lock is
   // held, as another run may have changed folders until then.
   cache_.TurnOn();
@@ -469,6 +475,10 @@ std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::str
 void PosixHostServices::RemoveLeftoverTemporaryFiles(const std::string& folder) {
   if (!cache_.on()) return;  // Without the lock another run may be writing them.
   posix::RemoveTemporaryFilesIn(Resolve(folder), cache_);
+}
+
+void PosixHostServices::RestartElevated(const std::string&) {
+  throw OperationError(kFailNotSupported, "以管理员身份运行");
 }
 
 void PosixHostServices::StopGame() { StopProcessesNamed("Meteor.exe", kLongestWaitForTheGame); }

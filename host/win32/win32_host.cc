@@ -49,10 +49,18 @@ class Win32GameFolderLock final : public GameFolderLock {
     locked_ = false;
     CloseHandle(handle_);
   }
+  // Each change is durable once made: files are flushed and moved through to the disk.
+  void SyncChanges() override {}
 
  private:
   HANDLE handle_;
   bool& locked_;
+};
+
+// The lock asked for again while this host holds it already: the outer lock releases it.
+class NestedGameFolderLock final : public GameFolderLock {
+ public:
+  void SyncChanges() override {}
 };
 
 // Runs `operation`. A failure it reports for a path the file functions were given is reported
@@ -410,7 +418,7 @@ void Win32HostServices::CreateFolder(const std::string& tool_path) {
 
 std::unique_ptr<GameFolderLock> Win32HostServices::LockGameFolder(const std::string& lock_file,
                                                                   std::chrono::milliseconds wait) {
-  if (locked_) return std::make_unique<GameFolderLock>();  // Held already, by this host.
+  if (locked_) return std::make_unique<NestedGameFolderLock>();
   const win32::SplitPath parts = win32::SplitToolPath(lock_file);
   if (!parts.folder.empty()) CreateFolder(parts.folder);
   // Every sharing allowed, so that the file never stands in the way of anything but the lock.
