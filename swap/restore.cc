@@ -15,14 +15,7 @@ namespace orvanta {
 namespace {
 
 // The string table, whose entry 17 is put back rather than the whole file.
-bool IsStringTable(const std::string& game_path) {
-  const std::string_view table = kStringTable;
-  return game_path.size() == table.size() &&
-         std::equal(game_path.begin(), game_path.end(), table.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) ==
-                  std::tolower(static_cast<unsigned char>(b));
-         });
-}
+bool IsStringTable(const std::string& game_path) { return SameToolPath(game_path, kStringTable); }
 
 }  // namespace
 

@@ -118,7 +118,7 @@ int PrintSlots(orvanta::HostServices& host) {
   orvanta::SeenFiles seen;
   const std::string settings = orvanta::UserSettingsFolder();
   const std::string seen_file =
-      settings.empty() ? std::string() : settings + "\\" + orvanta::kSeenFilesFile;
+      settings.empty() ? std::string() : orvanta::JoinToolPath(settings, orvanta::kSeenFilesFile);
   if (!seen_file.empty()) orvanta::LoadSeenFiles(host, seen_file, seen);
   const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(host, slots, seen);
   if (!seen_file.empty()) orvanta::SaveSeenFiles(host, seen_file, seen);
@@ -135,7 +135,7 @@ int PrintSlots(orvanta::HostServices& host) {
 std::string FromStartingFolder(orvanta::HostServices& host, const std::string& path) {
   const bool absolute =
       (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
-  return absolute ? path : host.GameFolder() + "\\" + path;
+  return absolute ? path : orvanta::JoinToolPath(host.GameFolder(), path);
 }
 
 // The lineup's name: the file's name without its folder and ending.
