@@ -18,6 +18,7 @@
 #include "app/cli/slot_listing.h"
 #include "commands/dispatcher.h"
 #include "commands/lineup_apply.h"
+#include "data/fill_text.h"
 #include "data/game_layout.h"
 #include "data/lineup.h"
 #include "data/tool_path.h"
