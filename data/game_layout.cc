@@ -16,9 +16,7 @@ std::string PartAsOpened(std::string_view part) {
   return FoldedToolPath(std::string(part));
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && FoldedToolPath(std::string(a)) == FoldedToolPath(std::string(b));
-}
+bool SameLetters(std::string_view a, std::string_view b) { return SameToolPath(a, b); }
 
 bool EndsWithLetters(std::string_view text, std::string_view ending) {
   return text.size() >= ending.size() &&
@@ -72,12 +70,8 @@ bool RoleHasPortrait(std::string_view role_key) {
 }
 
 bool IsPlainFileName(std::string_view name) {
-  // The characters that file names cannot hold on the game's platform, separators among them.
-  constexpr std::string_view kForbidden = "\\/:*?\"<>|";
   if (name.empty() || name == "." || name == ".." || IsDeviceName(name)) return false;
-  return std::none_of(name.begin(), name.end(), [&](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || kForbidden.find(c) != std::string_view::npos;
-  });
+  return std::none_of(name.begin(), name.end(), IsRefusedInFileName);
 }
 
 bool IsKeepableGamePath(std::string_view path) {

@@ -85,10 +85,6 @@ class GuardedFiles : public orvanta::testing::ForwardingFileSystem<> {
     guard_.RequireReadable(path);
     ForwardingFileSystem::ReadFileInPieces(path, take);
   }
-  orvanta::FileDigest DigestFile(const std::string& path) override {
-    guard_.RequireReadable(path);
-    return ForwardingFileSystem::DigestFile(path);
-  }
   std::unique_ptr<orvanta::StagedFiles> StageCopies(
       const std::vector<orvanta::FileCopy>& copies) override {
     for (const orvanta::FileCopy& copy : copies) {

@@ -5,14 +5,17 @@
 
 #include <string>
 
+#include "data/game_layout.h"
+
 namespace orvanta {
 
 /// The window state a program started on Windows is asked for (its SW_ value).
 enum class WindowState { kNormal = 1, kMinimized = 2 };
 
 /// The game, started from the game folder by an explicit relative path, so that no other
-/// Meteor.exe on a search path (such as one beside the tool) is ever started instead.
-inline constexpr char kGameCommandLine[] = ".\\Meteor.exe";
+/// copy of the game's program on a search path (such as one beside the tool) is ever started
+/// instead.
+inline const std::string kGameCommandLine = std::string(".\\") + kGameExecutable;
 
 /// Wraps one argument in double quotes so that the Windows command-line rules give it back
 /// whole, whatever blanks, quotes or backslashes it holds.

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 namespace orvanta {
 
-/// The size of a file's bytes and their 64-bit FNV-1a digest.
+/// The size of a file's bytes and their 64-bit digest (ContentDigest).
 struct FileDigest {
   std::uint64_t size = 0;
   std::uint64_t digest = 0;
@@ -13,19 +14,23 @@ struct FileDigest {
   bool operator==(const FileDigest&) const = default;
 };
 
-/// The 64-bit FNV-1a digest, fed piece by piece.
-class Fnv1a64 {
+/// The 64-bit XXH3 digest of bytes fed piece by piece: the same bytes give the same digest
+/// however they are cut into pieces. What the tool keeps of it on the disk (the kept-copies list,
+/// the looks it learnt) names its form, so that a change of digest is never compared with an
+/// earlier one.
+class ContentDigest {
  public:
-  void Add(const char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-      value_ = (value_ ^ static_cast<unsigned char>(data[i])) * 0x100000001b3ULL;
-    }
-    size_ += size;
-  }
-  FileDigest Result() const { return {size_, value_}; }
+  ContentDigest();
+  ~ContentDigest();
+  ContentDigest(const ContentDigest&) = delete;
+  ContentDigest& operator=(const ContentDigest&) = delete;
+
+  void Add(std::string_view bytes);
+  FileDigest Result() const;
 
  private:
-  std::uint64_t value_ = 0xcbf29ce484222325ULL;
+  struct State;
+  std::unique_ptr<State> state_;
   std::uint64_t size_ = 0;
 };
 

@@ -102,35 +102,20 @@ class FileSystem {
   /// Throws when a file stands where a folder should be or the folder cannot be made.
   virtual void CreateFolder(const std::string& path) = 0;
 
-  // The members below have plain forms built on the ones above, for stand-ins in tests; both
-  // platforms give their own.
-
   /// Copies the source to the destination in one step, only where no file is at the destination:
   /// returns false, the destination as it was, when one is there or appears meanwhile. Throws as
   /// CopyFile does; a folder at the destination is refused.
-  virtual bool CopyFileIfAbsent(const std::string& source, const std::string& destination);
+  virtual bool CopyFileIfAbsent(const std::string& source, const std::string& destination) = 0;
   /// Hands the file's bytes to `take` from the start, a piece at a time through a buffer of
-  /// fixed size, until the end or until `take` returns false. Throws as ReadFile does. The plain
-  /// form hands the whole file as one piece.
+  /// fixed size, until the end or until `take` returns false. Throws as ReadFile does.
   virtual void ReadFileInPieces(const std::string& path,
-                                const std::function<bool(std::string_view piece)>& take);
-  /// The size and digest of a file's bytes, read in pieces (ReadFileInPieces). Throws as
-  /// ReadFile does.
-  virtual FileDigest DigestFile(const std::string& path);
+                                const std::function<bool(std::string_view piece)>& take) = 0;
   /// Writes a new version of each destination beside it, a copy of its source, and makes it
   /// durable; nothing is moved into place until Publish(). Throws OperationError (each
   /// destination as it was, nothing left behind) when a source cannot be read or a destination
   /// cannot be replaced: its folder missing, a folder there, read-only, no room. On Windows the
   /// new version of a file that is not there yet takes its source's hidden and system marks.
-  /// The plain form copies at Publish().
-  virtual std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies);
-  /// While the game folder's lock is held (Installation::LockGameFolder): removes every temporary
-  /// file the tool's writers left in the folder (temporary_names::IsTemporaryName), whichever
-  /// file it was for, as runs that were killed before their move leave them. A folder that is
-  /// missing, or is not a folder of its own (a link, or below one), is left alone, and so is a
-  /// file that cannot be removed: nothing fails. Without the lock another run may be writing
-  /// them, and nothing is removed. The plain form removes nothing.
-  virtual void RemoveLeftoverTemporaryFiles(const std::string& folder);
+  virtual std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) = 0;
 };
 
 /// A file's first bytes, read with a bound.
@@ -143,5 +128,9 @@ struct BoundedRead {
 /// At most `most` bytes of the file, read in pieces (ReadFileInPieces), so that however large it
 /// is, no more than one piece beyond the bound is read. Throws as ReadFile does.
 BoundedRead ReadFileUpTo(FileSystem& files, const std::string& path, std::size_t most);
+
+/// The size and digest of a file's bytes, read in pieces (ReadFileInPieces). Throws as ReadFile
+/// does.
+FileDigest DigestFile(FileSystem& files, const std::string& path);
 
 }  // namespace orvanta

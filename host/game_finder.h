@@ -19,14 +19,14 @@ struct GameSearch {
 };
 
 /// The folders of the installed copies of the game that can be found quickly, without writing
-/// anything and without a scan of whole drives: on Windows the folder of a running Meteor.exe,
-/// shortcuts to it on the desktops and in the Start menus, the programs Windows remembers having
-/// run, uninstall entries; on Linux the drive_c of Wine prefixes (~/.wine, $WINEPREFIX and the
-/// prefixes of common launchers) to a small depth, the shallower folders first; on both the
-/// program's folder and its parent. Within kMostFoldersSearched and kLongestGameSearch.
-/// Each holds Meteor.exe (any letter case); each appears once however it was named (letter case,
-/// long-path prefix, links), as a full path in the platform's form. Never throws: a place that
-/// cannot be read is passed over.
+/// anything and without a scan of whole drives: on Windows the folder of a running game program
+/// (kGameExecutable), shortcuts to it on the desktops and in the Start menus, the programs Windows
+/// remembers having run, uninstall entries; on Linux the drive_c of Wine prefixes (~/.wine,
+/// $WINEPREFIX and the prefixes of common launchers) to a small depth, the shallower folders first;
+/// on both the program's folder and its parent. Within kMostFoldersSearched and kLongestGameSearch.
+/// Each holds the game's program (any letter case); each appears once however it was named (letter
+/// case, long-path prefix, links), as a full path in the platform's form. Never throws: a place
+/// that cannot be read is passed over.
 std::vector<std::string> FindInstalledGames(const GameSearch& search);
 
 }  // namespace orvanta

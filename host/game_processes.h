@@ -18,10 +18,11 @@ class GameProcesses {
   /// Opens the roles file (a path in the tool's form) in a text viewer, without waiting for it.
   /// Throws OperationError when the viewer cannot be started.
   virtual void OpenRolesFile(const std::string& path) = 0;
-  /// Ends every running process of this user named Meteor.exe (whatever its letter case) but
-  /// this one and the processes it was started by (a launcher of that name), then waits until
-  /// they are gone, for a few seconds at most; one that has ended but is not reaped yet counts
-  /// as gone. Throws OperationError(kFailGameStillRunning, "") when one is still there.
+  /// Ends every running process of this user named as the game's program, kGameExecutable (whatever
+  /// its letter case), but this one and the processes it was started by (a launcher of that name),
+  /// then waits until they are gone, for a few seconds at most; one that has ended but is not
+  /// reaped yet counts as gone. Throws OperationError(kFailGameStillRunning, "") when one is still
+  /// there.
   virtual void StopGame() = 0;
 };
 

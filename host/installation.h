@@ -19,9 +19,8 @@ class GameFolderLock {
   virtual ~GameFolderLock() = default;
   /// Makes every change made under the lock durable, so that what the command then reports
   /// survives a power cut. Throws OperationError when a change cannot be made durable. The lock
-  /// also does it, failures left unsaid, when it is destroyed without this. The plain form has
-  /// nothing to do.
-  virtual void SyncChanges() {}
+  /// also does it, failures left unsaid, when it is destroyed without this.
+  virtual void SyncChanges() = 0;
 };
 
 class Installation {
@@ -42,10 +41,17 @@ class Installation {
   /// is locked, waiting up to `wait` while another process holds it. Throws OperationError, with
   /// kFailGameFolderBusy when it stays held, with another reason when the file or its folder
   /// cannot be made or locked. While it is held, the host may remember what it found in folders,
-  /// and removes the temporary files that interrupted runs left beside the files it writes. The
-  /// plain form locks nothing.
+  /// and removes the temporary files that interrupted runs left beside the files it writes
+  /// (RemoveLeftoverTemporaryFiles).
   virtual std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
-                                                         std::chrono::milliseconds wait);
+                                                         std::chrono::milliseconds wait) = 0;
+  /// While the game folder's lock is held (LockGameFolder): removes every temporary file the
+  /// tool's writers left in the folder (temporary_names::IsTemporaryName), whichever file it was
+  /// for, as runs that were killed before their move leave them. A folder that is missing, or is
+  /// not a folder of its own (a link, or below one), is left alone, and so is a file that cannot
+  /// be removed: nothing fails. Without the lock another run may be writing them, and nothing is
+  /// removed.
+  virtual void RemoveLeftoverTemporaryFiles(const std::string& folder) = 0;
   /// Whether this user's rights let it create, replace and delete files in the folder; for a
   /// folder that does not exist yet (or where a file stands instead), in the nearest existing
   /// folder above it, where it would be made. On Linux root may write anywhere but on a

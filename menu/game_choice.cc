@@ -3,18 +3,19 @@
 #include <algorithm>
 
 #include "data/game_layout.h"
+#include "data/tool_path.h"
 #include "menu/role_list.h"
 
 namespace orvanta {
 namespace {
 
 std::string RememberedFile(const std::string& settings_folder) {
-  return settings_folder + "\\" + kRememberedGamesFile;
+  return JoinToolPath(settings_folder, kRememberedGamesFile);
 }
 
 bool HoldsGame(HostServices& host, const std::string& folder) {
   try {
-    return host.FileExists(folder + "\\" + kGameExecutable);
+    return host.FileExists(JoinToolPath(folder, kGameExecutable));
   } catch (const OperationError&) {
     return false;
   }

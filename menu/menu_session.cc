@@ -9,6 +9,7 @@
 #include "commands/lineup_apply.h"
 #include "data/game_layout.h"
 #include "data/lineup.h"
+#include "data/tool_path.h"
 #include "host/failure_texts.h"
 #include "menu/game_choice.h"
 #include "menu/game_slots.h"
@@ -37,11 +38,7 @@ constexpr char kLineupFileEnding[] = ".txt";
 // A lineup's name as a file name: the characters Windows refuses in one become "_".
 std::string LineupFileName(const std::string& name) {
   std::string file;
-  for (const char c : name) {
-    const bool refused = static_cast<unsigned char>(c) < 0x20 ||
-                         std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
-    file += refused ? '_' : c;
-  }
+  for (const char c : name) file += IsRefusedInFileName(c) ? '_' : c;
   return file + kLineupFileEnding;
 }
 

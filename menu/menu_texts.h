@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "data/fill_text.h"
+
 namespace orvanta {
 
 // Every text the role menu shows, UTF-8, in one place. "%1", "%2" stand for the values that
@@ -58,9 +60,6 @@ inline constexpr char kBusyLine[] = "正在执行，请稍候…";
 /// slot's chip text between separators.
 inline constexpr char kSlotsLinePrefix[] = "slots: ";
 inline constexpr char kSlotsLineSeparator[] = " | ";
-
-/// The pattern with "%1" to "%9" replaced by the values, in order.
-std::string FillText(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 /// A notice's text with its lines ended by LF alone, as a label draws them and a script reads
 /// them: notice texts end their lines with CR LF, as the Windows message box wants them.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/tool_path.h"
 #include "host/host_services.h"
 
 namespace orvanta {
@@ -27,10 +28,8 @@ std::vector<MenuRole> MenuRoles();
 /// read.
 std::string ReadRolePortrait(HostServices& host, const MenuRole& role);
 
-/// The ASCII letters A to Z as a to z; every other byte as it is, so UTF-8 stays UTF-8.
-inline char FoldAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+/// The ASCII letters A to Z as a to z (FoldedLetter); every other byte as it is.
+inline char FoldAscii(char c) { return FoldedLetter(c); }
 std::string FoldAscii(std::string_view text);
 
 /// The text without the blanks around it: ASCII white space and the ideographic space U+3000.

@@ -10,8 +10,9 @@ namespace orvanta {
 namespace {
 
 // The first line of the file; a file that starts otherwise (another version's) adds nothing.
-// Its hashes are those of ContentHash (content_hash.h): a change to that hash changes this line.
-constexpr std::string_view kHeader = "orvanta seen files 1";
+// Its hashes and digests are ContentDigest's (host/file_digest.h): a change to that digest
+// changes this line, and an earlier file is then simply learnt anew.
+constexpr std::string_view kHeader = "orvanta seen files 2";
 // Far more than the lines of a library and a game folder; a larger file is not ours to read.
 constexpr std::uint64_t kMostBytes = 16 << 20;
 

@@ -10,7 +10,6 @@
 
 #include "data/game_layout.h"
 #include "data/role_names.h"
-#include "menu/content_hash.h"
 #include "menu/role_list.h"
 #include "swap/originals.h"
 #include "swap/restore.h"
@@ -108,13 +107,13 @@ class LookedAtFile {
   /// hash; false when it cannot be read.
   bool ReadInto(std::string& bytes) {
     bytes.clear();
-    ContentHash hash;
+    ContentDigest digest;
     const bool read = Read([&](std::string_view piece) {
       bytes.append(piece);
-      hash.Add(piece);
+      digest.Add(piece);
       return true;
     });
-    if (read) Learn({hash.Result(), std::nullopt});
+    if (read) Learn({digest.Result().digest, std::nullopt});
     return read;
   }
   /// Whether the file holds exactly `bytes`, whose hash is `hash`: read only as far as the first
@@ -144,15 +143,14 @@ class LookedAtFile {
     }
   }
   void ReadThrough(bool with_digest) {
-    ContentHash hash;
-    Fnv1a64 digest;
+    ContentDigest digest;
     const bool read = Read([&](std::string_view piece) {
-      hash.Add(piece);
-      if (with_digest) digest.Add(piece.data(), piece.size());
+      digest.Add(piece);
       return true;
     });
     if (!read) return;
-    Learn({hash.Result(), with_digest ? std::optional(digest.Result()) : std::nullopt});
+    const FileDigest result = digest.Result();
+    Learn({result.digest, with_digest ? std::optional(result) : std::nullopt});
   }
   void Learn(const SeenBytes& learnt) {
     if (learnt.hash) known_.hash = learnt.hash;

@@ -6,6 +6,7 @@
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
 #include "data/role_names.h"
+#include "data/tool_path.h"
 #include "menu/game_choice.h"
 #include "menu/menu_texts.h"
 #include "menu/program_arguments.h"
@@ -17,32 +18,17 @@ namespace {
 // A list in a line shows this many names at most.
 constexpr std::size_t kListedNames = 10;
 
-// ASCII letters folded to lower case, and '/' to '\': names and paths match whatever their
-// letter case, as on the game's platform.
-std::string Folded(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c == '/') c = '\\';
-  }
-  return text;
-}
-
 // The folded names of the files in a folder; nothing when it cannot be listed.
 std::optional<std::set<std::string>> FileNamesIn(HostServices& host, const std::string& folder) {
   try {
     std::set<std::string> names;
     for (const FolderEntry& entry : host.ListFolder(folder)) {
-      if (!entry.is_folder) names.insert(Folded(entry.name));
+      if (!entry.is_folder) names.insert(FoldedToolPath(entry.name));
     }
     return names;
   } catch (const OperationError&) {
     return std::nullopt;
   }
-}
-
-std::string JoinToolPath(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
-  return folder + "\\" + name;
 }
 
 // The first names of a list, with a mark when there are more.
@@ -92,14 +78,15 @@ Whereabouts FindWhereabouts(HostServices& host) {
   standing.library_present = models.has_value();
   for (const RoleRow& role : kRoleNames) {
     const std::string key(role.key);
-    const bool complete = models && std::all_of(kModelFileEndings.begin(), kModelFileEndings.end(),
-                                                [&](const char* ending) {
-                                                  return models->count(Folded(key + ending)) > 0;
-                                                });
+    const bool complete =
+        models &&
+        std::all_of(kModelFileEndings.begin(), kModelFileEndings.end(), [&](const char* ending) {
+          return models->count(FoldedToolPath(key + ending)) > 0;
+        });
     if (!complete) standing.unavailable_roles.push_back(key);
     // A role that cannot be swapped at all is not listed again for its portrait.
     if (complete && RoleHasPortrait(key) &&
-        !(portraits && portraits->count(Folded(key + ".bitmap")))) {
+        !(portraits && portraits->count(FoldedToolPath(key + ".bitmap")))) {
       standing.roles_missing_portrait.push_back(key);
     }
   }

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config clang-format ccache
   libgtest-dev
+  # The content digest (XXH3), header-only; the Windows builds take the same header.
+  libxxhash-dev
   qt6-base-dev libgl-dev libfontconfig-dev
   xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei
   # The benchmarks' wall time and peak memory of one command (bench/hostile_inputs.sh).

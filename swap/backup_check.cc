@@ -83,7 +83,7 @@ void CheckRecord(FileSystem& files, const KeptRecord& record, Findings& found) {
     reason = kCopyChanged;
   } else {
     try {
-      if (!(files.DigestFile(kept_path) == record.digest)) reason = kCopyChanged;
+      if (!(DigestFile(files, kept_path) == record.digest)) reason = kCopyChanged;
     } catch (const OperationError&) {
       reason = kCopyUnreadable;
     }
@@ -137,8 +137,9 @@ Findings Look(FileSystem& files) {
   // The kept-copies list, line by line, and the copy of each record.
   std::set<std::string> recorded;  // The folded game paths with a record, good or not.
   if (const std::optional<std::string> list = ReadList(files, kKeptOriginalsList, found)) {
-    ForEachListLine(*list, [&](std::string line, size_t number) {
-      const std::optional<KeptRecord> record = ParseKeptRecord(line);
+    const bool earlier_form = InEarlierKeptForm(*list);
+    ForEachKeptLine(*list, [&](std::string line, size_t number) {
+      std::optional<KeptRecord> record = ParseKeptRecord(line);
       const char* reason = !record                                        ? kNotARecord
                            : recorded.count(FoldedToolPath(record->path)) ? kSecondRecord
                                                                           : nullptr;
@@ -152,6 +153,7 @@ Findings Look(FileSystem& files) {
         found.kept_list_changed = true;  // Its copy went aside with its folder.
         return;
       }
+      if (earlier_form) UpgradeEarlierRecord(files, *record);
       CheckRecord(files, *record, found);
     });
   } else if (files.Inspect(kKeptOriginalsList).kind != PathKind::kNothing) {
@@ -214,7 +216,7 @@ BackupRepair RepairBackup(FileSystem& files, const std::string& stamp) {
   // something else put there.
   const std::string damaged = kDamagedFolder;
   for (const std::string& path : found.move_aside) {
-    if (FoldedToolPath(path) == FoldedToolPath(damaged)) {
+    if (SameToolPath(path, damaged)) {
       files.MoveAside(damaged, std::string(kBackupFolder) + "\\damaged-" + stamp);
     }
   }
@@ -236,7 +238,8 @@ BackupRepair RepairBackup(FileSystem& files, const std::string& stamp) {
   // Each list that loses lines goes aside as it was, and is written anew with the rest.
   if (found.kept_list_changed) {
     move_aside(kKeptOriginalsList);
-    if (!found.kept_lines.empty()) files.WriteFile(kKeptOriginalsList, Lines(found.kept_lines));
+    if (!found.kept_lines.empty())
+      files.WriteFile(kKeptOriginalsList, KeptListBytes(found.kept_lines));
   }
   if (found.absent_list_changed) {
     move_aside(kAbsentOriginalsList);
@@ -245,7 +248,7 @@ BackupRepair RepairBackup(FileSystem& files, const std::string& stamp) {
     }
   }
   for (const std::string& path : found.move_aside) {
-    if (FoldedToolPath(path) == FoldedToolPath(damaged)) continue;
+    if (SameToolPath(path, damaged)) continue;
     if (path == kKeptOriginalsList || path == kAbsentOriginalsList) continue;
     move_aside(path);
   }

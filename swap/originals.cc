@@ -13,13 +13,18 @@
 namespace orvanta {
 namespace {
 
-bool SameGamePath(const std::string& a, const std::string& b) {
-  return FoldedToolPath(a) == FoldedToolPath(b);
-}
-
 OperationError Damaged(const std::string& backup_path) {
   return OperationError(kFailBackupDamaged, backup_path);
 }
+
+// The digest the kept-copies list held before it named its form: 64-bit FNV-1a.
+std::uint64_t EarlierDigest(std::uint64_t digest, std::string_view piece) {
+  for (const char byte : piece) {
+    digest = (digest ^ static_cast<unsigned char>(byte)) * 0x100000001b3ULL;
+  }
+  return digest;
+}
+constexpr std::uint64_t kEarlierDigestStart = 0xcbf29ce484222325ULL;
 
 }  // namespace
 
@@ -66,6 +71,50 @@ std::string FormatKeptRecord(const KeptRecord& record) {
       std::to_chars(digest, digest + sizeof digest, record.digest.digest, 16).ptr;
   return record.path + "\t" + std::string(size, static_cast<size_t>(size_end - size)) + "\t" +
          std::string(digest, static_cast<size_t>(digest_end - digest));
+}
+
+bool InEarlierKeptForm(const std::string& bytes) {
+  const std::string_view form = kKeptListForm;
+  return !(bytes.starts_with(form) && (bytes.size() == form.size() || bytes[form.size()] == '\r' ||
+                                       bytes[form.size()] == '\n'));
+}
+
+void ForEachKeptLine(const std::string& bytes,
+                     const std::function<void(std::string line, size_t number)>& take) {
+  ForEachListLine(bytes, [&](std::string line, size_t number) {
+    if (number == 1 && std::string_view(line) == std::string_view(kKeptListForm)) return;
+    take(std::move(line), number);
+  });
+}
+
+std::string KeptListBytes(const std::vector<std::string>& record_lines) {
+  std::string bytes = std::string(kKeptListForm) + "\r\n";
+  for (const std::string& line : record_lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+void UpgradeEarlierRecord(FileSystem& files, KeptRecord& record) {
+  const std::string kept_path = KeptOriginalPath(record.path);
+  for (size_t end = kept_path.find('\\'); end != std::string::npos;
+       end = kept_path.find('\\', end + 1)) {
+    if (files.Inspect(kept_path.substr(0, end)).kind != PathKind::kFolder) return;
+  }
+  const PathStatus kept = files.Inspect(kept_path);
+  if (kept.kind != PathKind::kFile || kept.size != record.digest.size) return;
+  ContentDigest digest;
+  std::uint64_t earlier = kEarlierDigestStart;
+  try {
+    files.ReadFileInPieces(kept_path, [&](std::string_view piece) {
+      digest.Add(piece);
+      earlier = EarlierDigest(earlier, piece);
+      return true;
+    });
+  } catch (const OperationError&) {
+    return;  // Refused when it is read again.
+  }
+  const FileDigest current = digest.Result();
+  if (current.size != record.digest.size) return;
+  record.digest.digest = earlier == record.digest.digest ? current.digest : ~current.digest;
 }
 
 std::string KeptOriginalPath(const std::string& game_path) {
@@ -123,13 +172,16 @@ std::vector<KeptRecord>& Originals::KeptList() {
   if (list.kind != PathKind::kFile) return *kept_list_;
   const BoundedRead read = ReadFileUpTo(files_, kKeptOriginalsList, kMostBackupListBytes);
   if (read.cut) throw Damaged(kKeptOriginalsList);
-  ForEachListLine(read.bytes, [&](std::string line, size_t) {
+  ForEachKeptLine(read.bytes, [&](std::string line, size_t) {
     std::optional<KeptRecord> record = ParseKeptRecord(line);
     // One record a file: a second one for the same file was not written by the tool.
     if (!record || kept_index_.count(FoldedToolPath(record->path)))
       throw Damaged(kKeptOriginalsList);
     AddRecord(std::move(*record));
   });
+  if (InEarlierKeptForm(read.bytes)) {
+    for (KeptRecord& record : *kept_list_) UpgradeEarlierRecord(files_, record);
+  }
   return *kept_list_;
 }
 
@@ -172,10 +224,10 @@ void Originals::WriteAbsentList() {
 }
 
 void Originals::WriteKeptList() {
-  std::string list;
-  for (const KeptRecord& record : KeptList()) list += FormatKeptRecord(record) + "\r\n";
+  std::vector<std::string> lines;
+  for (const KeptRecord& record : KeptList()) lines.push_back(FormatKeptRecord(record));
   MakeFolder(kBackupFolder);
-  files_.WriteFile(kKeptOriginalsList, list);
+  files_.WriteFile(kKeptOriginalsList, KeptListBytes(lines));
 }
 
 void Originals::MakeFolder(const std::string& folder) {
@@ -219,8 +271,8 @@ std::optional<FileDigest> DigestOfUnrecordedCopy(FileSystem& files, const std::s
     return std::nullopt;
   }
   try {
-    const FileDigest digest = files.DigestFile(KeptOriginalPath(game_path));
-    if (files.DigestFile(game_path) == digest) return digest;
+    const FileDigest digest = DigestFile(files, KeptOriginalPath(game_path));
+    if (DigestFile(files, game_path) == digest) return digest;
   } catch (const OperationError&) {
     // Either cannot be read: the copy cannot be told from a planted file.
   }
@@ -275,7 +327,7 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
         throw OperationError(kFailGameFolderBusy, kept);
       }
       made.push_back(kept);
-      AddRecord({game_path, files_.DigestFile(kept)});
+      AddRecord({game_path, DigestFile(files_, kept)});
       found_[FoldedToolPath(game_path)] = KeptOriginal::kFile;
     }
     // Each list written once, after the copies it records are on the disk.
@@ -303,7 +355,7 @@ void Originals::ForgetUnwrittenAbsentRecords() {
     for (const std::string& game_path : new_absent_) {
       if (files_.Inspect(game_path).kind != PathKind::kNothing) continue;
       std::erase_if(AbsentList(),
-                    [&](const std::string& path) { return SameGamePath(path, game_path); });
+                    [&](const std::string& path) { return SameToolPath(path, game_path); });
       absent_index_.erase(FoldedToolPath(game_path));
       found_.erase(FoldedToolPath(game_path));
       changed = true;
@@ -319,7 +371,7 @@ FileDigest Originals::KeptDigest(const std::string& game_path) {
   const std::string kept_path = KeptOriginalPath(game_path);
   FileDigest digest;
   try {
-    digest = files_.DigestFile(kept_path);
+    digest = DigestFile(files_, kept_path);
   } catch (const OperationError&) {
     throw Damaged(kept_path);  // Not readable: it cannot be put back.
   }
@@ -349,7 +401,7 @@ bool Originals::IsOriginal(const std::string& game_path) {
   const FileDigest kept = KeptDigest(game_path);
   if (game.size != kept.size) return false;
   try {
-    return files_.DigestFile(game_path) == kept;
+    return DigestFile(files_, game_path) == kept;
   } catch (const OperationError&) {
     return false;  // Not readable as the game's own either.
   }

@@ -36,11 +36,30 @@ struct KeptRecord {
 /// read whole.
 inline constexpr std::size_t kMostBackupListBytes = 256 * 1024;
 
+/// The first line of the kept-copies list, naming its form: records whose digests are
+/// ContentDigest's. A list without it is in the form before, whose digests are 64-bit FNV-1a: it
+/// is read in that form (UpgradeEarlierRecord) and written in this one at its next write.
+inline constexpr char kKeptListForm[] = "orvanta kept copies 2";
+
 /// One line of the kept-copies list as a record: "game path TAB size TAB digest (hex)", the path
 /// one the tool keeps (IsKeepableGamePath). Nothing when the line is anything else.
 std::optional<KeptRecord> ParseKeptRecord(const std::string& line);
 /// The line of the kept-copies list for the record, without its line end.
 std::string FormatKeptRecord(const KeptRecord& record);
+/// Whether the kept-copies list's bytes are in the form before: no line naming the form first.
+bool InEarlierKeptForm(const std::string& bytes);
+/// Hands each record line of the kept-copies list to `take` with its number (from 1), the line
+/// naming its form left out.
+void ForEachKeptLine(const std::string& bytes,
+                     const std::function<void(std::string line, size_t number)>& take);
+/// The kept-copies list's bytes with the record lines: the line naming its form, then each.
+std::string KeptListBytes(const std::vector<std::string>& record_lines);
+/// A record of the list's form before in the current form: when its kept copy is a file of the
+/// recorded size, in real folders, the copy is read once, and the record takes its current
+/// digest if its FNV-1a digest is the one recorded, a digest it does not have otherwise, so that
+/// a changed copy is still refused. A record whose copy is not such a file stays as it is: that
+/// copy is refused as it is.
+void UpgradeEarlierRecord(FileSystem& files, KeptRecord& record);
 /// Hands each line of one of the tool's lists to `take` with its number (from 1), empty lines
 /// left out, in one pass.
 void ForEachListLine(const std::string& bytes,

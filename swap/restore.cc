@@ -14,9 +14,7 @@ namespace orvanta {
 namespace {
 
 // The string table, whose entry 17 is put back rather than the whole file.
-bool IsStringTable(const std::string& game_path) {
-  return FoldedToolPath(game_path) == FoldedToolPath(kStringTable);
-}
+bool IsStringTable(const std::string& game_path) { return SameToolPath(game_path, kStringTable); }
 
 }  // namespace
 
@@ -30,7 +28,7 @@ bool NameEntryIsOriginal(FileSystem& files, StringTable& table, Originals& origi
   // Not read through a link: the restore that wants it back refuses it (RequireReplaceable).
   if (status.kind == PathKind::kLink) return false;
   if (status.kind == PathKind::kFile && status.size == kept.size &&
-      files.DigestFile(kStringTable) == kept) {
+      DigestFile(files, kStringTable) == kept) {
     return true;
   }
   // A table kept without entry 17 (the rewrite refused it) has no entry to give back.

@@ -15,7 +15,7 @@ namespace {
 bool SameBytes(FileSystem& files, const std::string& game_path, const std::string& library_path) {
   try {
     return files.Inspect(game_path).kind == PathKind::kFile &&
-           files.DigestFile(game_path) == files.DigestFile(library_path);
+           DigestFile(files, game_path) == DigestFile(files, library_path);
   } catch (const OperationError&) {
     return false;
   }

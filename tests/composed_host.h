@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host_services.h"
@@ -50,12 +51,8 @@ class ForwardingFileSystem : public Base {
                         const std::function<bool(std::string_view piece)>& take) override {
     files_.ReadFileInPieces(path, take);
   }
-  FileDigest DigestFile(const std::string& path) override { return files_.DigestFile(path); }
   std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override {
     return files_.StageCopies(copies);
-  }
-  void RemoveLeftoverTemporaryFiles(const std::string& folder) override {
-    files_.RemoveLeftoverTemporaryFiles(folder);
   }
 
  private:
@@ -117,6 +114,9 @@ class ForwardingInstallation : public Base {
                                                  std::chrono::milliseconds wait) override {
     return installation_.LockGameFolder(lock_file, wait);
   }
+  void RemoveLeftoverTemporaryFiles(const std::string& folder) override {
+    installation_.RemoveLeftoverTemporaryFiles(folder);
+  }
   bool CanWriteFolder(const std::string& path) override {
     return installation_.CanWriteFolder(path);
   }
@@ -143,6 +143,56 @@ class ForwardingWindowsOnly : public Base {
 
  private:
   WindowsOnly& windows_only_;
+};
+
+/// A lock that locks nothing, for a stand-in that takes none (as a tool that knows of no lock).
+class NoLock final : public GameFolderLock {
+ public:
+  void SyncChanges() override {}
+};
+
+/// The members of FileSystem that have plain forms built on the others, in those forms, for a
+/// stand-in with no files of its own behind it: a copy only where FileExists says none is, the
+/// whole file as one piece, copies made at Publish().
+class PlainFileSystem : public FileSystem {
+ public:
+  bool CopyFileIfAbsent(const std::string& source, const std::string& destination) override {
+    if (FileExists(destination)) return false;
+    CopyFile(source, destination);
+    return true;
+  }
+  void ReadFileInPieces(const std::string& path,
+                        const std::function<bool(std::string_view piece)>& take) override {
+    take(ReadFile(path));
+  }
+  std::unique_ptr<StagedFiles> StageCopies(const std::vector<FileCopy>& copies) override {
+    return std::make_unique<CopiesAtPublish>(*this, copies);
+  }
+
+ private:
+  class CopiesAtPublish final : public StagedFiles {
+   public:
+    CopiesAtPublish(FileSystem& files, std::vector<FileCopy> copies)
+        : files_(files), copies_(std::move(copies)) {}
+    void Publish() override {
+      for (const FileCopy& copy : copies_) files_.CopyFile(copy.source, copy.destination);
+    }
+
+   private:
+    FileSystem& files_;
+    std::vector<FileCopy> copies_;
+  };
+};
+
+/// What Linux has of WindowsOnly: nothing found, nothing to move, no restart as administrator.
+class NoWindowsOnly final : public WindowsOnly {
+ public:
+  std::vector<std::string> FindVirtualStoreCopies() override { return {}; }
+  void MoveVirtualStoreCopiesAside() override {}
+  bool CanRestartElevated() override { return false; }
+  void RestartElevated(const std::string&) override {
+    throw OperationError("restart as administrator", "");
+  }
 };
 
 /// Host services whose every concern is another object's, each of which must outlive it: the

@@ -433,7 +433,7 @@ TEST_F(GameFolderWallContractTest, AGamePathOutOfTheGameFolderIsRefusedBeforeAny
       [&](const std::string& path) { host_.Inspect(path); },
       [&](const std::string& path) { host_.FileExists(path); },
       [&](const std::string& path) { host_.ReadFile(path); },
-      [&](const std::string& path) { host_.DigestFile(path); },
+      [&](const std::string& path) { DigestFile(host_, path); },
       [&](const std::string& path) { host_.WriteFile(path, "written"); },
       [&](const std::string& path) { host_.DeleteFile(path); },
       [&](const std::string& path) { host_.CopyFile("pmodel\\p3.POS", path); },

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 
@@ -430,6 +431,67 @@ TEST(OriginalsTest, RestoreAllFinishesASlotZeroRestoreThatStoppedAfterTheModels)
   EXPECT_TRUE(result.ok()) << result.reason;
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
             std::vector<std::string>{});
+}
+
+// The kept-copies list of the game, written anew in the current form or in the form before it
+// named its form (digests in 64-bit FNV-1a), with the digest of one record changed.
+std::string KeptListInForm(const Game& game, bool earlier_form, const std::string& tampered_path) {
+  std::string list = earlier_form ? "" : std::string(kKeptListForm) + "\r\n";
+  ForEachKeptLine(ReadFile(game.backup() / "kept.lst"), [&](std::string line, size_t) {
+    KeptRecord record = *ParseKeptRecord(line);
+    std::string path = record.path;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (earlier_form) {
+      record.digest.digest = 0xcbf29ce484222325ULL;
+      for (const char byte : ReadFile(game.backup() / path)) {
+        record.digest.digest =
+            (record.digest.digest ^ static_cast<unsigned char>(byte)) * 0x100000001b3ULL;
+      }
+    }
+    if (record.path == tampered_path) record.digest.digest ^= 1;
+    list += FormatKeptRecord(record) + "\r\n";
+  });
+  return list;
+}
+
+TEST(OriginalsTest, AKeptListOfTheFormBeforeIsReadOnceAndWrittenAnew) {
+  const struct {
+    bool earlier_form;
+    bool tampered;
+  } kCases[] = {{true, false}, {true, true}, {false, true}};
+  for (const auto [earlier_form, tampered] : kCases) {
+    Game game;
+    const auto before = SnapshotFolder(game.install.game(), "QuillterraBackup");
+    game.Run("p7", "0");
+    WriteFile(game.backup() / "kept.lst",
+              KeptListInForm(game, earlier_form, tampered ? "pmodel\\p0.POS" : ""));
+
+    const CommandResult restored =
+        DispatchPlayerCommand(game.host, game.notices, game.state, "hfyb", "0");
+    if (tampered) {
+      EXPECT_EQ(restored.reason, "备份已损坏：QuillterraBackup\\pmodel\\p0.POS") << earlier_form;
+      EXPECT_EQ(game.host.processes.games_stopped, 1) << earlier_form;
+      continue;
+    }
+    EXPECT_EQ(game.notices.texts, std::vector<std::string>(2, kDone));
+    EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),
+              std::vector<std::string>{});
+    // The next list written is in the current form, each record with its copy's digest.
+    game.Run("p25", "3");
+    const std::string list = ReadFile(game.backup() / "kept.lst");
+    EXPECT_FALSE(InEarlierKeptForm(list));
+    std::vector<std::string> records;
+    ForEachKeptLine(list, [&](std::string line, size_t) {
+      const KeptRecord record = *ParseKeptRecord(line);
+      std::string path = record.path;
+      std::replace(path.begin(), path.end(), '\\', '/');
+      ContentDigest digest;
+      digest.Add(ReadFile(game.backup() / path));
+      EXPECT_EQ(record.digest, digest.Result()) << record.path;
+      records.push_back(record.path);
+    });
+    EXPECT_EQ(records.size(), 13u) << ::testing::PrintToString(records);
+  }
 }
 
 }  // namespace

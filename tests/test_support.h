@@ -403,7 +403,7 @@ class HeldLock : public ForwardingInstallation<> {
 
   std::unique_ptr<GameFolderLock> LockGameFolder(const std::string& lock_file,
                                                  std::chrono::milliseconds wait) override {
-    if (!honours_lock) return std::make_unique<GameFolderLock>();
+    if (!honours_lock) return std::make_unique<NoLock>();
     if (before_locking) before_locking->Reach();
     return ForwardingInstallation::LockGameFolder(lock_file, lock_wait.value_or(wait));
   }

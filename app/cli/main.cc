@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "app/cli/slot_listing.h"
 #include "commands/dispatcher.h"
 #include "commands/lineup_apply.h"
+#include "data/fill_text.h"
 #include "data/game_layout.h"
 #include "data/lineup.h"
 #include "data/tool_path.h"
@@ -35,39 +37,6 @@
 #include "swap/originals.h"
 
 namespace {
-
-constexpr char kUsage[] =
-    "usage: orvanta-cli [--game DIR] COMMAND ARGUMENT [COMMAND ARGUMENT ...]\n"
-    "  Runs each command of the menu in the game folder (the working directory, or DIR):\n"
-    "    bzwj -            open the roles file\n"
-    "    qdyx -            start the game\n"
-    "    ROLE SLOT         swap a role (p0 to p90) into a slot (0 is the one named in the game)\n"
-    "    hfyb SLOT         put the slot's original files back, as kept before the first swap\n"
-    "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n"
-    "usage: orvanta-cli [--game DIR] --slots\n"
-    "  Lists what each slot of the game folder holds: number, state, role key and name.\n"
-    "usage: orvanta-cli [--game DIR] --restore-all\n"
-    "  Puts every slot that holds anything but the game's own files back, in one step.\n"
-    "usage: orvanta-cli [--game DIR] --check-backup | --repair-backup\n"
-    "  Lists what in QuillterraBackup a command would refuse as damaged, and why; the repair\n"
-    "  moves it into QuillterraBackup\\damaged\\DATE-TIME, deleting nothing, so the rest works.\n"
-    "usage: orvanta-cli [--game DIR] --save-lineup FILE\n"
-    "  Writes what each of the slots 0 to 19 holds as a lineup file (UTF-8, one \"SLOT ROLE\" "
-    "line\n"
-    "  per slot, 原版 for the game's own files); refused when a slot holds something unknown, and\n"
-    "  over a folder, a link, or a file the game or the tool uses (pmodel, image,\n"
-    "  QuillterraBackup, Meteor.exe, mgstringtable.ini).\n"
-    "usage: orvanta-cli [--game DIR] --apply-lineup FILE\n"
-    "  Puts every slot of the lineup file that differs on, in one step; a file that is wrong, or\n"
-    "  larger than 64 KiB, is refused whole, with its line, before anything changes.\n"
-    "usage: orvanta-cli --find-game\n"
-    "  Prints the installed game folders, one a line: those used last, then those found. A\n"
-    "  control character in a folder's name is shown as \\xHH (a line break as \\x0A); every\n"
-    "  other character, backslashes included, as it is.\n"
-    "  Every other command works only in a game folder: the working directory when it holds\n"
-    "  Meteor.exe, or DIR. Elsewhere it refuses, changing nothing, and names the folders\n"
-    "  --find-game prints on standard error, for --game.\n"
-    "usage: orvanta-cli --help | --version\n";
 
 // Said on standard error after a reason that names a damaged backup, and after its listing.
 constexpr char kBackupDamagedHint[] =
@@ -150,7 +119,7 @@ int PrintSlots(orvanta::HostServices& host) {
   orvanta::SeenFiles seen;
   const std::string settings = orvanta::UserSettingsFolder();
   const std::string seen_file =
-      settings.empty() ? std::string() : settings + "\\" + orvanta::kSeenFilesFile;
+      settings.empty() ? std::string() : orvanta::JoinToolPath(settings, orvanta::kSeenFilesFile);
   if (!seen_file.empty()) orvanta::LoadSeenFiles(host, seen_file, seen);
   const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(host, slots, seen);
   if (!seen_file.empty()) orvanta::SaveSeenFiles(host, seen_file, seen);
@@ -167,7 +136,7 @@ int PrintSlots(orvanta::HostServices& host) {
 std::string FromStartingFolder(orvanta::HostServices& host, const std::string& path) {
   const bool absolute =
       (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() > 1 && path[1] == ':');
-  return absolute ? path : host.GameFolder() + "\\" + path;
+  return absolute ? path : orvanta::JoinToolPath(host.GameFolder(), path);
 }
 
 // The lineup's name: the file's name without its folder and ending.
@@ -285,64 +254,179 @@ void NameTheGamesFound(orvanta::HostServices& host, const std::string& settings)
   orvanta::cli::WriteStandardError(hints);
 }
 
+// What one run of a subcommand works with.
+struct Invocation {
+  orvanta::HostServices& host;
+  orvanta::NoticeSink& sink;
+  // The arguments after the subcommand's name (all of them for the command pairs).
+  const std::vector<std::string>& arguments;
+  std::string settings;
+  // The lineup file named, made absolute before the game folder is entered, and the lineup read.
+  std::string lineup_path;
+  std::optional<orvanta::Lineup> lineup;
+};
+
+// Before the game folder is entered: the lineup file's path taken where the player stands.
+std::optional<int> TakeLineupPath(Invocation& call) {
+  call.lineup_path = FromStartingFolder(call.host, call.arguments[0]);
+  return std::nullopt;
+}
+
+// Before the game folder is entered: the lineup read whole, and refused whole.
+std::optional<int> ReadLineup(Invocation& call) {
+  TakeLineupPath(call);
+  std::string refusal;
+  const std::optional<std::string> text =
+      orvanta::ReadLineupFile(call.host, call.lineup_path, refusal);
+  orvanta::LineupError error;
+  if (text) call.lineup = orvanta::ParseLineup(*text, error);
+  if (call.lineup) return std::nullopt;
+  orvanta::cli::WriteStandardOutput((text ? error.Text() : refusal) + "\n");
+  return 1;
+}
+
+// --find-game: the game folders to offer, one a line.
+int PrintGamesFound(Invocation& call) {
+  std::string listing;
+  for (const std::string& folder : orvanta::GameFoldersToOffer(
+           call.host, orvanta::ReadRememberedGames(call.host, call.settings),
+           orvanta::FindInstalledGames({call.host.ProgramFolder()}))) {
+    listing += OneLine(folder) + "\n";
+  }
+  orvanta::cli::WriteStandardOutput(listing);
+  return 0;
+}
+
+// COMMAND ARGUMENT pairs through the dispatcher, in order, in one lifetime of the tool.
+int RunCommandPairs(Invocation& call) {
+  orvanta::ToolState state;
+  bool failed = false;
+  for (std::size_t i = 0; i + 1 < call.arguments.size(); i += 2) {
+    if (!orvanta::RunPlayerCommand(call.host, call.sink, state, call.arguments[i],
+                                   call.arguments[i + 1])
+             .ok()) {
+      failed = true;
+    }
+  }
+  return failed ? 1 : 0;
+}
+
+int RunRestoreAll(Invocation& call) {
+  return orvanta::RestoreAll(call.host, call.sink).ok() ? 0 : 1;
+}
+
+int RunApplyLineup(Invocation& call) {
+  orvanta::ToolState state;
+  return orvanta::ApplyLineup(call.host, call.sink, state, *call.lineup).ok() ? 0 : 1;
+}
+
+// Any number of COMMAND ARGUMENT pairs, at least one, rather than a fixed count.
+constexpr std::size_t kCommandPairs = static_cast<std::size_t>(-1);
+
+// One subcommand: its name (empty for the command pairs, which have none), how many arguments
+// follow it, whether it works only in a game folder, what it does before the game folder is
+// entered (an exit status ends the run there), what it does, and its lines of the usage text.
+struct Subcommand {
+  std::string_view name;
+  std::size_t arguments;
+  bool in_game_folder;
+  std::optional<int> (*before_game_folder)(Invocation&);
+  int (*run)(Invocation&);
+  std::string_view usage;
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"", kCommandPairs, true, nullptr, RunCommandPairs,
+     "usage: orvanta-cli [--game DIR] COMMAND ARGUMENT [COMMAND ARGUMENT ...]\n"
+     "  Runs each command of the menu in the game folder (the working directory, or DIR):\n"
+     "    bzwj -            open the roles file\n"
+     "    qdyx -            start the game\n"
+     "    ROLE SLOT         swap a role (p0 to p90) into a slot (0 is the one named in the game)\n"
+     "    hfyb SLOT         put the slot's original files back, as kept before the first swap\n"
+     "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n"},
+    {"--slots", 0, true, nullptr, [](Invocation& call) { return PrintSlots(call.host); },
+     "usage: orvanta-cli [--game DIR] --slots\n"
+     "  Lists what each slot of the game folder holds: number, state, role key and name.\n"},
+    {"--restore-all", 0, true, nullptr, RunRestoreAll,
+     "usage: orvanta-cli [--game DIR] --restore-all\n"
+     "  Puts every slot that holds anything but the game's own files back, in one step.\n"},
+    {"--check-backup", 0, true, nullptr,
+     [](Invocation& call) { return CheckBackupFolder(call.host); },
+     "usage: orvanta-cli [--game DIR] --check-backup | --repair-backup\n"
+     "  Lists what in QuillterraBackup a command would refuse as damaged, and why; the repair\n"
+     "  moves it into QuillterraBackup\\damaged\\DATE-TIME, deleting nothing, so the rest "
+     "works.\n"},
+    {"--repair-backup", 0, true, nullptr,
+     [](Invocation& call) { return RepairBackupFolder(call.host, call.sink); }, ""},
+    {"--save-lineup", 1, true, TakeLineupPath,
+     [](Invocation& call) { return SaveLineup(call.host, call.lineup_path, call.arguments[0]); },
+     "usage: orvanta-cli [--game DIR] --save-lineup FILE\n"
+     "  Writes what each of the slots 0 to 19 holds as a lineup file (UTF-8, one \"SLOT ROLE\" "
+     "line\n"
+     "  per slot, 原版 for the game's own files); refused when a slot holds something unknown, "
+     "and\n"
+     "  over a folder, a link, or a file the game or the tool uses (pmodel, image,\n"
+     "  QuillterraBackup, Meteor.exe, mgstringtable.ini).\n"},
+    {"--apply-lineup", 1, true, ReadLineup, RunApplyLineup,
+     "usage: orvanta-cli [--game DIR] --apply-lineup FILE\n"
+     "  Puts every slot of the lineup file that differs on, in one step; a file that is wrong, or\n"
+     "  larger than 64 KiB, is refused whole, with its line, before anything changes.\n"},
+    {"--find-game", 0, false, nullptr, PrintGamesFound,
+     "usage: orvanta-cli --find-game\n"
+     "  Prints the installed game folders, one a line: those used last, then those found. A\n"
+     "  control character in a folder's name is shown as \\xHH (a line break as \\x0A); every\n"
+     "  other character, backslashes included, as it is.\n"
+     "  Every other command works only in a game folder: the working directory when it holds\n"
+     "  Meteor.exe, or DIR. Elsewhere it refuses, changing nothing, and names the folders\n"
+     "  --find-game prints on standard error, for --game.\n"},
+};
+
+// The usage text: each subcommand's lines, then help and version.
+std::string Usage() {
+  std::string usage;
+  for (const Subcommand& subcommand : kSubcommands) usage += subcommand.usage;
+  return usage + "usage: orvanta-cli --help | --version\n";
+}
+
+// The subcommand the arguments call for, when they are as it takes them.
+const Subcommand* ChooseSubcommand(const std::vector<std::string>& arguments) {
+  for (const Subcommand& subcommand : kSubcommands) {
+    if (subcommand.name.empty()) continue;
+    if (!arguments.empty() && arguments[0] == subcommand.name) {
+      return arguments.size() == subcommand.arguments + 1 ? &subcommand : nullptr;
+    }
+  }
+  const bool pairs = arguments.size() >= 2 && arguments.size() % 2 == 0;
+  return pairs ? &kSubcommands[0] : nullptr;
+}
+
 }  // namespace
 
 namespace orvanta::cli {
 
 int Run(const std::vector<std::string>& all_arguments) {
-  if (const std::optional<std::string> shown =
-          HelpOrVersion(all_arguments, kUsage, "orvanta-cli")) {
+  const std::string usage = Usage();
+  if (const std::optional<std::string> shown = HelpOrVersion(all_arguments, usage, "orvanta-cli")) {
     WriteStandardOutput(*shown);
     return 0;
   }
   const ProgramArguments parsed = TakeGameFolderOption(all_arguments);
-  const std::vector<std::string>& arguments = parsed.rest;
-  const bool alone = arguments.size() == 1;
-  const bool list_slots = !arguments.empty() && arguments[0] == "--slots";
-  const bool restore_all = !arguments.empty() && arguments[0] == "--restore-all";
-  const bool save_lineup = !arguments.empty() && arguments[0] == "--save-lineup";
-  const bool apply_lineup = !arguments.empty() && arguments[0] == "--apply-lineup";
-  const bool find_game = !arguments.empty() && arguments[0] == "--find-game";
-  const bool check_backup = !arguments.empty() && arguments[0] == "--check-backup";
-  const bool repair_backup = !arguments.empty() && arguments[0] == "--repair-backup";
-  const bool with_file = arguments.size() == 2;
-  const bool pairs = arguments.size() >= 2 && arguments.size() % 2 == 0;
-  const bool single = list_slots || restore_all || find_game || check_backup || repair_backup;
-  if (!parsed.error.empty() || (single                          ? !alone
-                                : (save_lineup || apply_lineup) ? !with_file
-                                                                : !pairs)) {
+  const Subcommand* subcommand = ChooseSubcommand(parsed.rest);
+  if (!parsed.error.empty() || subcommand == nullptr) {
     if (!parsed.error.empty()) WriteStandardError(parsed.error + "\n");
-    WriteStandardError(kUsage);
+    WriteStandardError(usage);
     return 2;
   }
+  const std::vector<std::string> arguments(parsed.rest.begin() + (subcommand->name.empty() ? 0 : 1),
+                                           parsed.rest.end());
   StandardOutputSink sink;
   try {
     std::unique_ptr<HostServices> host = CreatePlatformHost();
-    std::optional<Lineup> lineup;
-    std::string lineup_path;
-    if (save_lineup || apply_lineup) lineup_path = FromStartingFolder(*host, arguments[1]);
-    if (apply_lineup) {
-      // Read whole, and refused whole, before the game folder is even entered.
-      std::string refusal;
-      const std::optional<std::string> text = ReadLineupFile(*host, lineup_path, refusal);
-      LineupError error;
-      if (text) lineup = ParseLineup(*text, error);
-      if (!lineup) {
-        WriteStandardOutput((text ? error.Text() : refusal) + "\n");
-        return 1;
-      }
+    Invocation call{*host, sink, arguments, UserSettingsFolder(), {}, std::nullopt};
+    if (subcommand->before_game_folder) {
+      if (const std::optional<int> status = subcommand->before_game_folder(call)) return *status;
     }
-    const std::string settings = UserSettingsFolder();
-    if (find_game) {
-      std::string listing;
-      for (const std::string& folder :
-           GameFoldersToOffer(*host, ReadRememberedGames(*host, settings),
-                              FindInstalledGames({host->ProgramFolder()}))) {
-        listing += OneLine(folder) + "\n";
-      }
-      WriteStandardOutput(listing);
-      return 0;
-    }
+    if (!subcommand->in_game_folder) return subcommand->run(call);
     if (const std::string reason = EnterGameFolder(*host, parsed); !reason.empty()) {
       WriteStandardOutput(reason + "\n");
       return 1;
@@ -351,29 +435,15 @@ int Run(const std::vector<std::string>& all_arguments) {
     // its own, however sure the guess. Elsewhere nothing is written, not even the remembered list.
     if (!host->FileExists(kGameExecutable)) {
       ShowNotice(sink, kNoGameNotice);
-      NameTheGamesFound(*host, settings);
+      NameTheGamesFound(*host, call.settings);
       return 1;
     }
     try {
-      RememberGame(*host, settings, host->GameFolder());
+      RememberGame(*host, call.settings, host->GameFolder());
     } catch (const std::exception&) {
       // Remembering is a convenience: the command goes on without it, and says nothing.
     }
-    if (list_slots) return PrintSlots(*host);
-    if (restore_all) return RestoreAll(*host, sink).ok() ? 0 : 1;
-    if (check_backup) return CheckBackupFolder(*host);
-    if (repair_backup) return RepairBackupFolder(*host, sink);
-    if (save_lineup) return SaveLineup(*host, lineup_path, arguments[1]);
-    if (apply_lineup) {
-      ToolState state;
-      return ApplyLineup(*host, sink, state, *lineup).ok() ? 0 : 1;
-    }
-    ToolState state;
-    bool failed = false;
-    for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
-      if (!RunPlayerCommand(*host, sink, state, arguments[i], arguments[i + 1]).ok()) failed = true;
-    }
-    return failed ? 1 : 0;
+    return subcommand->run(call);
   } catch (const std::exception& failure) {
     WriteStandardOutput(FailureNotice(failure) + "\n");
     return 1;

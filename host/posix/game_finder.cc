@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "data/game_layout.h"
+
 namespace orvanta {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kGameProgram[] = "Meteor.exe";
 // How deep below drive_c a game folder may lie: drive_c/Program Files/Maker/Meteor is three.
 constexpr int kDriveDepth = 3;
 
@@ -24,7 +25,7 @@ constexpr int kDriveDepth = 3;
 bool HoldsGame(const fs::path& folder) {
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    if (strcasecmp(it->path().filename().c_str(), kGameProgram) == 0 &&
+    if (strcasecmp(it->path().filename().c_str(), kGameExecutable) == 0 &&
         it->is_regular_file(error)) {
       return true;
     }
@@ -54,7 +55,7 @@ class Found {
            it.increment(error)) {
         const std::string name = it->path().filename().string();
         std::error_code kind_error;
-        if (strcasecmp(name.c_str(), kGameProgram) == 0) {
+        if (strcasecmp(name.c_str(), kGameExecutable) == 0) {
           holds_game = holds_game || it->is_regular_file(kind_error);
         } else if (left > 0 && visited_ + waiting.size() < kMostFoldersSearched &&
                    !it->is_symlink(kind_error) && it->is_directory(kind_error) &&

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -28,13 +29,6 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 /// No write bit for the owner: the file is refused for writing, whoever runs the tool.
 bool IsReadOnly(const struct stat& info);
 
-/// The name under which the new version of the file `name` is written beside it before it is
-/// moved over it: "." + name + "." + this process's id and a random number + ".orvanta-tmp".
-/// Every call gives another name, so that no two writers ever share one.
-std::string TemporaryNameFor(const std::string& name);
-/// True for the name of a temporary file of the file `target_name`, as TemporaryNameFor makes
-/// them or as earlier versions of the tool made them (".NAME.orvanta-tmp").
-bool IsTemporaryFileOf(const std::string& name, const std::string& target_name);
 /// What failed when the file system refused to write, by its errno: no permission for this user
 /// (EACCES, EPERM), a path too long (ENAMETOOLONG), else `otherwise`.
 inline const char* WriteFailureFor(int error_number, const char* otherwise) {
@@ -46,6 +40,14 @@ inline const char* WriteFailureFor(int error_number, const char* otherwise) {
 /// SIGHUP), then ends it as the signal would have. Installs the handlers once; a signal that
 /// the process ignores stays ignored.
 void InstallTemporaryFileCleanup();
+/// Marks the temporary file at the path as in flight, for the cleanup on a signal: the slot that
+/// now holds it, or -1 when none is free (the next command's sweep removes it then).
+int SetInFlight(const std::string& path);
+/// The slot's file is no longer in flight; the slot becomes -1.
+void ClearInFlight(int& slot);
+
+/// The size of the buffer through which files are read and copied.
+inline constexpr std::size_t kCopyBufferSize = 1 << 16;
 
 /// A file descriptor that closes itself.
 class FileDescriptor {
@@ -139,6 +141,10 @@ class PendingFolderSyncs {
 
 /// What a folder entry is, as far as the cache knows.
 enum class EntryType { kUnknown, kMissing, kFile, kFolder, kOther };
+
+/// Hands every name in the open folder but "." and "..", with what the listing says it is, to
+/// `take`, read straight from the descriptor; false when the folder could not be read to its end.
+bool ListFolderEntries(int fd, const std::function<void(const char* name, EntryType type)>& take);
 
 /// What the host found in folders for one command (while it holds the game folder's lock): the
 /// names of each folder, listed once, and the names it looked up one by one, kept up to date

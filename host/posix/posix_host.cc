@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "data/game_layout.h"
 #include "host/command_line.h"
 #include "host/failure_texts.h"
 #include "host/posix/internal.h"
@@ -20,6 +21,8 @@
 
 namespace orvanta {
 namespace {
+
+constexpr const char* kDataRootName = kDataRoot + 1;  // Without its leading separator.
 
 using posix::EntryType;
 using posix::FileDescriptor;
@@ -70,6 +73,12 @@ class PosixGameFolderLock final : public GameFolderLock {
   posix::PendingFolderSyncs& syncs_;
 };
 
+// The lock asked for again while this host holds it already: the outer lock syncs and releases.
+class NestedGameFolderLock final : public GameFolderLock {
+ public:
+  void SyncChanges() override {}
+};
+
 enum class LockAttempt { kTaken, kHeldByAnother, kFailed };
 
 // Tries to take both locks of the game folder on the open lock file, without waiting: flock(),
@@ -115,7 +124,7 @@ std::unique_ptr<HostServices> CreatePlatformHost(std::optional<std::string> prog
 }
 
 DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
-  DataRootChoice choice{executable_folder, {posix::JoinPath(executable_folder, "QuillterraData")}};
+  DataRootChoice choice{executable_folder, {posix::JoinPath(executable_folder, kDataRootName)}};
   std::string data_home;
   const char* xdg_data_home = getenv("XDG_DATA_HOME");
   if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
@@ -129,7 +138,7 @@ DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
     if (home != nullptr && home[0] != '\0') data_home = posix::JoinPath(home, ".local/share");
   }
   if (!data_home.empty()) {
-    choice.looked_at.push_back(posix::JoinPath(data_home, "orvanta/QuillterraData"));
+    choice.looked_at.push_back(posix::JoinPath(data_home, std::string("orvanta/") + kDataRootName));
   }
   for (const std::string& data_root : choice.looked_at) {
     // Under a relative HOME with a ".." part no game path leads there: not looked at.
@@ -155,7 +164,7 @@ PosixHostServices::PosixHostServices(std::string program_folder,
       data_roots_looked_at_(std::move(data_roots_looked_at)),
       pending_syncs_(observer) {
   if (data_roots_looked_at_.empty()) {
-    data_roots_looked_at_.push_back(posix::JoinPath(program_folder_, "QuillterraData"));
+    data_roots_looked_at_.push_back(posix::JoinPath(program_folder_, kDataRootName));
   }
   posix::InstallTemporaryFileCleanup();
 }
@@ -426,7 +435,7 @@ void PosixHostServices::CreateFolder(const std::string& path) {
 
 std::unique_ptr<GameFolderLock> PosixHostServices::LockGameFolder(const std::string& lock_file,
                                                                   std::chrono::milliseconds wait) {
-  if (cache_.on()) return std::make_unique<GameFolderLock>();  // Held already, by this host.
+  if (cache_.on()) return std::make_unique<NestedGameFolderLock>();
   // The lock file's folder and name looked up once; forgotten again below, once the lock is
   // held, as another run may have changed folders until then.
   cache_.TurnOn();
@@ -471,7 +480,11 @@ void PosixHostServices::RemoveLeftoverTemporaryFiles(const std::string& folder) 
   posix::RemoveTemporaryFilesIn(Resolve(folder), cache_);
 }
 
-void PosixHostServices::StopGame() { StopProcessesNamed("Meteor.exe", kLongestWaitForTheGame); }
+void PosixHostServices::RestartElevated(const std::string&) {
+  throw OperationError(kFailNotSupported, "以管理员身份运行");
+}
+
+void PosixHostServices::StopGame() { StopProcessesNamed(kGameExecutable, kLongestWaitForTheGame); }
 
 std::string PosixHostServices::GameFolder() {
   std::error_code error;

@@ -55,6 +55,11 @@ class PosixHostServices final : public HostServices {
   void ChangeGameFolder(const std::string& path) override;
   bool CanWriteFolder(const std::string& path) override;
   std::vector<std::string> DataRootsLookedAt() override;
+  // Linux has no file virtualization and no restart as administrator.
+  std::vector<std::string> FindVirtualStoreCopies() override { return {}; }
+  void MoveVirtualStoreCopiesAside() override {}
+  bool CanRestartElevated() override { return false; }
+  void RestartElevated(const std::string& game_folder) override;
 
  private:
   std::string Resolve(const std::string& path) { return posix::ResolveToolPath(path, cache_); }

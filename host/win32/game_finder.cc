@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_layout.h"
 #include "host/game_finder.h"
 #include "host/real_path.h"
 #include "host/win32/utf16.h"
@@ -17,7 +18,11 @@
 namespace orvanta {
 namespace {
 
-constexpr wchar_t kGameProgram[] = L"Meteor.exe";
+// The game's program, whose presence marks a game folder.
+const std::wstring& GameProgram() {
+  static const std::wstring name = utf16::Widen(kGameExecutable);
+  return name;
+}
 constexpr wchar_t kLongPathPrefix[] = L"\\\\?\\";
 // How deep below a Start menu's programs folder a shortcut may lie.
 constexpr int kStartMenuDepth = 2;
@@ -40,7 +45,7 @@ std::wstring WithoutTrailingSeparator(std::wstring path) {
 bool GameFolderOf(const std::wstring& program, std::wstring& folder) {
   const size_t separator = program.find_last_of(L"\\/");
   if (separator == std::wstring::npos) return false;
-  if (lstrcmpiW(program.c_str() + separator + 1, kGameProgram) != 0) return false;
+  if (lstrcmpiW(program.c_str() + separator + 1, GameProgram().c_str()) != 0) return false;
   folder = program.substr(0, separator);
   return true;
 }
@@ -57,7 +62,7 @@ class Found {
   void Add(std::wstring folder) {
     folder = WithoutTrailingSeparator(WithoutLongPrefix(folder));
     if (folder.empty()) return;
-    const DWORD attributes = GetFileAttributesW((folder + L"\\" + kGameProgram).c_str());
+    const DWORD attributes = GetFileAttributesW((folder + L"\\" + GameProgram()).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return;
     // The one name of the folder: where its links and junctions lead, in full and long form.
     const std::wstring final_path = utf16::Widen(RealPath(utf16::Narrow(folder)));
@@ -81,7 +86,7 @@ class Found {
   std::size_t folders_looked_into_ = 0;
 };
 
-// The folders of the running processes named Meteor.exe.
+// The folders of the running processes named as the game's program.
 void AddRunningGames(Found& found) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return;
@@ -89,7 +94,7 @@ void AddRunningGames(Found& found) {
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32FirstW(snapshot, &entry); more;
        more = Process32NextW(snapshot, &entry)) {
-    if (lstrcmpiW(entry.szExeFile, kGameProgram) != 0) continue;
+    if (lstrcmpiW(entry.szExeFile, GameProgram().c_str()) != 0) continue;
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
     if (!process) continue;
     std::wstring image(32768, L'\0');

@@ -1,6 +1,9 @@
 #include "host/win32/win32_host.h"
 
 #include <windows.h>
+
+#include "data/game_layout.h"
+#include "data/tool_path.h"
 #undef CopyFile
 #undef DeleteFile
 #undef ReplaceFile
@@ -49,10 +52,18 @@ class Win32GameFolderLock final : public GameFolderLock {
     locked_ = false;
     CloseHandle(handle_);
   }
+  // Each change is durable once made: files are flushed and moved through to the disk.
+  void SyncChanges() override {}
 
  private:
   HANDLE handle_;
   bool& locked_;
+};
+
+// The lock asked for again while this host holds it already: the outer lock releases it.
+class NestedGameFolderLock final : public GameFolderLock {
+ public:
+  void SyncChanges() override {}
 };
 
 // Runs `operation`. A failure it reports for a path the file functions were given is reported
@@ -73,14 +84,10 @@ auto ForToolPaths(std::initializer_list<std::pair<const std::string&, const std:
 }
 
 // The game's program, which the game folder holds and StopGame ends.
-constexpr wchar_t kGameProgram[] = L"Meteor.exe";
 // A killed game is gone within milliseconds; one that is not after this will not be soon.
 constexpr unsigned long kLongestWaitForTheGameMs = 5000;
-// The game's file that file virtualization may hold a copy of, beside its folders pmodel and
-// image.
-constexpr wchar_t kVirtualizedStringTable[] = L"mgstringtable.ini";
 // The data root in the program folder.
-constexpr char kDataRootName[] = "QuillterraData";
+constexpr const char* kDataRootName = kDataRoot + 1;  // Without its leading separator.
 constexpr char kMovedVirtualStoreFolder[] = "QuillterraBackup\\VirtualStore";
 
 }  // namespace
@@ -410,7 +417,7 @@ void Win32HostServices::CreateFolder(const std::string& tool_path) {
 
 std::unique_ptr<GameFolderLock> Win32HostServices::LockGameFolder(const std::string& lock_file,
                                                                   std::chrono::milliseconds wait) {
-  if (locked_) return std::make_unique<GameFolderLock>();  // Held already, by this host.
+  if (locked_) return std::make_unique<NestedGameFolderLock>();
   const win32::SplitPath parts = win32::SplitToolPath(lock_file);
   if (!parts.folder.empty()) CreateFolder(parts.folder);
   // Every sharing allowed, so that the file never stands in the way of anything but the lock.
@@ -463,7 +470,7 @@ void Win32HostServices::RemoveLeftoverTemporaryFiles(const std::string& folder) 
 }
 
 void Win32HostServices::StopGame() {
-  win32::StopProcessesNamed(kGameProgram, kLongestWaitForTheGameMs);
+  win32::StopProcessesNamed(win32::Widen(kGameExecutable), kLongestWaitForTheGameMs);
 }
 
 std::string Win32HostServices::GameFolder() {
@@ -511,12 +518,17 @@ std::vector<std::string> Win32HostServices::FindVirtualStoreCopies() {
   std::vector<std::string> copies;
   if (store.empty() || !IsFolder(AttributesOf(FilePath(store)))) return copies;
   // The names match whatever their letter case, as the game opens them.
-  auto named = [](const FolderEntry& entry, const wchar_t* name) {
-    return lstrcmpiW(win32::Widen(entry.name).c_str(), name) == 0;
+  // Those of the game's files it writes: the string table and the folders of models and of the
+  // portrait.
+  auto named = [](const FolderEntry& entry, const std::string& name) {
+    return lstrcmpiW(win32::Widen(entry.name).c_str(), win32::Widen(name).c_str()) == 0;
   };
   for (const FolderEntry& entry : ListFolder(store)) {
-    if (!entry.is_folder && named(entry, kVirtualizedStringTable)) copies.push_back(entry.name);
-    if (!entry.is_folder || !(named(entry, L"pmodel") || named(entry, L"image"))) continue;
+    if (!entry.is_folder && named(entry, kStringTable)) copies.push_back(entry.name);
+    if (!entry.is_folder ||
+        !(named(entry, kGameModelFolder) || named(entry, FolderOf(kSlotPortrait)))) {
+      continue;
+    }
     for (const FolderEntry& file : ListFolder(store + "\\" + entry.name)) {
       if (!file.is_folder) copies.push_back(entry.name + "\\" + file.name);
     }

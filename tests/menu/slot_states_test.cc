@@ -43,10 +43,6 @@ class CountingFiles : public ForwardingFileSystem<> {
     read.push_back(path);
     ForwardingFileSystem::ReadFileInPieces(path, take);
   }
-  FileDigest DigestFile(const std::string& path) override {
-    read.push_back(path);
-    return ForwardingFileSystem::DigestFile(path);
-  }
   /// The files read (whole or digested), by name without their folder, sorted; the backup's
   /// lists left out.
   std::vector<std::string> NamesRead() const {
@@ -81,11 +77,12 @@ class SlotStatesTest : public ::testing::Test {
   // records them.
   void Keep(const std::string& slot, const std::vector<std::string>& files, int count = 6) {
     const std::filesystem::path list = install_.game() / "QuillterraBackup/kept.lst";
-    std::string records = std::filesystem::exists(list) ? testing::ReadFile(list) : "";
+    std::string records = std::filesystem::exists(list) ? testing::ReadFile(list)
+                                                        : std::string(kKeptListForm) + "\r\n";
     for (int i = 0; i < count; ++i) {
       WriteFile(install_.game() / "QuillterraBackup" / "pmodel" / (slot + kEndings[i]), files[i]);
-      Fnv1a64 digest;
-      digest.Add(files[i].data(), files[i].size());
+      ContentDigest digest;
+      digest.Add(files[i]);
       records += FormatKeptRecord({"pmodel\\" + slot + kEndings[i], digest.Result()}) + "\r\n";
     }
     WriteFile(list, records);

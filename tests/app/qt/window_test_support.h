@@ -10,7 +10,7 @@ namespace orvanta {
 
 /// Files that only record, with none behind them: the game is always installed, copies are
 /// written down and refused, and everything else that reads or writes fails.
-class RecordOnlyFiles : public FileSystem {
+class RecordOnlyFiles : public testing::PlainFileSystem {
  public:
   struct Copy {
     std::string source;
@@ -68,6 +68,11 @@ class MadeUpInstallation : public Installation {
   std::string GameFolder() override { return "/games/meteor"; }
   void ChangeGameFolder(const std::string& path) override { throw OperationError("cd", path); }
   bool CanWriteFolder(const std::string&) override { return true; }
+  std::unique_ptr<GameFolderLock> LockGameFolder(const std::string&,
+                                                 std::chrono::milliseconds) override {
+    return std::make_unique<testing::NoLock>();
+  }
+  void RemoveLeftoverTemporaryFiles(const std::string&) override {}
   std::vector<std::string> DataRootsLookedAt() override {
     return {program_folder_ + "/QuillterraData"};
   }
@@ -85,7 +90,7 @@ struct RecordOnlyParts {
   RefusedStringTable table;
   testing::RecordingProcesses processes;
   MadeUpInstallation installation;
-  WindowsOnly windows_only;
+  testing::NoWindowsOnly windows_only;
 };
 
 /// Host services that only record, with no files behind them (RecordOnlyFiles): started programs
