@@ -53,7 +53,7 @@
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
 #include "host/host_services.h"
-#include "menu/slot_states.h"
+#include "slots/slot_states.h"
 
 namespace {
 

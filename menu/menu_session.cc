@@ -6,16 +6,16 @@
 #include <utility>
 
 #include "commands/dispatcher.h"
-#include "commands/lineup_apply.h"
 #include "data/game_layout.h"
 #include "data/lineup.h"
 #include "data/tool_path.h"
+#include "game_folder/game_choice.h"
 #include "host/failure_texts.h"
-#include "menu/game_choice.h"
-#include "menu/game_slots.h"
-#include "menu/lineup_texts.h"
-#include "menu/lineups.h"
+#include "lineups/lineup_apply.h"
+#include "lineups/lineup_texts.h"
+#include "lineups/lineups.h"
 #include "menu/window_notices.h"
+#include "slots/game_slots.h"
 
 namespace orvanta {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "commands/dispatcher.h"
 #include "data/game_layout.h"
-#include "menu/restore_all.h"
+#include "slots/changed_slots.h"
 
 namespace orvanta {
 
@@ -200,12 +200,9 @@ bool MenuState::IsAvailable(std::size_t role) const {
   return std::find(missing.begin(), missing.end(), roles_[role].key) == missing.end();
 }
 
-std::vector<std::string> MenuState::SlotsToRestore() const {
-  if (!ShowsSlotContents()) return {};
-  return orvanta::SlotsToRestore(slot_numbers_, slot_states_);
+bool MenuState::CanRestoreAll() const {
+  return ShowsSlotContents() && !ChangedSlots(slot_numbers_, slot_states_).empty();
 }
-
-bool MenuState::CanRestoreAll() const { return !SlotsToRestore().empty(); }
 
 std::vector<WhereaboutsLine> MenuState::StatusLines(std::size_t room) const {
   if (!whereabouts_) return {};

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "commands/dispatcher.h"
-#include "menu/role_list.h"
-#include "menu/slot_states.h"
-#include "menu/whereabouts.h"
+#include "game_folder/whereabouts.h"
+#include "slots/role_list.h"
+#include "slots/slot_states.h"
 
 namespace orvanta {
 
@@ -177,8 +177,7 @@ class MenuState {
   bool ShowsSlotContents() const;
   /// Whether the library has the role's model files, so that it can be swapped.
   bool IsAvailable(std::size_t role) const;
-  /// The slots "全部恢复原版" restores: those known to hold anything but the game's own.
-  std::vector<std::string> SlotsToRestore() const;
+  /// Whether "全部恢复原版" is offered: some slot is known to hold anything but the game's own.
   bool CanRestoreAll() const;
   /// The lines about where the tool stands, each with its button, at most `room` of them: when
   /// there are more, problems go before warnings and warnings before the rest, each kind in

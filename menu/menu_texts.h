@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "commands/notice_lines.h"
 #include "data/fill_text.h"
+#include "slots/role_list.h"
+#include "slots/slot_states.h"
 
 namespace orvanta {
 
@@ -39,9 +42,6 @@ inline constexpr char kRoleToolTip[] = "%1（%2）";
 inline constexpr char kNamedSlotToolTip[] = "0 号位：换模型，也换名字和头像";
 inline constexpr char kSlotToolTip[] = "%1 号位：只换模型";
 
-/// What a slot holds, on its chip ("3 · 萧安") and in the preview.
-inline constexpr char kOriginalContent[] = "原版";
-inline constexpr char kUnknownContent[] = "未知";
 /// Shown while the slots' content is being looked at.
 inline constexpr char kPendingContent[] = "…";
 inline constexpr char kSlotChip[] = "%1 · %2";
@@ -60,19 +60,6 @@ inline constexpr char kBusyLine[] = "正在执行，请稍候…";
 /// slot's chip text between separators.
 inline constexpr char kSlotsLinePrefix[] = "slots: ";
 inline constexpr char kSlotsLineSeparator[] = " | ";
-
-/// A notice's text with its lines ended by LF alone, as a label draws them and a script reads
-/// them: notice texts end their lines with CR LF, as the Windows message box wants them.
-std::string NoticeLines(std::string_view notice);
-
-/// How wide a notice's line may be, in columns (a Chinese character takes two): a wider line is
-/// broken, so that a notice naming a long path stays well within the screen.
-inline constexpr std::size_t kNoticeColumns = 64;
-
-/// A notice's lines (LF-ended, as NoticeLines gives them) as a notice box shows them: a line
-/// wider than `columns` is broken after the last '\' or '/' that keeps at least half of it,
-/// else where it reaches the width, never inside a character.
-std::string WrapNoticeLines(std::string_view lines, std::size_t columns = kNoticeColumns);
 
 class MenuState;
 
@@ -117,9 +104,5 @@ class MenuTexts {
 
   const MenuState& state_;
 };
-
-/// The name of the role with this key in the role table, trimmed for showing; the key itself
-/// when the table has no such role.
-std::string ShownRoleName(const std::string& key);
 
 }  // namespace orvanta

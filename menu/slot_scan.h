@@ -8,7 +8,7 @@
 #include "commands/notice_sink.h"
 #include "host/host_services.h"
 #include "menu/menu_state.h"
-#include "menu/slot_states.h"
+#include "slots/slot_states.h"
 
 namespace orvanta {
 

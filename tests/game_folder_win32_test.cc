@@ -10,8 +10,8 @@
 #undef DeleteFile
 
 #include "commands/dispatcher.h"
+#include "game_folder/whereabouts.h"
 #include "host/win32/game_folder.h"
-#include "menu/whereabouts.h"
 #include "tests/test_support.h"
 
 namespace orvanta {

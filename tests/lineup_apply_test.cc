@@ -1,4 +1,4 @@
-#include "commands/lineup_apply.h"
+#include "lineups/lineup_apply.h"
 
 #include <gtest/gtest.h>
 

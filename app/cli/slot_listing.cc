@@ -1,6 +1,7 @@
 #include "app/cli/slot_listing.h"
 
-#include "menu/menu_texts.h"
+#include "slots/role_list.h"
+#include "slots/slot_states.h"
 
 namespace orvanta {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "menu/slot_states.h"
+#include "slots/slot_states.h"
 
 namespace orvanta {
 

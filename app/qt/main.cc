@@ -19,10 +19,10 @@
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/role_menu_control.h"
+#include "game_folder/program_arguments.h"
+#include "game_folder/whereabouts.h"
 #include "host/game_finder.h"
 #include "host/user_settings.h"
-#include "menu/program_arguments.h"
-#include "menu/whereabouts.h"
 #include "menu/window_notices.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <iostream>
 
 #include "app/qt/key_repeats.h"
+#include "commands/notice_lines.h"
 #include "menu/menu_state.h"
-#include "menu/menu_texts.h"
 
 namespace orvanta {
 namespace {

@@ -24,10 +24,10 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "menu/lineup_texts.h"
+#include "game_folder/whereabouts_texts.h"
+#include "lineups/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
-#include "menu/whereabouts_texts.h"
 
 namespace orvanta {
 namespace {

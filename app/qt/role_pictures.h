@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/host_services.h"
-#include "menu/role_list.h"
+#include "slots/role_list.h"
 
 namespace orvanta {
 

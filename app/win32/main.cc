@@ -19,10 +19,10 @@
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
+#include "game_folder/program_arguments.h"
+#include "game_folder/whereabouts.h"
 #include "host/game_finder.h"
 #include "host/user_settings.h"
-#include "menu/program_arguments.h"
-#include "menu/whereabouts.h"
 #include "menu/window_notices.h"
 
 namespace {

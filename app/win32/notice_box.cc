@@ -2,8 +2,8 @@
 
 #include "app/console/console_win32.h"
 #include "app/win32/window_support.h"
+#include "commands/notice_lines.h"
 #include "menu/menu_state.h"
-#include "menu/menu_texts.h"
 
 namespace orvanta::win32ui {
 

@@ -6,10 +6,10 @@
 #include <array>
 #include <memory>
 
-#include "menu/lineup_texts.h"
+#include "game_folder/whereabouts_texts.h"
+#include "lineups/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
-#include "menu/whereabouts_texts.h"
 
 namespace orvanta::win32ui {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "app/win32/name_dialog.h"
 #include "app/win32/role_menu.h"
-#include "menu/lineup_texts.h"
+#include "game_folder/whereabouts_texts.h"
+#include "lineups/lineup_texts.h"
 #include "menu/menu_texts.h"
-#include "menu/whereabouts_texts.h"
 
 namespace orvanta::win32ui {
 

@@ -1,4 +1,4 @@
-#include "menu/game_slots.h"
+#include "slots/game_slots.h"
 
 #include <gtest/gtest.h>
 

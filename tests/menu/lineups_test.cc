@@ -1,4 +1,4 @@
-#include "menu/lineups.h"
+#include "lineups/lineups.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/lineup_apply.h"
 #include "data/role_names.h"
+#include "lineups/lineup_apply.h"
 #include "swap/name_entry.h"
 #include "tests/test_support.h"
 

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <utility>
 
-#include "menu/lineup_texts.h"
+#include "lineups/lineup_texts.h"
 #include "menu/window_notices.h"
 #include "tests/test_support.h"
 

@@ -1,6 +1,6 @@
 // The options every program of the tool takes before anything else.
 
-#include "menu/program_arguments.h"
+#include "game_folder/program_arguments.h"
 
 #include <gtest/gtest.h>
 

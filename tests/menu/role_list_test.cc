@@ -1,4 +1,4 @@
-#include "menu/role_list.h"
+#include "slots/role_list.h"
 
 #include <gtest/gtest.h>
 

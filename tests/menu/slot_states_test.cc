@@ -1,4 +1,4 @@
-#include "menu/slot_states.h"
+#include "slots/slot_states.h"
 
 #include <gtest/gtest.h>
 

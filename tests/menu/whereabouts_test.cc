@@ -1,6 +1,6 @@
 // Where the tool stands, what the window says of it, and the rules that go with it.
 
-#include "menu/whereabouts.h"
+#include "game_folder/whereabouts.h"
 
 #include <gtest/gtest.h>
 

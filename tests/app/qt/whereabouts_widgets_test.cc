@@ -24,7 +24,7 @@
 #include "app/qt/form1.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/role_menu_control.h"
-#include "menu/whereabouts.h"
+#include "game_folder/whereabouts.h"
 #include "tests/test_support.h"
 
 namespace orvanta {

@@ -22,9 +22,9 @@
 #include "app/win32/notice_box.h"
 #include "app/win32/window_support.h"
 #include "data/game_layout.h"
+#include "game_folder/whereabouts.h"
 #include "host/command_line.h"
 #include "host/win32/game_folder.h"
-#include "menu/whereabouts.h"
 #include "tests/app/window_steps.h"
 #include "tests/test_support.h"
 

@@ -1,9 +1,9 @@
-#include "menu/restore_all.h"
+#include "slots/changed_slots.h"
 
 namespace orvanta {
 
-std::vector<std::string> SlotsToRestore(const std::vector<std::string>& slot_numbers,
-                                        const std::vector<SlotState>& states) {
+std::vector<std::string> ChangedSlots(const std::vector<std::string>& slot_numbers,
+                                      const std::vector<SlotState>& states) {
   std::vector<std::string> slots;
   if (states.size() != slot_numbers.size()) return slots;
   for (std::size_t i = 0; i < slot_numbers.size(); ++i) {

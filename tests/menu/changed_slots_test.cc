@@ -1,13 +1,13 @@
-// Which slots "全部恢复原版" restores.
+// Which slots hold anything but the game's own files.
 
-#include "menu/restore_all.h"
+#include "slots/changed_slots.h"
 
 #include <gtest/gtest.h>
 
 namespace orvanta {
 namespace {
 
-TEST(SlotsToRestoreTest, EverySlotKnownNotToBeTheGamesOwn) {
+TEST(ChangedSlotsTest, EverySlotKnownNotToBeTheGamesOwn) {
   const std::vector<std::string> slots = {"0", "1", "2", "3"};
   const SlotState original{SlotContent::kOriginal, {}};
   const SlotState role{SlotContent::kRole, {"p3"}};
@@ -23,7 +23,7 @@ TEST(SlotsToRestoreTest, EverySlotKnownNotToBeTheGamesOwn) {
       {{role, role}, {}},  // A list of another length is not known either.
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(SlotsToRestore(slots, c.states), c.restored);
+    EXPECT_EQ(ChangedSlots(slots, c.states), c.restored);
   }
 }
 

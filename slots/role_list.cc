@@ -1,4 +1,4 @@
-#include "menu/role_list.h"
+#include "slots/role_list.h"
 
 #include <algorithm>
 
@@ -79,6 +79,12 @@ bool RoleMatchesFilter(std::string_view key, std::string_view name, std::string_
   // The number alone: "25" finds p25, as "p25" does.
   return wanted.front() >= '0' && wanted.front() <= '9' && key.size() > 1 &&
          StartsWithIgnoringAsciiCase(key.substr(1), wanted);
+}
+
+std::string ShownRoleName(const std::string& key) {
+  std::string name = key;
+  LookupRoleName(key, name);
+  return TrimBlanks(name);
 }
 
 }  // namespace orvanta

@@ -1,10 +1,11 @@
-#include "menu/lineups.h"
+#include "lineups/lineups.h"
 
 #include <algorithm>
 
 #include "commands/dispatcher.h"
+#include "data/fill_text.h"
 #include "data/role_names.h"
-#include "menu/menu_texts.h"
+#include "slots/slot_states.h"
 
 namespace orvanta {
 namespace {

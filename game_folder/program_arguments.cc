@@ -1,7 +1,7 @@
-#include "menu/program_arguments.h"
+#include "game_folder/program_arguments.h"
 
 #include "commands/dispatcher.h"
-#include "menu/menu_texts.h"
+#include "data/fill_text.h"
 
 namespace orvanta {
 

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "host/host_services.h"
-#include "menu/seen_files.h"
+#include "slots/seen_files.h"
 
 namespace orvanta {
+
+/// What a slot holds, in the words the menu, the preview and the CLI use.
+inline constexpr char kOriginalContent[] = "原版";
+inline constexpr char kUnknownContent[] = "未知";
 
 /// What a slot's six model files hold now.
 enum class SlotContent {

@@ -40,4 +40,8 @@ std::string TrimBlanks(std::string_view text);
 /// around the filter do not count; an empty filter finds every role. All texts UTF-8.
 bool RoleMatchesFilter(std::string_view key, std::string_view name, std::string_view filter);
 
+/// The name of the role with this key in the role table, trimmed for showing; the key itself
+/// when the table has no such role.
+std::string ShownRoleName(const std::string& key);
+
 }  // namespace orvanta

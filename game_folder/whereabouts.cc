@@ -1,16 +1,16 @@
-#include "menu/whereabouts.h"
+#include "game_folder/whereabouts.h"
 
 #include <algorithm>
 #include <set>
 
 #include "commands/dispatcher.h"
+#include "data/fill_text.h"
 #include "data/game_layout.h"
 #include "data/role_names.h"
 #include "data/tool_path.h"
-#include "menu/game_choice.h"
-#include "menu/menu_texts.h"
-#include "menu/program_arguments.h"
-#include "menu/whereabouts_texts.h"
+#include "game_folder/game_choice.h"
+#include "game_folder/program_arguments.h"
+#include "game_folder/whereabouts_texts.h"
 
 namespace orvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "menu/slot_states.h"
+#include "slots/slot_states.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "data/game_layout.h"
 #include "data/role_names.h"
-#include "menu/role_list.h"
+#include "slots/role_list.h"
 #include "swap/originals.h"
 #include "swap/restore.h"
 #include "swap/slot_role.h"

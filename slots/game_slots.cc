@@ -1,10 +1,10 @@
-#include "menu/game_slots.h"
+#include "slots/game_slots.h"
 
 #include <algorithm>
 #include <string_view>
 
 #include "data/game_layout.h"
-#include "menu/role_list.h"
+#include "slots/role_list.h"
 
 namespace orvanta {
 namespace {

@@ -1,4 +1,4 @@
-#include "menu/seen_files.h"
+#include "slots/seen_files.h"
 
 #include <charconv>
 #include <exception>

@@ -1,10 +1,10 @@
-#include "menu/game_choice.h"
+#include "game_folder/game_choice.h"
 
 #include <algorithm>
 
 #include "data/game_layout.h"
 #include "data/tool_path.h"
-#include "menu/role_list.h"
+#include "slots/role_list.h"
 
 namespace orvanta {
 namespace {

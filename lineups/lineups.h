@@ -6,8 +6,8 @@
 
 #include "data/lineup.h"
 #include "host/file_system.h"
-#include "menu/lineup_texts.h"
-#include "menu/slot_states.h"
+#include "lineups/lineup_texts.h"
+#include "slots/slot_states.h"
 
 namespace orvanta {
 
