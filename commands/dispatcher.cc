@@ -12,13 +12,6 @@
 
 namespace orvanta {
 
-std::string FillIn(const std::string& text, const std::vector<std::string>& items) {
-  std::string joined;
-  for (const std::string& item : items) joined += (joined.empty() ? "" : "、") + item;
-  const size_t at = text.find("{}");
-  return at == std::string::npos ? text : text.substr(0, at) + joined + text.substr(at + 2);
-}
-
 CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
                                     std::string command, std::string argument) {
   if (!IsGameFolder(host)) return RefuseOutsideGameFolder(notices);
@@ -111,18 +104,6 @@ CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, ToolStat
     ShowNotice(notices, result.reason);
     return result;
   }
-}
-
-void ShowNotice(NoticeSink& notices, std::string text) {
-  notices.ShowMessageBox(text, kNoticeTitle);
-}
-
-std::string FailureNotice(const std::exception& failure) {
-  if (const auto* operation = dynamic_cast<const OperationError*>(&failure)) {
-    if (operation->path().empty()) return operation->what_failed();
-    return operation->what_failed() + "：" + operation->path();
-  }
-  return std::string("操作失败：") + failure.what();
 }
 
 }  // namespace orvanta

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/dispatcher.h"
+#include "commands/command_result.h"
 #include "host/host_services.h"
 #include "swap/model_copy.h"
 #include "swap/originals.h"
