@@ -3,18 +3,14 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFont>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -273,9 +269,9 @@ class ElidedLabel : public QLabel {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      session_(host, notices, *this),
+      session_(host, notices, *this, dialogs),
       pictures_(host, session_.state().roles()),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),
@@ -640,62 +636,6 @@ void RoleMenu::ShowStatusLines() {
     }
     status_rows_->addWidget(row);
   }
-}
-
-QWidget* RoleMenu::DialogParent() {
-  // The menu's style sheet is drawn for its dark backdrop; a dialog made as the menu's child
-  // would take its pale texts onto the dialog's light one. The window above the menu has no
-  // sheet, so a dialog of its keeps the platform's colours.
-  return window();
-}
-
-std::optional<std::string> RoleMenu::PickGameFolder() {
-  if (folder_picker_) return folder_picker_();
-  const QString folder =
-      QFileDialog::getExistingDirectory(DialogParent(), Text(kChooseGameFolderAction));
-  if (folder.isEmpty()) return std::nullopt;
-  return folder.toStdString();
-}
-
-std::optional<std::string> RoleMenu::ChooseLineup(const std::vector<std::string>& saved) {
-  if (lineup_dialogs_.choose) return lineup_dialogs_.choose(saved);
-  QMenu menu(this);
-  for (const std::string& name : saved) {
-    menu.addAction(Text(name))->setData(QString::fromStdString(name));
-  }
-  if (!saved.empty()) menu.addSeparator();
-  menu.addAction(Text(kLineupFromFile))->setData(Text(kLineupFromFile));
-  const QAction* chosen =
-      menu.exec(apply_lineup_button_->mapToGlobal(QPoint(0, apply_lineup_button_->height())));
-  if (chosen == nullptr) return std::nullopt;
-  return chosen->data().toString().toStdString();
-}
-
-std::optional<std::string> RoleMenu::PickLineupFile() {
-  if (lineup_dialogs_.pick_file) return lineup_dialogs_.pick_file();
-  const QString file = QFileDialog::getOpenFileName(DialogParent(), Text(kApplyLineupButton));
-  if (file.isEmpty()) return std::nullopt;
-  return file.toStdString();
-}
-
-bool RoleMenu::ConfirmLineup(const std::string& question) {
-  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(question);
-  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), Text(question), QMessageBox::NoButton,
-                  DialogParent());
-  const QAbstractButton* apply = box.addButton(Text(kApplyLineupConfirm), QMessageBox::AcceptRole);
-  box.addButton(Text(kApplyLineupCancel), QMessageBox::RejectRole);
-  box.exec();
-  return box.clickedButton() == apply;
-}
-
-std::optional<std::string> RoleMenu::AskLineupName() {
-  if (lineup_dialogs_.ask_name) return lineup_dialogs_.ask_name();
-  bool given = false;
-  const QString name =
-      QInputDialog::getText(DialogParent(), Text(kSaveLineupButton), Text(kLineupNameQuestion),
-                            QLineEdit::Normal, QString(), &given);
-  if (!given || name.trimmed().isEmpty()) return std::nullopt;
-  return name.trimmed().toStdString();
 }
 
 void RoleMenu::CloseWindow() {

@@ -136,8 +136,8 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent)
-    : host_(host), session_(host, notices, *this), dpi_(DpiOf(parent)) {
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, HWND parent)
+    : host_(host), session_(host, notices, *this, dialogs), dpi_(DpiOf(parent)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
