@@ -181,6 +181,24 @@ TEST_F(MenuSessionTest, OnlyTheLatestLookIsShownAndOneRunsAtATime) {
   EXPECT_EQ(session_.texts().SlotContentText(3), ShownRoleName("p7"));
 }
 
+// The jobs on the settings folder run beside commands: they read and write through hosts the
+// program makes for them, each job its own.
+TEST_F(MenuSessionTest, TheSettingsFolderIsWrittenThroughHostsTheProgramMakes) {
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  int made = 0;
+  session_.StartFindingGames(
+      settings.string(),
+      [&] {
+        ++made;
+        return OwnHosts();
+      },
+      [] { return std::vector<std::string>{}; });
+  session_.Drawn();
+  view_.FinishAllJobs();
+  EXPECT_EQ(made, 2);  // Remembering the game folder, and the look that keeps what it saw.
+  EXPECT_EQ(testing::ReadFile(settings / "games.txt"), host_.GameFolder() + "\r\n");
+}
+
 TEST_F(MenuSessionTest, NoticesOfACommandOffTheWindowsThreadAreShownOnItInOrder) {
   struct Shown : NoticeSink {
     void ShowMessageBox(const std::string& text, const std::string& title) override {
