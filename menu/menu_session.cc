@@ -14,6 +14,7 @@
 #include "menu/game_slots.h"
 #include "menu/lineup_texts.h"
 #include "menu/lineups.h"
+#include "menu/whereabouts_texts.h"
 #include "menu/window_notices.h"
 
 namespace orvanta {
@@ -46,6 +47,12 @@ std::string LineupFileName(const std::string& name) {
 }
 
 }  // namespace
+
+const std::array<SlotsButton, 3> kSlotsButtons = {{
+    {SlotsAction::kRestoreAll, kRestoreAllButton},
+    {SlotsAction::kApplyLineup, kApplyLineupButton},
+    {SlotsAction::kSaveLineup, kSaveLineupButton},
+}};
 
 MenuSession::MenuSession(HostServices& host, NoticeSink& notices, MenuView& view,
                          MenuDialogs& dialogs)
@@ -274,6 +281,32 @@ void MenuSession::StartFindingGames(std::string settings_folder, FilesMaker sett
 
 std::string MenuSession::LineupsFolder() const {
   return settings_folder_.empty() ? std::string() : Inside(settings_folder_, kLineupsFolder);
+}
+
+void MenuSession::SlotsActionPressed(SlotsAction action) {
+  switch (action) {
+    case SlotsAction::kRestoreAll:
+      RestoreAllPressed();
+      return;
+    case SlotsAction::kApplyLineup:
+      ApplyLineupPressed();
+      return;
+    case SlotsAction::kSaveLineup:
+      SaveLineupPressed();
+      return;
+  }
+}
+
+bool MenuSession::CanDo(SlotsAction action) const {
+  switch (action) {
+    case SlotsAction::kRestoreAll:
+      return state_.CanRestoreAll();
+    case SlotsAction::kApplyLineup:
+      return state_.CanApplyLineup();
+    case SlotsAction::kSaveLineup:
+      return state_.CanSaveLineup();
+  }
+  return false;
 }
 
 std::vector<std::string> MenuSession::SavedLineups() {

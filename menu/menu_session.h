@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -13,6 +14,23 @@
 #include "menu/slot_scan.h"
 
 namespace orvanta {
+
+/// The buttons beside the role list that act on every slot at once.
+enum class SlotsAction {
+  /// 全部恢复原版: RestoreAllPressed.
+  kRestoreAll,
+  /// 应用阵容…: ApplyLineupPressed.
+  kApplyLineup,
+  /// 保存阵容…: SaveLineupPressed.
+  kSaveLineup,
+};
+
+/// Each of those buttons with its text, as every window shows them.
+struct SlotsButton {
+  SlotsAction action;
+  const char* text;
+};
+extern const std::array<SlotsButton, 3> kSlotsButtons;
 
 /// The dialogs a window shows to ask the user, each modal on the window's thread. Each window
 /// has its own, given to it when it is made.
@@ -110,6 +128,10 @@ class MenuSession {
   /// lineups folder of the settings folder (one file a name, written beside and renamed over). A
   /// slot the tool cannot name refuses the save, with its reason in a notice.
   void SaveLineupPressed();
+  /// The button of that action was pressed.
+  void SlotsActionPressed(SlotsAction action);
+  /// Whether the button of that action is enabled now.
+  bool CanDo(SlotsAction action) const;
   /// The names of the saved lineups, in the order of their file names.
   std::vector<std::string> SavedLineups();
   /// The installed games, as the platform finds them (blocking; run off the window's thread).

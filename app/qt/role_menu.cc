@@ -19,8 +19,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
-#include "menu/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 #include "menu/whereabouts_texts.h"
@@ -267,6 +267,26 @@ class ElidedLabel : public QLabel {
   }
 };
 
+// The buttons that act on every slot at once, in the footer's order, each with its widget's name;
+// their texts are the session's.
+std::array<std::pair<SlotsAction, QPushButton*>, 3> MakeSlotsButtons(QWidget* menu) {
+  constexpr std::pair<SlotsAction, const char*> kFooterOrder[] = {
+      {SlotsAction::kRestoreAll, "restoreAllButton"},
+      {SlotsAction::kSaveLineup, "saveLineupButton"},
+      {SlotsAction::kApplyLineup, "applyLineupButton"},
+  };
+  std::array<std::pair<SlotsAction, QPushButton*>, 3> buttons{};
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const auto [action, name] = kFooterOrder[i];
+    const auto shown = std::find_if(kSlotsButtons.begin(), kSlotsButtons.end(),
+                                    [action](const SlotsButton& b) { return b.action == action; });
+    auto* button = new QPushButton(Text(shown->text), menu);
+    button->setObjectName(QString::fromLatin1(name));
+    buttons[i] = {action, button};
+  }
+  return buttons;
+}
+
 }  // namespace
 
 RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, QWidget* parent)
@@ -288,9 +308,7 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs
       restore_button_(new QPushButton(Text(kRestoreButton), this)),
       roles_file_button_(new QPushButton(Text(kRolesFileButton), this)),
       start_game_button_(new QPushButton(Text(kStartGameButton), this)),
-      restore_all_button_(new QPushButton(Text(kRestoreAllButton), this)),
-      save_lineup_button_(new QPushButton(Text(kSaveLineupButton), this)),
-      apply_lineup_button_(new QPushButton(Text(kApplyLineupButton), this)),
+      slots_buttons_(MakeSlotsButtons(this)),
       swap_warning_(new QLabel(this)),
       status_box_(new QWidget(this)),
       status_rows_(new QVBoxLayout(status_box_)),
@@ -376,9 +394,6 @@ void RoleMenu::SetUpWidgets() {
   roles_file_button_->setAutoDefault(true);
   start_game_button_->setObjectName(QStringLiteral("startGameButton"));
   start_game_button_->setAutoDefault(true);
-  restore_all_button_->setObjectName(QStringLiteral("restoreAllButton"));
-  save_lineup_button_->setObjectName(QStringLiteral("saveLineupButton"));
-  apply_lineup_button_->setObjectName(QStringLiteral("applyLineupButton"));
   swap_warning_->setObjectName(QStringLiteral("swapWarning"));
   swap_warning_->setWordWrap(true);
   swap_warning_->hide();
@@ -451,9 +466,7 @@ void RoleMenu::LayOut() {
 
   auto* footer = new QHBoxLayout;
   footer->addWidget(roles_file_button_);
-  footer->addWidget(restore_all_button_);
-  footer->addWidget(save_lineup_button_);
-  footer->addWidget(apply_lineup_button_);
+  for (const auto& [action, button] : slots_buttons_) footer->addWidget(button);
   footer->addStretch();
   footer->addWidget(shown_count_);
   footer->addStretch();
@@ -493,12 +506,10 @@ void RoleMenu::ConnectWidgets() {
     connect(button, &QPushButton::clicked, this,
             [this, button] { session_.ButtonPressed(PlaceOf(button)); });
   }
-  connect(restore_all_button_, &QPushButton::clicked, this,
-          [this] { session_.RestoreAllPressed(); });
-  connect(save_lineup_button_, &QPushButton::clicked, this,
-          [this] { session_.SaveLineupPressed(); });
-  connect(apply_lineup_button_, &QPushButton::clicked, this,
-          [this] { session_.ApplyLineupPressed(); });
+  for (const auto& [action, button] : slots_buttons_) {
+    connect(button, &QPushButton::clicked, this,
+            [this, action = action] { session_.SlotsActionPressed(action); });
+  }
 }
 
 RoleMenu::~RoleMenu() {
@@ -589,9 +600,7 @@ void RoleMenu::ShowState() {
   swap_button_->setText(Text(texts.SwapButtonText()));
   swap_button_->setEnabled(state.CanSwap());
   restore_button_->setEnabled(state.CanRestore());
-  restore_all_button_->setEnabled(state.CanRestoreAll());
-  save_lineup_button_->setEnabled(state.CanSaveLineup());
-  apply_lineup_button_->setEnabled(state.CanApplyLineup());
+  for (const auto& [action, button] : slots_buttons_) button->setEnabled(session_.CanDo(action));
   const QString warning = Text(texts.SwapWarning());
   swap_warning_->setText(warning);
   swap_warning_->setVisible(!warning.isEmpty());

@@ -102,9 +102,8 @@ class RoleMenu : public QWidget, private MenuView {
   QPushButton* restore_button_;
   QPushButton* roles_file_button_;
   QPushButton* start_game_button_;
-  QPushButton* restore_all_button_;
-  QPushButton* save_lineup_button_;
-  QPushButton* apply_lineup_button_;
+  /// The buttons that act on every slot at once, in the footer's order.
+  std::array<std::pair<SlotsAction, QPushButton*>, 3> slots_buttons_;
   QLabel* swap_warning_;
   QWidget* status_box_;
   QVBoxLayout* status_rows_;

@@ -91,7 +91,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
           return orvanta::FindInstalledGames({program_folder});
         });
     sink.set_owner(window.hwnd());
-    dialogs.set_owner(window.hwnd());
+    dialogs.set_window(window.hwnd(),
+                       window.shockwave_flash1().menu().control(kApplyLineupButtonControl));
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.
       RoleMenu& menu = window.shockwave_flash1().menu();

@@ -6,7 +6,6 @@
 #include <array>
 #include <memory>
 
-#include "menu/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 #include "menu/whereabouts_texts.h"
@@ -90,6 +89,27 @@ MenuPlace PlaceOf(int id) {
     if (control == id) return place;
   }
   return MenuPlace::kElsewhere;
+}
+
+// The control of each button that acts on every slot at once.
+constexpr std::array<std::pair<SlotsAction, MenuControl>, 3> kSlotsControls = {{
+    {SlotsAction::kRestoreAll, kRestoreAllButtonControl},
+    {SlotsAction::kApplyLineup, kApplyLineupButtonControl},
+    {SlotsAction::kSaveLineup, kSaveLineupButtonControl},
+}};
+
+MenuControl ControlOf(SlotsAction action) {
+  for (const auto& [control_action, control] : kSlotsControls) {
+    if (control_action == action) return control;
+  }
+  return kRestoreAllButtonControl;
+}
+
+std::optional<SlotsAction> SlotsActionOf(int id) {
+  for (const auto& [action, control] : kSlotsControls) {
+    if (control == id) return action;
+  }
+  return std::nullopt;
 }
 
 std::optional<MenuControl> ControlOf(MenuPlace place) {
@@ -212,9 +232,9 @@ void RoleMenu::CreateControls() {
   make(kShownCountControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
   make(kStartGameButtonControl, WC_BUTTONW, kStartGameButton,
        WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
-  make(kRestoreAllButtonControl, WC_BUTTONW, kRestoreAllButton, WS_TABSTOP | BS_PUSHBUTTON);
-  make(kApplyLineupButtonControl, WC_BUTTONW, kApplyLineupButton, WS_TABSTOP | BS_PUSHBUTTON);
-  make(kSaveLineupButtonControl, WC_BUTTONW, kSaveLineupButton, WS_TABSTOP | BS_PUSHBUTTON);
+  for (const SlotsButton& button : kSlotsButtons) {
+    make(ControlOf(button.action), WC_BUTTONW, button.text, WS_TABSTOP | BS_PUSHBUTTON);
+  }
   ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
   for (int row = 0; row < kStatusLineRoom; ++row) {
     ShowWindow(
@@ -452,9 +472,9 @@ void RoleMenu::ShowState() {
   SetTextIfChanged(control(kSwapButtonControl), texts().SwapButtonText());
   EnableWindow(control(kSwapButtonControl), state().CanSwap());
   EnableWindow(control(kRestoreButtonControl), state().CanRestore());
-  EnableWindow(control(kRestoreAllButtonControl), state().CanRestoreAll());
-  EnableWindow(control(kApplyLineupButtonControl), state().CanApplyLineup());
-  EnableWindow(control(kSaveLineupButtonControl), state().CanSaveLineup());
+  for (const SlotsButton& button : kSlotsButtons) {
+    EnableWindow(control(ControlOf(button.action)), session_.CanDo(button.action));
+  }
   const std::string warning = texts().SwapWarning();
   SetTextIfChanged(control(kSwapWarningControl), warning);
   ShowWindow(control(kSwapWarningControl), warning.empty() ? SW_HIDE : SW_SHOWNA);
@@ -534,12 +554,8 @@ void RoleMenu::OnCommand(int id, int code) {
       }
       return;
     case BN_CLICKED:
-      if (id == kRestoreAllButtonControl) {
-        session_.RestoreAllPressed();
-      } else if (id == kApplyLineupButtonControl) {
-        session_.ApplyLineupPressed();
-      } else if (id == kSaveLineupButtonControl) {
-        session_.SaveLineupPressed();
+      if (const std::optional<SlotsAction> action = SlotsActionOf(id)) {
+        session_.SlotsActionPressed(*action);
       } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusLineRoom) {
         const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
         if (row < shown_lines_.size()) session_.WhereaboutsLinePressed(shown_lines_[row]);

@@ -4,22 +4,12 @@
 #include "app/win32/role_menu_dialogs.h"
 
 #include "app/win32/name_dialog.h"
-#include "app/win32/role_menu.h"
 #include "app/win32/window_support.h"
 #include "menu/lineup_texts.h"
 #include "menu/menu_texts.h"
 #include "menu/whereabouts_texts.h"
 
 namespace orvanta::win32ui {
-namespace {
-
-BOOL CALLBACK FindApplyLineupButton(HWND window, LPARAM found) {
-  if (GetDlgCtrlID(window) != kApplyLineupButtonControl) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
-}
-
-}  // namespace
 
 std::optional<std::string> MenuDialogBoxes::PickGameFolder() {
   return PickFolder(owner_, kChooseGameFolderAction);
@@ -35,22 +25,12 @@ std::optional<std::string> MenuDialogBoxes::ChooseLineup(const std::vector<std::
   if (!saved.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, saved.size() + 1, Widen(kLineupFromFile).c_str());
   // The popup opens at 应用阵容…, owned by the menu that holds the button.
-  HWND button = nullptr;
-  if (owner_ != nullptr) {
-    EnumChildWindows(owner_, FindApplyLineupButton, reinterpret_cast<LPARAM>(&button));
-  }
+  const HWND anchor = lineup_button_ != nullptr ? lineup_button_ : owner_;
+  const HWND popup_owner = lineup_button_ != nullptr ? GetParent(lineup_button_) : owner_;
   RECT place{};
-  if (button != nullptr) {
-    GetWindowRect(button, &place);
-  } else {
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    place.left = cursor.x;
-    place.top = cursor.y;
-  }
-  const int chosen =
-      static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.left, place.top, 0,
-                                      button != nullptr ? GetParent(button) : owner_, nullptr));
+  GetWindowRect(anchor, &place);
+  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.left,
+                                                     place.top, 0, popup_owner, nullptr));
   DestroyMenu(menu);
   if (chosen <= 0) return std::nullopt;
   const auto index = static_cast<std::size_t>(chosen - 1);

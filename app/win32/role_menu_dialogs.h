@@ -14,8 +14,12 @@ namespace orvanta::win32ui {
 /// of the saved lineups at 应用阵容…, a question box and a name box.
 class MenuDialogBoxes : public MenuDialogs {
  public:
-  /// The window the dialogs are modal to, which holds the menu; none until the window exists.
-  void set_owner(HWND owner) { owner_ = owner; }
+  /// The window the dialogs are modal to, which holds the menu, and the menu's 应用阵容… button,
+  /// where the saved lineups pop up; none until the window exists.
+  void set_window(HWND owner, HWND lineup_button) {
+    owner_ = owner;
+    lineup_button_ = lineup_button;
+  }
 
   std::optional<std::string> PickGameFolder() override;
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
@@ -25,6 +29,7 @@ class MenuDialogBoxes : public MenuDialogs {
 
  private:
   HWND owner_ = nullptr;
+  HWND lineup_button_ = nullptr;
 };
 
 }  // namespace orvanta::win32ui
