@@ -11,9 +11,11 @@
 #include "data/tool_path.h"
 #include "game_folder/game_choice.h"
 #include "host/failure_texts.h"
-#include "lineups/lineup_apply.h"
+#include "game_folder/game_choice.h"
+#include "slots/game_slots.h"
 #include "lineups/lineup_texts.h"
 #include "lineups/lineups.h"
+#include "game_folder/whereabouts_texts.h"
 #include "menu/window_notices.h"
 #include "slots/game_slots.h"
 
@@ -44,10 +46,18 @@ std::string LineupFileName(const std::string& name) {
 
 }  // namespace
 
-MenuSession::MenuSession(HostServices& host, NoticeSink& notices, MenuView& view)
+const std::array<SlotsButton, 3> kSlotsButtons = {{
+    {SlotsAction::kRestoreAll, kRestoreAllButton},
+    {SlotsAction::kApplyLineup, kApplyLineupButton},
+    {SlotsAction::kSaveLineup, kSaveLineupButton},
+}};
+
+MenuSession::MenuSession(HostServices& host, NoticeSink& notices, MenuView& view,
+                         MenuDialogs& dialogs)
     : host_(host),
       notices_(notices),
       view_(view),
+      dialogs_(dialogs),
       state_(MenuRoles(), ListGameSlots(host)),
       scan_(host, notices) {
   state_.SetWhereabouts(LookAround());
@@ -173,7 +183,7 @@ void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
   const std::optional<Whereabouts>& whereabouts = state_.whereabouts();
   switch (action) {
     case WhereaboutsAction::kChooseGameFolder:
-      if (const std::optional<std::string> folder = view_.PickGameFolder()) {
+      if (const std::optional<std::string> folder = dialogs_.PickGameFolder()) {
         ChangeGameFolder(*folder);
       }
       return;
@@ -222,15 +232,19 @@ void MenuSession::WhereaboutsLinePressed(const WhereaboutsLine& line) {
   ChangeGameFolder(line.folder);
 }
 
-void MenuSession::Start(std::string refused_reason, std::string settings_folder, GameFinder find) {
+void MenuSession::Start(std::string refused_reason, std::string settings_folder,
+                        FilesMaker settings_files, GameFinder find) {
   GameFolderRefused(std::move(refused_reason));
-  StartFindingGames(std::move(settings_folder), std::move(find));
+  StartFindingGames(std::move(settings_folder), std::move(settings_files), std::move(find));
 }
 
-void MenuSession::StartFindingGames(std::string settings_folder, GameFinder find) {
+void MenuSession::StartFindingGames(std::string settings_folder, FilesMaker settings_files,
+                                    GameFinder find) {
   settings_folder_ = std::move(settings_folder);
-  scan_.KeepSeenFilesIn(settings_folder_.empty() ? std::string()
-                                                 : Inside(settings_folder_, kSeenFilesFile));
+  settings_files_ = std::move(settings_files);
+  scan_.KeepSeenFilesIn(
+      settings_folder_.empty() ? std::string() : Inside(settings_folder_, kSeenFilesFile),
+      settings_files_);
   if (state_.whereabouts() && state_.whereabouts()->is_game_folder) {
     RememberGameFolder();
     return;
@@ -267,6 +281,32 @@ std::string MenuSession::LineupsFolder() const {
   return settings_folder_.empty() ? std::string() : Inside(settings_folder_, kLineupsFolder);
 }
 
+void MenuSession::SlotsActionPressed(SlotsAction action) {
+  switch (action) {
+    case SlotsAction::kRestoreAll:
+      RestoreAllPressed();
+      return;
+    case SlotsAction::kApplyLineup:
+      ApplyLineupPressed();
+      return;
+    case SlotsAction::kSaveLineup:
+      SaveLineupPressed();
+      return;
+  }
+}
+
+bool MenuSession::CanDo(SlotsAction action) const {
+  switch (action) {
+    case SlotsAction::kRestoreAll:
+      return state_.CanRestoreAll();
+    case SlotsAction::kApplyLineup:
+      return state_.CanApplyLineup();
+    case SlotsAction::kSaveLineup:
+      return state_.CanSaveLineup();
+  }
+  return false;
+}
+
 std::vector<std::string> MenuSession::SavedLineups() {
   const std::string folder = LineupsFolder();
   if (folder.empty()) return {};
@@ -294,11 +334,11 @@ void MenuSession::LineupRefused(const std::string& reason) {
 
 void MenuSession::ApplyLineupPressed() {
   if (state_.busy() || !state_.ShowsSlotContents()) return;
-  const std::optional<std::string> choice = view_.ChooseLineup(SavedLineups());
+  const std::optional<std::string> choice = dialogs_.ChooseLineup(SavedLineups());
   if (!choice) return;
   std::optional<std::string> path;
   if (*choice == kLineupFromFile) {
-    path = view_.PickLineupFile();
+    path = dialogs_.PickLineupFile();
   } else {
     path = Inside(LineupsFolder(), LineupFileName(*choice));
   }
@@ -322,7 +362,7 @@ void MenuSession::ApplyLineupPressed() {
   // One line each: the changes, or that there are none.
   for (const LineupChange& change : changes) question.append("\n").append(change.Text());
   if (changes.empty()) question.append("\n").append(kLineupChangesNothing);
-  if (!view_.ConfirmLineup(question)) return;
+  if (!dialogs_.ConfirmLineup(question)) return;
   // The slots may have changed while the preview was up: the sequence decides from the folder.
   Run({kApplyLineupCommand, lineup->name},
       [this, lineup = *lineup] { return ApplyLineup(host_, notices_, tool_state_, lineup); });
@@ -337,7 +377,7 @@ void MenuSession::SaveLineupPressed() {
     LineupRefused(refusal);
     return;
   }
-  const std::optional<std::string> name = view_.AskLineupName();
+  const std::optional<std::string> name = dialogs_.AskLineupName();
   if (!name || name->empty()) return;
   lineup->name = *name;
   if (LineupsFolder().empty()) return;
@@ -356,9 +396,9 @@ void MenuSession::RememberGameFolder() {
   if (settings_folder_.empty()) return;
   view_.RunOffThread([this, folder = host_.GameFolder()]() -> std::function<void()> {
     try {
-      // Host services of its own, which need no program folder: a command may run meanwhile on
-      // another thread, and its host's folder syncs are not to be shared.
-      const std::unique_ptr<HostServices> files = CreatePlatformHost(std::string());
+      // Host services of its own: a command may run meanwhile on another thread, and its host's
+      // folder syncs are not to be shared.
+      const std::unique_ptr<HostServices> files = settings_files_();
       RememberGame(*files, settings_folder_, folder);
     } catch (const OperationError&) {
       // Not remembering a folder costs the player nothing now: no notice.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -14,18 +15,46 @@
 
 namespace orvanta {
 
-/// What stands in for a window's lineup dialogs in tests; each one left unset is the window's
-/// real dialog: choosing a saved lineup or "从文件…", picking its file, confirming the preview,
-/// asking for a name to save under.
-struct LineupDialogs {
-  std::function<std::optional<std::string>(const std::vector<std::string>&)> choose;
-  std::function<std::optional<std::string>()> pick_file;
-  std::function<bool(const std::string&)> confirm;
-  std::function<std::optional<std::string>()> ask_name;
+/// The buttons beside the role list that act on every slot at once.
+enum class SlotsAction {
+  /// 全部恢复原版: RestoreAllPressed.
+  kRestoreAll,
+  /// 应用阵容…: ApplyLineupPressed.
+  kApplyLineup,
+  /// 保存阵容…: SaveLineupPressed.
+  kSaveLineup,
+};
+
+/// Each of those buttons with its text, as every window shows them.
+struct SlotsButton {
+  SlotsAction action;
+  const char* text;
+};
+extern const std::array<SlotsButton, 3> kSlotsButtons;
+
+/// The dialogs a window shows to ask the user, each modal on the window's thread. Each window
+/// has its own, given to it when it is made.
+class MenuDialogs {
+ public:
+  virtual ~MenuDialogs() = default;
+  /// Asks the user for a game folder with the platform's folder picker; none when cancelled.
+  virtual std::optional<std::string> PickGameFolder() = 0;
+  /// Lets the user choose a lineup to apply among the saved ones (their names), or
+  /// kLineupFromFile; none when cancelled.
+  virtual std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) = 0;
+  /// Asks the user for a lineup file to read with the platform's file picker; none when
+  /// cancelled.
+  virtual std::optional<std::string> PickLineupFile() = 0;
+  /// Shows the question (the lineup's name, then what applying it changes, one line each) with
+  /// 应用 and 取消; true for 应用.
+  virtual bool ConfirmLineup(const std::string& question) = 0;
+  /// Asks the user for the name of the lineup to save; none when cancelled.
+  virtual std::optional<std::string> AskLineupName() = 0;
 };
 
 /// What a window does for the menu: it draws, moves the keyboard, runs work off its thread and
-/// watches folders. It decides nothing itself and runs no command: the session does.
+/// watches folders. It decides nothing itself and runs no command: the session does. What it asks
+/// the user goes through its MenuDialogs.
 class MenuView {
  public:
   /// Work for a thread other than the window's; what it returns then runs on the window's thread.
@@ -46,21 +75,8 @@ class MenuView {
   virtual void WatchFolders(const std::vector<std::string>& folders) = 0;
   /// What the slots hold is known and shown.
   virtual void SlotStatesKnown() = 0;
-  /// Asks the user for a game folder with the platform's folder picker; none when cancelled.
-  virtual std::optional<std::string> PickGameFolder() = 0;
   /// Closes the window, which ends the tool: it goes on in a new process.
   virtual void CloseWindow() = 0;
-  /// Lets the user choose a lineup to apply among the saved ones (their names), or
-  /// kLineupFromFile; none when cancelled.
-  virtual std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) = 0;
-  /// Asks the user for a lineup file to read with the platform's file picker; none when
-  /// cancelled.
-  virtual std::optional<std::string> PickLineupFile() = 0;
-  /// Shows the question (the lineup's name, then what applying it changes, one line each) with
-  /// 应用 and 取消; true for 应用.
-  virtual bool ConfirmLineup(const std::string& question) = 0;
-  /// Asks the user for the name of the lineup to save; none when cancelled.
-  virtual std::optional<std::string> AskLineupName() = 0;
 };
 
 /// The role menu between a window and its rules: takes what the user did, as the window saw it,
@@ -72,10 +88,10 @@ class MenuView {
 class MenuSession {
  public:
   /// The roles of the name table and the slots of the game folder, read through the host
-  /// services; notices and log lines go to the front end's sink. Both must outlive the session,
-  /// as the view must. The window must have ended every job it was given before the session
-  /// ends.
-  MenuSession(HostServices& host, NoticeSink& notices, MenuView& view);
+  /// services; notices and log lines go to the front end's sink; the user is asked through the
+  /// dialogs. All must outlive the session, as the view must. The window must have ended every
+  /// job it was given before the session ends.
+  MenuSession(HostServices& host, NoticeSink& notices, MenuView& view, MenuDialogs& dialogs);
 
   const MenuState& state() const { return state_; }
   /// The texts of the state as it is now.
@@ -112,20 +128,26 @@ class MenuSession {
   /// lineups folder of the settings folder (one file a name, written beside and renamed over). A
   /// slot the tool cannot name refuses the save, with its reason in a notice.
   void SaveLineupPressed();
+  /// The button of that action was pressed.
+  void SlotsActionPressed(SlotsAction action);
+  /// Whether the button of that action is enabled now.
+  bool CanDo(SlotsAction action) const;
   /// The names of the saved lineups, in the order of their file names.
   std::vector<std::string> SavedLineups();
   /// The installed games, as the platform finds them (blocking; run off the window's thread).
   using GameFinder = std::function<std::vector<std::string>()>;
   /// A window's start, before its first frame: GameFolderRefused with `refused_reason` (empty
   /// when none), then StartFindingGames.
-  void Start(std::string refused_reason, std::string settings_folder, GameFinder find);
+  void Start(std::string refused_reason, std::string settings_folder, FilesMaker settings_files,
+             GameFinder find);
   /// Called once on start, after GameFolderRefused. In a game folder, remembers it; outside one,
   /// reads the remembered folders and finds the installed games off the window's thread, then
   /// opens the folder used last that still holds the game, else the only one found (unless the
   /// folder named on start was refused), saying so; otherwise offers them all, one line each.
   /// Every game folder the session switches to from then on is remembered too.
-  /// `settings_folder` is UserSettingsFolder(); empty remembers nothing.
-  void StartFindingGames(std::string settings_folder, GameFinder find);
+  /// `settings_folder` is UserSettingsFolder(); empty remembers nothing. What is read and written
+  /// there off the window's thread goes through host services that `settings_files` makes.
+  void StartFindingGames(std::string settings_folder, FilesMaker settings_files, GameFinder find);
   /// A command of the player (a role key with a slot number, "bzwj", "qdyx", ...): run by
   /// RunPlayerCommand (DispatchPlayerCommand) with the session's tool state off the window's
   /// thread; its notices are shown on the window's thread once it has run, then the menu says
@@ -175,12 +197,14 @@ class MenuSession {
   HostServices& host_;
   NoticeSink& notices_;
   MenuView& view_;
+  MenuDialogs& dialogs_;
   MenuState state_;
   SlotScan scan_;
   std::string refused_game_folder_;
   /// Why the last command found the backup damaged, until a command succeeds.
   std::string damaged_backup_;
   std::string settings_folder_;
+  FilesMaker settings_files_;
   std::vector<std::string> found_games_;
   std::string opened_found_game_;
   /// The tool's state (the role name last written), shared by commands and lineups.

@@ -38,7 +38,7 @@ SlotScan::Result SlotScan::Run(const Job& job) {
   Result result{job.generation, {}, {}};
   if (!job.seen_files_file.empty() && !settings_files_) {
     // The first look with a file: what earlier runs kept there.
-    settings_files_ = CreatePlatformHost(std::string());
+    settings_files_ = make_settings_files_();
     LoadSeenFiles(*settings_files_, job.seen_files_file, seen_);
   }
   try {

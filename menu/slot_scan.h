@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,11 @@
 #include "slots/slot_states.h"
 
 namespace orvanta {
+
+/// Makes host services of their own, for work on the settings folder off the window's thread:
+/// a command may run meanwhile on another thread, and its host's folder syncs are not to be
+/// shared.
+using FilesMaker = std::function<std::unique_ptr<HostServices>()>;
 
 /// When a window looks at what the slots hold, and which look's result it shows. The first look
 /// starts once the menu has been drawn, so that it never delays the first frame; every command
@@ -53,8 +59,12 @@ class SlotScan {
   Job Refresh(const MenuState& state);
 
   /// From now on, what the looks learnt is read from and written to this file (none when empty),
-  /// so that a later run need not read again the files that stayed as they were.
-  void KeepSeenFilesIn(std::string file) { seen_files_file_ = std::move(file); }
+  /// so that a later run need not read again the files that stayed as they were; through host
+  /// services of the look's own, which `files` makes.
+  void KeepSeenFilesIn(std::string file, FilesMaker files) {
+    seen_files_file_ = std::move(file);
+    make_settings_files_ = std::move(files);
+  }
 
   /// Runs a look; only reads through the host services, so any thread may run it. What it reads
   /// is kept for the looks after it (while each file stays as it was listed), so that after a
@@ -78,6 +88,7 @@ class SlotScan {
   /// What the looks have read, for the session's life; shared with the look's thread.
   SeenFiles seen_;
   std::string seen_files_file_;
+  FilesMaker make_settings_files_;
   /// Reads and writes seen_files_file_, made by the first look that has one: host services of
   /// their own, so that a look's write never shares the folder syncs of a command running at the
   /// same time on another thread. Only looks (one at a time) touch it.

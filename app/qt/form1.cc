@@ -10,10 +10,10 @@
 
 namespace orvanta {
 
-Form1::Form1(HostServices& host, NoticeSink& notices, QWidget* parent)
+Form1::Form1(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      shockwave_flash1_(new RoleMenuControl(host, notices, this)) {
+      shockwave_flash1_(new RoleMenuControl(host, notices, dialogs, this)) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Form1"));
   setWindowIcon(AppIcon());

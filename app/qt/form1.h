@@ -5,6 +5,7 @@
 #include "commands/notice_sink.h"
 #include "host/host_services.h"
 #include "menu/menu_layout.h"
+#include "menu/menu_session.h"
 
 namespace orvanta {
 
@@ -16,7 +17,8 @@ class Form1 : public QWidget {
   Q_OBJECT
 
  public:
-  Form1(HostServices& host, NoticeSink& notices, QWidget* parent = nullptr);
+  /// What the menu asks the user goes to `dialogs`, which must outlive the window.
+  Form1(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, QWidget* parent = nullptr);
 
   RoleMenuControl* shockwave_flash1() const { return shockwave_flash1_; }
 

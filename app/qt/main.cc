@@ -16,6 +16,7 @@
 #include "app/qt/first_frame_probe.h"
 #include "app/qt/font_warm_up.h"
 #include "app/qt/form1.h"
+#include "app/qt/menu_dialog_boxes.h"
 #include "app/qt/message_box_sink.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/role_menu_control.h"
@@ -101,14 +102,19 @@ int main(int argc, char** argv) {
       arguments.push_back(argument.toStdString());
     }
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
-    orvanta::Form1 window(*host, notices);
+    orvanta::MenuDialogBoxes dialogs;
+    orvanta::Form1 window(*host, notices, dialogs);
     // Outside a game folder the remembered and installed games are looked for off the window's
-    // thread; the first frame does not wait for them.
+    // thread; the first frame does not wait for them. The settings folder is read and written
+    // there through host services of each job's own, which need no program folder.
     window.shockwave_flash1()->menu()->session().Start(
-        refused, orvanta::UserSettingsFolder(), [program_folder = host->ProgramFolder()] {
+        refused, orvanta::UserSettingsFolder(),
+        [] { return orvanta::CreatePlatformHost(std::string()); },
+        [program_folder = host->ProgramFolder()] {
           return orvanta::FindInstalledGames({program_folder});
         });
     sink.set_dialog_parent(&window);
+    dialogs.set_dialog_parent(&window);
     if (qEnvironmentVariable("ORVANTA_ECHO_SLOTS") == QStringLiteral("1")) {
       // For scripts that drive the window: what the slot chips show, each time it is known.
       const orvanta::RoleMenu* menu = window.shockwave_flash1()->menu();

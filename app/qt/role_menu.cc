@@ -3,18 +3,14 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFont>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -23,9 +19,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 
-#include "game_folder/whereabouts_texts.h"
-#include "lineups/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 
@@ -271,11 +266,31 @@ class ElidedLabel : public QLabel {
   }
 };
 
+// The buttons that act on every slot at once, in the footer's order, each with its widget's name;
+// their texts are the session's.
+std::array<std::pair<SlotsAction, QPushButton*>, 3> MakeSlotsButtons(QWidget* menu) {
+  constexpr std::pair<SlotsAction, const char*> kFooterOrder[] = {
+      {SlotsAction::kRestoreAll, "restoreAllButton"},
+      {SlotsAction::kSaveLineup, "saveLineupButton"},
+      {SlotsAction::kApplyLineup, "applyLineupButton"},
+  };
+  std::array<std::pair<SlotsAction, QPushButton*>, 3> buttons{};
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const auto [action, name] = kFooterOrder[i];
+    const auto shown = std::find_if(kSlotsButtons.begin(), kSlotsButtons.end(),
+                                    [action](const SlotsButton& b) { return b.action == action; });
+    auto* button = new QPushButton(Text(shown->text), menu);
+    button->setObjectName(QString::fromLatin1(name));
+    buttons[i] = {action, button};
+  }
+  return buttons;
+}
+
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      session_(host, notices, *this),
+      session_(host, notices, *this, dialogs),
       pictures_(host, session_.state().roles()),
       filter_(new QLineEdit(this)),
       role_grid_(new QListWidget(this)),
@@ -292,9 +307,7 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent)
       restore_button_(new QPushButton(Text(kRestoreButton), this)),
       roles_file_button_(new QPushButton(Text(kRolesFileButton), this)),
       start_game_button_(new QPushButton(Text(kStartGameButton), this)),
-      restore_all_button_(new QPushButton(Text(kRestoreAllButton), this)),
-      save_lineup_button_(new QPushButton(Text(kSaveLineupButton), this)),
-      apply_lineup_button_(new QPushButton(Text(kApplyLineupButton), this)),
+      slots_buttons_(MakeSlotsButtons(this)),
       swap_warning_(new QLabel(this)),
       status_box_(new QWidget(this)),
       status_rows_(new QVBoxLayout(status_box_)),
@@ -380,9 +393,6 @@ void RoleMenu::SetUpWidgets() {
   roles_file_button_->setAutoDefault(true);
   start_game_button_->setObjectName(QStringLiteral("startGameButton"));
   start_game_button_->setAutoDefault(true);
-  restore_all_button_->setObjectName(QStringLiteral("restoreAllButton"));
-  save_lineup_button_->setObjectName(QStringLiteral("saveLineupButton"));
-  apply_lineup_button_->setObjectName(QStringLiteral("applyLineupButton"));
   swap_warning_->setObjectName(QStringLiteral("swapWarning"));
   swap_warning_->setWordWrap(true);
   swap_warning_->hide();
@@ -455,9 +465,7 @@ void RoleMenu::LayOut() {
 
   auto* footer = new QHBoxLayout;
   footer->addWidget(roles_file_button_);
-  footer->addWidget(restore_all_button_);
-  footer->addWidget(save_lineup_button_);
-  footer->addWidget(apply_lineup_button_);
+  for (const auto& [action, button] : slots_buttons_) footer->addWidget(button);
   footer->addStretch();
   footer->addWidget(shown_count_);
   footer->addStretch();
@@ -497,12 +505,10 @@ void RoleMenu::ConnectWidgets() {
     connect(button, &QPushButton::clicked, this,
             [this, button] { session_.ButtonPressed(PlaceOf(button)); });
   }
-  connect(restore_all_button_, &QPushButton::clicked, this,
-          [this] { session_.RestoreAllPressed(); });
-  connect(save_lineup_button_, &QPushButton::clicked, this,
-          [this] { session_.SaveLineupPressed(); });
-  connect(apply_lineup_button_, &QPushButton::clicked, this,
-          [this] { session_.ApplyLineupPressed(); });
+  for (const auto& [action, button] : slots_buttons_) {
+    connect(button, &QPushButton::clicked, this,
+            [this, action = action] { session_.SlotsActionPressed(action); });
+  }
 }
 
 RoleMenu::~RoleMenu() {
@@ -593,9 +599,7 @@ void RoleMenu::ShowState() {
   swap_button_->setText(Text(texts.SwapButtonText()));
   swap_button_->setEnabled(state.CanSwap());
   restore_button_->setEnabled(state.CanRestore());
-  restore_all_button_->setEnabled(state.CanRestoreAll());
-  save_lineup_button_->setEnabled(state.CanSaveLineup());
-  apply_lineup_button_->setEnabled(state.CanApplyLineup());
+  for (const auto& [action, button] : slots_buttons_) button->setEnabled(session_.CanDo(action));
   const QString warning = Text(texts.SwapWarning());
   swap_warning_->setText(warning);
   swap_warning_->setVisible(!warning.isEmpty());
@@ -640,62 +644,6 @@ void RoleMenu::ShowStatusLines() {
     }
     status_rows_->addWidget(row);
   }
-}
-
-QWidget* RoleMenu::DialogParent() {
-  // The menu's style sheet is drawn for its dark backdrop; a dialog made as the menu's child
-  // would take its pale texts onto the dialog's light one. The window above the menu has no
-  // sheet, so a dialog of its keeps the platform's colours.
-  return window();
-}
-
-std::optional<std::string> RoleMenu::PickGameFolder() {
-  if (folder_picker_) return folder_picker_();
-  const QString folder =
-      QFileDialog::getExistingDirectory(DialogParent(), Text(kChooseGameFolderAction));
-  if (folder.isEmpty()) return std::nullopt;
-  return folder.toStdString();
-}
-
-std::optional<std::string> RoleMenu::ChooseLineup(const std::vector<std::string>& saved) {
-  if (lineup_dialogs_.choose) return lineup_dialogs_.choose(saved);
-  QMenu menu(this);
-  for (const std::string& name : saved) {
-    menu.addAction(Text(name))->setData(QString::fromStdString(name));
-  }
-  if (!saved.empty()) menu.addSeparator();
-  menu.addAction(Text(kLineupFromFile))->setData(Text(kLineupFromFile));
-  const QAction* chosen =
-      menu.exec(apply_lineup_button_->mapToGlobal(QPoint(0, apply_lineup_button_->height())));
-  if (chosen == nullptr) return std::nullopt;
-  return chosen->data().toString().toStdString();
-}
-
-std::optional<std::string> RoleMenu::PickLineupFile() {
-  if (lineup_dialogs_.pick_file) return lineup_dialogs_.pick_file();
-  const QString file = QFileDialog::getOpenFileName(DialogParent(), Text(kApplyLineupButton));
-  if (file.isEmpty()) return std::nullopt;
-  return file.toStdString();
-}
-
-bool RoleMenu::ConfirmLineup(const std::string& question) {
-  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(question);
-  QMessageBox box(QMessageBox::Question, Text(kNoticeTitle), Text(question), QMessageBox::NoButton,
-                  DialogParent());
-  const QAbstractButton* apply = box.addButton(Text(kApplyLineupConfirm), QMessageBox::AcceptRole);
-  box.addButton(Text(kApplyLineupCancel), QMessageBox::RejectRole);
-  box.exec();
-  return box.clickedButton() == apply;
-}
-
-std::optional<std::string> RoleMenu::AskLineupName() {
-  if (lineup_dialogs_.ask_name) return lineup_dialogs_.ask_name();
-  bool given = false;
-  const QString name =
-      QInputDialog::getText(DialogParent(), Text(kSaveLineupButton), Text(kLineupNameQuestion),
-                            QLineEdit::Normal, QString(), &given);
-  if (!given || name.trimmed().isEmpty()) return std::nullopt;
-  return name.trimmed().toStdString();
 }
 
 void RoleMenu::CloseWindow() {

@@ -36,8 +36,10 @@ class RoleMenu : public QWidget, private MenuView {
   /// Portraits come from the data root, each read and scaled when its tile is first drawn; the
   /// slots and what they hold come from the game folder, the working directory. All is read
   /// through the host services; what the slots hold is looked at on a thread of its own, so the
-  /// menu never waits for it. What the menu and its commands tell the player goes to `notices`.
-  RoleMenu(HostServices& host, NoticeSink& notices, QWidget* parent = nullptr);
+  /// menu never waits for it. What the menu and its commands tell the player goes to `notices`;
+  /// what it asks the user, to `dialogs`, which must outlive the menu.
+  RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs,
+           QWidget* parent = nullptr);
   /// Waits for a look at the slots still under way: it reads through the host services.
   ~RoleMenu() override;
 
@@ -46,11 +48,6 @@ class RoleMenu : public QWidget, private MenuView {
   /// The session the menu's events go to: the player's commands, start-up, whether it is busy.
   MenuSession& session() { return session_; }
   const MenuSession& session() const { return session_; }
-  /// What asks the user for a game folder; a folder dialog unless set (tests set their own).
-  using FolderPicker = std::function<std::optional<std::string>()>;
-  void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
-  /// What stands in for the lineup dialogs (each unset one is the real dialog); tests set them.
-  void set_lineup_dialogs(LineupDialogs dialogs) { lineup_dialogs_ = std::move(dialogs); }
 
  signals:
   /// What the slots hold is known and shown.
@@ -75,8 +72,6 @@ class RoleMenu : public QWidget, private MenuView {
   bool SlotChipsMatch() const;
   /// The widget of a place of the menu, or null.
   QWidget* WidgetOf(MenuPlace place) const;
-  /// What the dialogs the menu opens are made as children of.
-  QWidget* DialogParent();
   MenuPlace PlaceOf(const QObject* widget) const;
 
   // MenuView: hidden tiles, the chosen tile and chip, the chips' texts, the preview and the
@@ -86,12 +81,7 @@ class RoleMenu : public QWidget, private MenuView {
   void RunOffThread(OffThreadJob job) override;
   void WatchFolders(const std::vector<std::string>& folders) override;
   void SlotStatesKnown() override { emit SlotStatesShown(); }
-  std::optional<std::string> PickGameFolder() override;
   void CloseWindow() override;
-  std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
-  std::optional<std::string> PickLineupFile() override;
-  bool ConfirmLineup(const std::string& question) override;
-  std::optional<std::string> AskLineupName() override;
   /// The lines about where the tool stands, each with its button, made again when they change.
   void ShowStatusLines();
 
@@ -112,16 +102,13 @@ class RoleMenu : public QWidget, private MenuView {
   QPushButton* restore_button_;
   QPushButton* roles_file_button_;
   QPushButton* start_game_button_;
-  QPushButton* restore_all_button_;
-  QPushButton* save_lineup_button_;
-  QPushButton* apply_lineup_button_;
+  /// The buttons that act on every slot at once, in the footer's order.
+  std::array<std::pair<SlotsAction, QPushButton*>, 3> slots_buttons_;
   QLabel* swap_warning_;
   QWidget* status_box_;
   QVBoxLayout* status_rows_;
   QFileSystemWatcher* folder_watcher_;
   std::vector<WhereaboutsLine> shown_lines_;
-  FolderPicker folder_picker_;
-  LineupDialogs lineup_dialogs_;
   /// The widget of each place the keyboard can be.
   std::array<std::pair<MenuPlace, QWidget*>, 7> place_widgets_;
   KeyRepeats key_repeats_;

@@ -4,8 +4,9 @@
 
 namespace orvanta {
 
-RoleMenuControl::RoleMenuControl(HostServices& host, NoticeSink& notices, QWidget* parent)
-    : QWidget(parent), menu_(new RoleMenu(host, notices, this)) {
+RoleMenuControl::RoleMenuControl(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs,
+                                 QWidget* parent)
+    : QWidget(parent), menu_(new RoleMenu(host, notices, dialogs, this)) {
   setFocusProxy(menu_);
 }
 

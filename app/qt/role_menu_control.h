@@ -5,6 +5,7 @@
 
 #include "commands/notice_sink.h"
 #include "host/host_services.h"
+#include "menu/menu_session.h"
 
 namespace orvanta {
 
@@ -17,8 +18,9 @@ class RoleMenuControl : public QWidget {
 
  public:
   /// The menu reads its portraits from the data root and its slots from the game folder
-  /// through the host services.
-  RoleMenuControl(HostServices& host, NoticeSink& notices, QWidget* parent = nullptr);
+  /// through the host services; it asks the user through `dialogs`.
+  RoleMenuControl(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs,
+                  QWidget* parent = nullptr);
 
   RoleMenu* menu() const { return menu_; }
 

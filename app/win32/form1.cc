@@ -81,14 +81,15 @@ RECT WorkAreaNear(const RECT& place) {
 
 }  // namespace
 
-RoleMenuControl::RoleMenuControl(HostServices& host, NoticeSink& notices, HWND parent) {
+RoleMenuControl::RoleMenuControl(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs,
+                                 HWND parent) {
   RegisterWindowClass(kPlayerClass, WindowProc, false);
   // Its place and size as designed; the window sets both when it loads.
   hwnd_ =
       CreateWindowExW(WS_EX_CONTROLPARENT, kPlayerClass, L"ShockwaveFlash1",
                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, Scale(kClientWidth, 96),
                       Scale(kClientHeight, 96), parent, nullptr, GetModuleHandleW(nullptr), this);
-  menu_ = std::make_unique<RoleMenu>(host, notices, hwnd_);
+  menu_ = std::make_unique<RoleMenu>(host, notices, dialogs, hwnd_);
   FitMenuToVisibleArea();
 }
 
@@ -121,7 +122,7 @@ LRESULT CALLBACK RoleMenuControl::WindowProc(HWND window, UINT message, WPARAM w
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-Form1::Form1(HostServices& host, NoticeSink& notices) {
+Form1::Form1(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs) {
   RegisterWindowClass(kFormClass, WindowProc, true);
   // Centred on the primary monitor's work area, sized for that monitor's dpi (scaled down to fit
   // its work area).
@@ -141,7 +142,7 @@ Form1::Form1(HostServices& host, NoticeSink& notices) {
     const SIZE own = FrameSize(layout_dpi_);
     SetWindowPos(hwnd_, nullptr, 0, 0, own.cx, own.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  shockwave_flash1_ = std::make_unique<RoleMenuControl>(host, notices, hwnd_);
+  shockwave_flash1_ = std::make_unique<RoleMenuControl>(host, notices, dialogs, hwnd_);
   if (layout_dpi_ != DpiOf(hwnd_)) shockwave_flash1_->menu().SetDpi(layout_dpi_);
   Load();
 }

@@ -19,7 +19,7 @@ inline constexpr int kIconResource = 1;
 /// player chooses.
 class RoleMenuControl {
  public:
-  RoleMenuControl(HostServices& host, NoticeSink& notices, HWND parent);
+  RoleMenuControl(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, HWND parent);
   ~RoleMenuControl();
   RoleMenuControl(const RoleMenuControl&) = delete;
   RoleMenuControl& operator=(const RoleMenuControl&) = delete;
@@ -41,8 +41,9 @@ class RoleMenuControl {
 /// menu's session runs the player's commands and owns the state that lives as long as the tool.
 class Form1 {
  public:
-  /// Makes and loads the window, not yet shown. COM must be initialised on this thread.
-  Form1(HostServices& host, NoticeSink& notices);
+  /// Makes and loads the window, not yet shown; what its menu asks the user goes to `dialogs`,
+  /// which must outlive it. COM must be initialised on this thread.
+  Form1(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs);
   ~Form1();
   Form1(const Form1&) = delete;
   Form1& operator=(const Form1&) = delete;

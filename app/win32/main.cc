@@ -17,6 +17,7 @@
 #include "app/win32/first_frame_probe.h"
 #include "app/win32/form1.h"
 #include "app/win32/notice_box.h"
+#include "app/win32/role_menu_dialogs.h"
 #include "app/win32/window_support.h"
 #include "commands/dispatcher.h"
 #include "game_folder/program_arguments.h"
@@ -75,16 +76,23 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     // administrator is told its folder so); a folder it cannot take is said in the line about
     // the game folder.
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
-    Form1 window(*host, notices);
+    MenuDialogBoxes dialogs;
+    Form1 window(*host, notices, dialogs);
     // The game folder is remembered, or outside one the remembered and installed games are
     // looked for, off the window's thread: the first frame does not wait for them. Before the
     // message loop, which starts the first look at the slots, as that look keeps what it learns
     // in the settings folder.
+    // The settings folder is read and written there through host services of each job's own,
+    // which need no program folder.
     window.shockwave_flash1().menu().session().Start(
-        refused, orvanta::UserSettingsFolder(), [program_folder = host->ProgramFolder()] {
+        refused, orvanta::UserSettingsFolder(),
+        [] { return orvanta::CreatePlatformHost(std::string()); },
+        [program_folder = host->ProgramFolder()] {
           return orvanta::FindInstalledGames({program_folder});
         });
     sink.set_owner(window.hwnd());
+    dialogs.set_window(window.hwnd(),
+                       window.shockwave_flash1().menu().control(kApplyLineupButtonControl));
     if (EnvironmentFlag(L"ORVANTA_ECHO_SLOTS")) {
       // For scripts that drive the window: what the slot list shows, each time it is known.
       RoleMenu& menu = window.shockwave_flash1().menu();

@@ -6,8 +6,6 @@
 #include <array>
 #include <memory>
 
-#include "game_folder/whereabouts_texts.h"
-#include "lineups/lineup_texts.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 
@@ -92,6 +90,27 @@ MenuPlace PlaceOf(int id) {
   return MenuPlace::kElsewhere;
 }
 
+// The control of each button that acts on every slot at once.
+constexpr std::array<std::pair<SlotsAction, MenuControl>, 3> kSlotsControls = {{
+    {SlotsAction::kRestoreAll, kRestoreAllButtonControl},
+    {SlotsAction::kApplyLineup, kApplyLineupButtonControl},
+    {SlotsAction::kSaveLineup, kSaveLineupButtonControl},
+}};
+
+MenuControl ControlOf(SlotsAction action) {
+  for (const auto& [control_action, control] : kSlotsControls) {
+    if (control_action == action) return control;
+  }
+  return kRestoreAllButtonControl;
+}
+
+std::optional<SlotsAction> SlotsActionOf(int id) {
+  for (const auto& [action, control] : kSlotsControls) {
+    if (control == id) return action;
+  }
+  return std::nullopt;
+}
+
 std::optional<MenuControl> ControlOf(MenuPlace place) {
   for (const auto& [control_place, control] : kPlaceControls) {
     if (control_place == place) return control;
@@ -136,8 +155,8 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 
 }  // namespace
 
-RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, HWND parent)
-    : host_(host), session_(host, notices, *this), dpi_(DpiOf(parent)) {
+RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, HWND parent)
+    : host_(host), session_(host, notices, *this, dialogs), dpi_(DpiOf(parent)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
@@ -212,9 +231,9 @@ void RoleMenu::CreateControls() {
   make(kShownCountControl, WC_STATICW, "", SS_CENTER | SS_NOPREFIX);
   make(kStartGameButtonControl, WC_BUTTONW, kStartGameButton,
        WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY);
-  make(kRestoreAllButtonControl, WC_BUTTONW, kRestoreAllButton, WS_TABSTOP | BS_PUSHBUTTON);
-  make(kApplyLineupButtonControl, WC_BUTTONW, kApplyLineupButton, WS_TABSTOP | BS_PUSHBUTTON);
-  make(kSaveLineupButtonControl, WC_BUTTONW, kSaveLineupButton, WS_TABSTOP | BS_PUSHBUTTON);
+  for (const SlotsButton& button : kSlotsButtons) {
+    make(ControlOf(button.action), WC_BUTTONW, button.text, WS_TABSTOP | BS_PUSHBUTTON);
+  }
   ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
   for (int row = 0; row < kStatusLineRoom; ++row) {
     ShowWindow(
@@ -452,9 +471,9 @@ void RoleMenu::ShowState() {
   SetTextIfChanged(control(kSwapButtonControl), texts().SwapButtonText());
   EnableWindow(control(kSwapButtonControl), state().CanSwap());
   EnableWindow(control(kRestoreButtonControl), state().CanRestore());
-  EnableWindow(control(kRestoreAllButtonControl), state().CanRestoreAll());
-  EnableWindow(control(kApplyLineupButtonControl), state().CanApplyLineup());
-  EnableWindow(control(kSaveLineupButtonControl), state().CanSaveLineup());
+  for (const SlotsButton& button : kSlotsButtons) {
+    EnableWindow(control(ControlOf(button.action)), session_.CanDo(button.action));
+  }
   const std::string warning = texts().SwapWarning();
   SetTextIfChanged(control(kSwapWarningControl), warning);
   ShowWindow(control(kSwapWarningControl), warning.empty() ? SW_HIDE : SW_SHOWNA);
@@ -534,12 +553,8 @@ void RoleMenu::OnCommand(int id, int code) {
       }
       return;
     case BN_CLICKED:
-      if (id == kRestoreAllButtonControl) {
-        session_.RestoreAllPressed();
-      } else if (id == kApplyLineupButtonControl) {
-        session_.ApplyLineupPressed();
-      } else if (id == kSaveLineupButtonControl) {
-        session_.SaveLineupPressed();
+      if (const std::optional<SlotsAction> action = SlotsActionOf(id)) {
+        session_.SlotsActionPressed(*action);
       } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusLineRoom) {
         const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
         if (row < shown_lines_.size()) session_.WhereaboutsLinePressed(shown_lines_[row]);

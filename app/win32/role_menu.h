@@ -61,8 +61,9 @@ class RoleMenu : private MenuView {
   /// A child of `parent`. Portraits come from the data root and the slots from the game
   /// folder, through the host services; what the slots hold is looked at on a thread of its
   /// own and posted back, so the menu never waits for it. What the menu and its commands tell
-  /// the player goes to `notices`. COM must be initialised.
-  RoleMenu(HostServices& host, NoticeSink& notices, HWND parent);
+  /// the player goes to `notices`; what it asks the user, to `dialogs`, which must outlive the
+  /// menu. COM must be initialised.
+  RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, HWND parent);
   /// Waits for a look at the slots still under way, which reads through the host services.
   ~RoleMenu();
   RoleMenu(const RoleMenu&) = delete;
@@ -86,12 +87,6 @@ class RoleMenu : private MenuView {
   /// The session the menu's events go to: the player's commands, start-up, whether it is busy.
   MenuSession& session() { return session_; }
   const MenuSession& session() const { return session_; }
-  /// What asks the user for a game folder; the system's folder picker unless set (tests set
-  /// their own).
-  using FolderPicker = std::function<std::optional<std::string>()>;
-  void set_folder_picker(FolderPicker picker) { folder_picker_ = std::move(picker); }
-  /// What stands in for the lineup dialogs (each unset one is the real dialog); tests set them.
-  void set_lineup_dialogs(LineupDialogs dialogs) { lineup_dialogs_ = std::move(dialogs); }
   /// Lays the controls out again for the monitor's dots per inch.
   void SetDpi(UINT dpi);
   /// The control that had the keyboard last, or the filter box.
@@ -130,12 +125,7 @@ class RoleMenu : private MenuView {
   void RunOffThread(OffThreadJob job) override;
   void WatchFolders(const std::vector<std::string>& folders) override;
   void SlotStatesKnown() override;
-  std::optional<std::string> PickGameFolder() override;
   void CloseWindow() override;
-  std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
-  std::optional<std::string> PickLineupFile() override;
-  bool ConfirmLineup(const std::string& question) override;
-  std::optional<std::string> AskLineupName() override;
   /// The lines about where the tool stands, each with its button when it has one.
   void ShowStatusLines();
   /// The width of a status line's button with the text, at the dpi.
@@ -158,8 +148,6 @@ class RoleMenu : private MenuView {
   HostServices& host_;
   MenuSession session_;
   SlotStatesHandler on_slot_states_shown_;
-  FolderPicker folder_picker_;
-  LineupDialogs lineup_dialogs_;
   /// The lines shown, in the order of the status rows.
   std::vector<WhereaboutsLine> shown_lines_;
   HWND hwnd_ = nullptr;

@@ -1,21 +1,20 @@
 // The dialogs the menu opens: the game folder's picker and the lineups' choice, file, question
 // and name.
 
+#include "app/win32/role_menu_dialogs.h"
+
 #include "app/win32/name_dialog.h"
-#include "app/win32/role_menu.h"
-#include "game_folder/whereabouts_texts.h"
+#include "app/win32/window_support.h"
 #include "lineups/lineup_texts.h"
 #include "menu/menu_texts.h"
 
 namespace orvanta::win32ui {
 
-std::optional<std::string> RoleMenu::PickGameFolder() {
-  if (folder_picker_) return folder_picker_();
-  return PickFolder(GetAncestor(hwnd_, GA_ROOT), kChooseGameFolderAction);
+std::optional<std::string> MenuDialogBoxes::PickGameFolder() {
+  return PickFolder(owner_, kChooseGameFolderAction);
 }
 
-std::optional<std::string> RoleMenu::ChooseLineup(const std::vector<std::string>& saved) {
-  if (lineup_dialogs_.choose) return lineup_dialogs_.choose(saved);
+std::optional<std::string> MenuDialogBoxes::ChooseLineup(const std::vector<std::string>& saved) {
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return std::nullopt;
   // Item ids from 1: TrackPopupMenu returns 0 when nothing was chosen.
@@ -24,30 +23,30 @@ std::optional<std::string> RoleMenu::ChooseLineup(const std::vector<std::string>
   }
   if (!saved.empty()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, saved.size() + 1, Widen(kLineupFromFile).c_str());
-  RECT button{};
-  GetWindowRect(control(kApplyLineupButtonControl), &button);
-  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY,
-                                                     button.left, button.top, 0, hwnd_, nullptr));
+  // The popup opens at 应用阵容…, owned by the menu that holds the button.
+  const HWND anchor = lineup_button_ != nullptr ? lineup_button_ : owner_;
+  const HWND popup_owner = lineup_button_ != nullptr ? GetParent(lineup_button_) : owner_;
+  RECT place{};
+  GetWindowRect(anchor, &place);
+  const int chosen = static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.left,
+                                                     place.top, 0, popup_owner, nullptr));
   DestroyMenu(menu);
   if (chosen <= 0) return std::nullopt;
   const auto index = static_cast<std::size_t>(chosen - 1);
   return index < saved.size() ? saved[index] : std::string(kLineupFromFile);
 }
 
-std::optional<std::string> RoleMenu::PickLineupFile() {
-  if (lineup_dialogs_.pick_file) return lineup_dialogs_.pick_file();
-  return PickFile(GetAncestor(hwnd_, GA_ROOT), kApplyLineupButton);
+std::optional<std::string> MenuDialogBoxes::PickLineupFile() {
+  return PickFile(owner_, kApplyLineupButton);
 }
 
-bool RoleMenu::ConfirmLineup(const std::string& question) {
-  if (lineup_dialogs_.confirm) return lineup_dialogs_.confirm(question);
-  return MessageBoxW(GetAncestor(hwnd_, GA_ROOT), Widen(question).c_str(),
-                     Widen(kNoticeTitle).c_str(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+bool MenuDialogBoxes::ConfirmLineup(const std::string& question) {
+  return MessageBoxW(owner_, Widen(question).c_str(), Widen(kNoticeTitle).c_str(),
+                     MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
-std::optional<std::string> RoleMenu::AskLineupName() {
-  if (lineup_dialogs_.ask_name) return lineup_dialogs_.ask_name();
-  return AskName(GetAncestor(hwnd_, GA_ROOT), kSaveLineupButton, kLineupNameQuestion);
+std::optional<std::string> MenuDialogBoxes::AskLineupName() {
+  return AskName(owner_, kSaveLineupButton, kLineupNameQuestion);
 }
 
 }  // namespace orvanta::win32ui

@@ -15,14 +15,17 @@
 namespace orvanta {
 namespace {
 
+// What the program gives the session for its settings folder: host services of each job's own.
+std::unique_ptr<HostServices> OwnHosts() { return CreatePlatformHost(std::string()); }
+
 using testing::FakeInstall;
 using testing::RecordingHost;
 using testing::RecordingNotices;
 using testing::ScopedWorkingDirectory;
 
 // A window that records what the menu tells it and keeps the jobs it is given (the session's
-// commands and looks) until the test runs them.
-class RecordingView : public MenuView {
+// commands and looks) until the test runs them; its dialogs answer as the test set them.
+class RecordingView : public MenuView, public MenuDialogs {
  public:
   void ShowState() override { ++drawn; }
   void Focus(MenuPlace place) override { focused.push_back(place); }
@@ -96,7 +99,7 @@ class MenuSessionTest : public ::testing::Test {
   // The library has the roles the tests swap, before the menu looks at where it stands.
   bool roles_added_ = (install_.AddRole("p25"), install_.AddRole("p7"), true);
   RecordingView view_;
-  MenuSession session_{host_, notices_, view_};
+  MenuSession session_{host_, notices_, view_, view_};
 };
 
 TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
@@ -178,6 +181,24 @@ TEST_F(MenuSessionTest, OnlyTheLatestLookIsShownAndOneRunsAtATime) {
   EXPECT_EQ(session_.texts().SlotContentText(3), ShownRoleName("p7"));
 }
 
+// The jobs on the settings folder run beside commands: they read and write through hosts the
+// program makes for them, each job its own.
+TEST_F(MenuSessionTest, TheSettingsFolderIsWrittenThroughHostsTheProgramMakes) {
+  const std::filesystem::path settings = install_.game().parent_path() / "settings";
+  int made = 0;
+  session_.StartFindingGames(
+      settings.string(),
+      [&] {
+        ++made;
+        return OwnHosts();
+      },
+      [] { return std::vector<std::string>{}; });
+  session_.Drawn();
+  view_.FinishAllJobs();
+  EXPECT_EQ(made, 2);  // Remembering the game folder, and the look that keeps what it saw.
+  EXPECT_EQ(testing::ReadFile(settings / "games.txt"), host_.GameFolder() + "\r\n");
+}
+
 TEST_F(MenuSessionTest, NoticesOfACommandOffTheWindowsThreadAreShownOnItInOrder) {
   struct Shown : NoticeSink {
     void ShowMessageBox(const std::string& text, const std::string& title) override {
@@ -249,7 +270,7 @@ TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChose
   EXPECT_EQ(reason, "这个文件夹里没有 Meteor.exe：" + elsewhere.string());
   EXPECT_EQ(StartInGameFolder(host, {}), "");
   RecordingView view;
-  MenuSession presenter(host, notices, view);
+  MenuSession presenter(host, notices, view, view);
   presenter.GameFolderRefused(reason);
   std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
   ASSERT_GE(lines.size(), 2u);
@@ -272,7 +293,7 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   const std::filesystem::path elsewhere = install.game().parent_path();
   ScopedWorkingDirectory cwd(elsewhere);
   RecordingView view;
-  MenuSession presenter(host, notices, view);
+  MenuSession presenter(host, notices, view, view);
   presenter.Drawn();
   EXPECT_TRUE(view.jobs.empty());  // No slots to look at.
   EXPECT_TRUE(view.watched.empty());
@@ -332,7 +353,8 @@ TEST_F(MenuSessionTest, ALineupAndALaterSwapCarryTheSameLastName) {
 
 TEST_F(MenuSessionTest, ALineupIsRefusedWithItsReasonOrSavedUnderAFileNameWindowsTakes) {
   const std::filesystem::path settings = install_.game().parent_path() / "settings";
-  session_.StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
+  session_.StartFindingGames(settings.string(), OwnHosts,
+                             [] { return std::vector<std::string>{}; });
   session_.Drawn();
   view_.FinishAllJobs();
 
@@ -419,7 +441,8 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
 
 TEST_F(MenuSessionTest, ALineupsFileIsNamedAfterItWithWhatAFileNameCannotHoldReplaced) {
   const std::filesystem::path settings = install_.game().parent_path() / "settings";
-  session_.StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
+  session_.StartFindingGames(settings.string(), OwnHosts,
+                             [] { return std::vector<std::string>{}; });
   session_.Drawn();
   view_.FinishAllJobs();
   const struct {

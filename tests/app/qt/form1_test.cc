@@ -11,6 +11,7 @@
 
 #include "app/qt/role_menu.h"
 #include "app/qt/role_menu_control.h"
+#include "tests/app/dialog_answers.h"
 #include "tests/app/qt/window_test_support.h"
 
 namespace orvanta {
@@ -19,7 +20,8 @@ namespace {
 TEST(Form1Test, LoadSetsTheCaptionAndKeepsTheDesignedFrame) {
   RecordOnlyHost host;
   testing::RecordingNotices notices;
-  Form1 form(host, notices);
+  testing::DialogAnswers dialogs;
+  Form1 form(host, notices, dialogs);
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Form1"));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -39,7 +41,8 @@ TEST(Form1Test, LoadSetsTheCaptionAndKeepsTheDesignedFrame) {
 TEST(Form1Test, PlayerCoversTheWindowFromTheCornerAndItsMenuStaysVisible) {
   RecordOnlyHost host;
   testing::RecordingNotices notices;
-  Form1 form(host, notices);
+  testing::DialogAnswers dialogs;
+  Form1 form(host, notices, dialogs);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
@@ -84,7 +87,8 @@ TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
   for (const Case& c : cases) {
     RecordOnlyHost host;
     testing::RecordingNotices notices;
-    Form1 form(host, notices);
+    testing::DialogAnswers dialogs;
+    Form1 form(host, notices, dialogs);
     Choose(form, c.command, c.args);
     ASSERT_TRUE(CommandEnded(form));
     ASSERT_EQ(host.files.copies.size(), 1u) << c.copied_from;
@@ -97,7 +101,8 @@ TEST(Form1Test, PlayerCommandsReachTheDispatcherUnchanged) {
 TEST(Form1Test, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
   RecordOnlyHost host;
   testing::RecordingNotices notices;
-  Form1 form(host, notices);
+  testing::DialogAnswers dialogs;
+  Form1 form(host, notices, dialogs);
   auto* reason = form.findChild<QLabel*>(QStringLiteral("reasonLine"));
   auto* subtitle = form.findChild<QLabel*>(QStringLiteral("menuSubtitle"));
   ASSERT_TRUE(reason != nullptr && subtitle != nullptr);
@@ -121,7 +126,8 @@ TEST(Form1Test, AProgramThatCannotStartBecomesANoticeAndTheWindowGoesOn) {
   RecordOnlyHost host;
   host.processes.fail_to_start = true;
   testing::RecordingNotices notices;
-  Form1 form(host, notices);
+  testing::DialogAnswers dialogs;
+  Form1 form(host, notices, dialogs);
   Choose(form, QStringLiteral("qdyx"), QString());
   ASSERT_TRUE(CommandEnded(form));
   Choose(form, QStringLiteral("bzwj"), QString());

@@ -26,6 +26,7 @@
 #include "data/game_layout.h"
 #include "host/posix/posix_host.h"
 #include "menu/menu_state.h"
+#include "tests/app/dialog_answers.h"
 #include "tests/app/window_steps.h"
 #include "tests/test_support.h"
 
@@ -101,7 +102,7 @@ class RoleMenuTest : public ::testing::Test {
   }
 
   void ShowPlayer() {
-    player_ = std::make_unique<RoleMenuControl>(*host_, notices_);
+    player_ = std::make_unique<RoleMenuControl>(*host_, notices_, dialogs_);
     states_shown_ = std::make_unique<QSignalSpy>(player_->menu(), &RoleMenu::SlotStatesShown);
     player_->resize(753, 551);
     player_->show();
@@ -141,6 +142,7 @@ class RoleMenuTest : public ::testing::Test {
   std::unique_ptr<testing::ScopedWorkingDirectory> working_directory_;
   std::unique_ptr<StagingHost> host_;
   testing::RecordingNotices notices_;
+  testing::DialogAnswers dialogs_;
   std::unique_ptr<RoleMenuControl> player_;
   std::unique_ptr<QSignalSpy> states_shown_;
 };
@@ -461,7 +463,8 @@ TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
   testing::ScopedWorkingDirectory working_directory(game);
   testing::RecordingHost host(program_folder.path().toStdString());
   testing::RecordingNotices notices;
-  Form1 form(host, notices);
+  testing::DialogAnswers dialogs;
+  Form1 form(host, notices, dialogs);
   QSignalSpy states_shown(form.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -500,7 +503,7 @@ class SessionWindowTest : public ::testing::Test {
         cwd_((WriteDemoDataRoot(program_folder_.path().toStdString()), WriteDemoGameFolder(game_),
               game_)),
         host_(program_folder_.path().toStdString()),
-        form_(host_, notices_),
+        form_(host_, notices_, dialogs_),
         states_shown_(form_.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown) {
     form_.show();
   }
@@ -516,6 +519,7 @@ class SessionWindowTest : public ::testing::Test {
   testing::ScopedWorkingDirectory cwd_;
   testing::RecordingHost host_;
   testing::RecordingNotices notices_;
+  testing::DialogAnswers dialogs_;
   Form1 form_;
   QSignalSpy states_shown_;
 };
@@ -577,7 +581,8 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   testing::ScopedWorkingDirectory working_directory(game);
   testing::RecordingHost host(program.string());
   testing::RecordingNotices notices;
-  Form1 form(host, notices);
+  testing::DialogAnswers dialogs;
+  Form1 form(host, notices, dialogs);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 

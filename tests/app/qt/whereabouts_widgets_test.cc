@@ -22,9 +22,12 @@
 
 #include "app/demo/demo_data.h"
 #include "app/qt/form1.h"
+#include "app/qt/menu_dialog_boxes.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/role_menu_control.h"
+#include "host/host_services.h"
 #include "game_folder/whereabouts.h"
+#include "tests/app/dialog_answers.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -38,13 +41,14 @@ using testing::SnapshotFolder;
 // The window over a program folder and a working directory, as main makes it.
 class WhereaboutsWindow {
  public:
-  // `arguments` as the program's, "--game DIR" taken as main takes it.
+  // `arguments` as the program's, "--game DIR" taken as main takes it. The dialogs are answered
+  // by answers() unless others are given.
   WhereaboutsWindow(const fs::path& program, const fs::path& working_directory,
-                    const std::vector<std::string>& arguments = {})
+                    const std::vector<std::string>& arguments = {}, MenuDialogs* dialogs = nullptr)
       : working_directory_(working_directory),
         host_(program.string()),
         refused_(StartInGameFolder(host_, arguments)),
-        form_(host_, notices_) {
+        form_(host_, notices_, dialogs != nullptr ? *dialogs : answers_) {
     menu().session().GameFolderRefused(refused_);
     form_.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&form_));
@@ -53,6 +57,14 @@ class WhereaboutsWindow {
   testing::RecordingHost& host() { return host_; }
   testing::RecordingNotices& notices() { return notices_; }
   RoleMenu& menu() { return *form_.shockwave_flash1()->menu(); }
+  testing::DialogAnswers& answers() { return answers_; }
+  QWidget* form() { return &form_; }
+
+  // As main starts the session: the settings folder read and written through hosts of its own.
+  void StartFindingGames(const fs::path& settings, MenuSession::GameFinder find) {
+    menu().session().StartFindingGames(
+        settings.string(), [] { return CreatePlatformHost(std::string()); }, std::move(find));
+  }
 
   template <typename T>
   T* Find(const char* name) {
@@ -130,6 +142,7 @@ class WhereaboutsWindow {
   testing::ScopedWorkingDirectory working_directory_;
   testing::RecordingHost host_;
   testing::RecordingNotices notices_;
+  testing::DialogAnswers answers_;
   std::string refused_;
   Form1 form_;
 };
@@ -155,7 +168,7 @@ class WhereaboutsTest : public ::testing::Test {
 TEST_F(WhereaboutsTest, OutsideAGameFolderNothingIsShownAsTheGamesUntilOneIsChosen) {
   WhereaboutsWindow window(program(), elsewhere());
   std::optional<std::string> answer;
-  window.menu().set_folder_picker([&] { return answer; });
+  window.answers().game_folder = [&] { return answer; };
 
   // No game: no slot is said to hold the game's own files, and nothing can be swapped.
   EXPECT_EQ(window.Chip(3), QStringLiteral("3 · —"));
@@ -200,8 +213,7 @@ TEST_F(WhereaboutsTest, FoundGamesAreOfferedAndTheOnlyOneIsOpenedAndEachIsRememb
   {
     // Two found, none remembered: both offered, and a click opens the one clicked.
     WhereaboutsWindow window(program(), elsewhere());
-    window.menu().session().StartFindingGames(settings.string(),
-                                              Found({game().string(), second.string()}));
+    window.StartFindingGames(settings, Found({game().string(), second.string()}));
     const QString second_line = QString::fromStdString("找到的游戏：" + second.string());
     ASSERT_TRUE(window.LinesShow(second_line)) << window.Lines().join('\n').toStdString();
     EXPECT_TRUE(window.Lines().contains(QString::fromStdString("找到的游戏：" + game().string())));
@@ -215,8 +227,7 @@ TEST_F(WhereaboutsTest, FoundGamesAreOfferedAndTheOnlyOneIsOpenedAndEachIsRememb
   {
     // The folder used last comes before the games found, and is opened straight away.
     WhereaboutsWindow window(program(), elsewhere());
-    window.menu().session().StartFindingGames(settings.string(),
-                                              Found({game().string(), second.string()}));
+    window.StartFindingGames(settings, Found({game().string(), second.string()}));
     ASSERT_TRUE(window.LinesShow(QString::fromStdString("已打开找到的游戏：" + second.string())))
         << window.Lines().join('\n').toStdString();
     EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
@@ -225,7 +236,7 @@ TEST_F(WhereaboutsTest, FoundGamesAreOfferedAndTheOnlyOneIsOpenedAndEachIsRememb
     // Only one found: opened straight away, and remembered.
     fs::remove(settings / "games.txt");
     WhereaboutsWindow window(program(), elsewhere());
-    window.menu().session().StartFindingGames(settings.string(), Found({game().string()}));
+    window.StartFindingGames(settings, Found({game().string()}));
     ASSERT_TRUE(window.LinesShow(QString::fromStdString("已打开找到的游戏：" + game().string())))
         << window.Lines().join('\n').toStdString();
     EXPECT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
@@ -240,26 +251,24 @@ TEST_F(WhereaboutsTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   const fs::path settings = settings_folder.path().toStdString();
   const fs::path lineup_file = elsewhere() / "shared.txt";
   WhereaboutsWindow window(program(), game());
-  window.menu().session().StartFindingGames(settings.string(),
-                                            [] { return std::vector<std::string>{}; });
+  window.StartFindingGames(settings, [] { return std::vector<std::string>{}; });
   ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
 
   std::vector<std::string> offered;
   std::string shown_question;
   bool apply = false;
   std::optional<std::string> choice = "从文件…";
-  window.menu().set_lineup_dialogs({
-      [&](const std::vector<std::string>& saved) {
-        offered = saved;
-        return choice;
-      },
-      [&] { return std::optional<std::string>(lineup_file.string()); },
-      [&](const std::string& question) {
-        shown_question = question;
-        return apply;
-      },
-      [] { return std::optional<std::string>("我的阵容"); },
-  });
+  testing::DialogAnswers& answers = window.answers();
+  answers.lineup = [&](const std::vector<std::string>& saved) {
+    offered = saved;
+    return choice;
+  };
+  answers.lineup_file = [&] { return std::optional<std::string>(lineup_file.string()); };
+  answers.confirm = [&](const std::string& question) {
+    shown_question = question;
+    return apply;
+  };
+  answers.lineup_name = [] { return std::optional<std::string>("我的阵容"); };
   auto* apply_button = window.Find<QPushButton>("applyLineupButton");
 
   // A malformed file is refused with the line that is wrong; nothing is previewed.
@@ -307,15 +316,23 @@ TEST_F(WhereaboutsTest, TheLineupDialogsKeepThePlatformsColours) {
   ASSERT_TRUE(settings_folder.isValid());
   const fs::path lineup_file = elsewhere() / "shared.txt";
   testing::WriteFile(lineup_file, "name 分享\n3 p25\n");
-  WhereaboutsWindow window(program(), game());
-  window.menu().session().StartFindingGames(settings_folder.path().toStdString(),
-                                            [] { return std::vector<std::string>{}; });
-  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
   // The file is chosen by stand-ins; the question and the name are the real dialogs.
-  window.menu().set_lineup_dialogs({
-      [](const std::vector<std::string>&) { return std::optional<std::string>("从文件…"); },
-      [&] { return std::optional<std::string>(lineup_file.string()); },
-  });
+  class FileChosen : public MenuDialogBoxes {
+   public:
+    explicit FileChosen(std::string file) : file_(std::move(file)) {}
+    std::optional<std::string> ChooseLineup(const std::vector<std::string>&) override {
+      return "从文件…";
+    }
+    std::optional<std::string> PickLineupFile() override { return file_; }
+
+   private:
+    std::string file_;
+  } dialogs(lineup_file.string());
+  WhereaboutsWindow window(program(), game(), {}, &dialogs);
+  dialogs.set_dialog_parent(window.form());
+  window.StartFindingGames(settings_folder.path().toStdString(),
+                           [] { return std::vector<std::string>{}; });
+  ASSERT_TRUE(window.ChipBecomes(3, QStringLiteral("3 · 原版")));
   const QColor menu_text(0xe9, 0xe2, 0xff);
   for (const char* button : {"applyLineupButton", "saveLineupButton"}) {
     QStringList pale;
@@ -380,7 +397,7 @@ TEST_F(WhereaboutsTest, TheChipsAreThoseOfTheFolderChosen) {
                game() / "pmodel" / (std::string("p20") + ending));
   }
   WhereaboutsWindow window(program(), elsewhere());
-  window.menu().set_folder_picker([&] { return std::optional<std::string>(game().string()); });
+  window.answers().game_folder = [&] { return std::optional<std::string>(game().string()); };
   EXPECT_EQ(window.Chip(19), QStringLiteral("19 · —"));
   window.Press(QStringLiteral("选择游戏文件夹…"));
   ASSERT_TRUE(window.ChipBecomes(19, QStringLiteral("20 · 原版"))) << window.Chip(19).toStdString();

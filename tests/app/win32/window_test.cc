@@ -25,6 +25,8 @@
 #include "game_folder/whereabouts.h"
 #include "host/command_line.h"
 #include "host/win32/game_folder.h"
+#include "game_folder/whereabouts.h"
+#include "tests/app/dialog_answers.h"
 #include "tests/app/window_steps.h"
 #include "tests/test_support.h"
 
@@ -90,7 +92,7 @@ class Win32WindowTest : public ::testing::Test {
   void Open() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     com_started_ = true;
-    form_ = std::make_unique<Form1>(host_, notices_);
+    form_ = std::make_unique<Form1>(host_, notices_, answers_);
     ShowWindow(form_->hwnd(), SW_SHOWNORMAL);
     RoleMenu& menu = this->menu();
     // The tiles' pictures come once the first frame is drawn.
@@ -152,6 +154,7 @@ class Win32WindowTest : public ::testing::Test {
   FakeInstall install_;
   RecordingHost host_;
   RecordingNotices notices_;
+  testing::DialogAnswers answers_;
   std::optional<ScopedWorkingDirectory> cwd_;
   std::unique_ptr<Form1> form_;
   bool com_started_ = false;
@@ -465,7 +468,7 @@ std::size_t ColorsIn(HWND control, const RECT& rect) {
 
 TEST_F(Win32WindowTest, TilePicturesComeAfterTheFirstFrameWithoutMovingTheTiles) {
   form_.reset();
-  form_ = std::make_unique<Form1>(host_, notices_);
+  form_ = std::make_unique<Form1>(host_, notices_, answers_);
   HWND grid = control(kRoleGridControl);
   auto pictures = [&] {
     return ImageList_GetImageCount(ListView_GetImageList(grid, LVSIL_NORMAL));
@@ -691,23 +694,23 @@ TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
   const std::filesystem::path lineup_file = install_.game().parent_path() / "shared.txt";
   testing::WriteFile(lineup_file, "name 分享\r\n0 原版\r\n3 p25\r\n");
   const std::filesystem::path settings = install_.game().parent_path() / "settings";
-  menu().session().StartFindingGames(settings.string(), [] { return std::vector<std::string>{}; });
+  menu().session().StartFindingGames(
+      settings.string(), [] { return CreatePlatformHost(std::string()); },
+      [] { return std::vector<std::string>{}; });
   std::vector<std::string> offered;
   std::optional<std::string> choice = "从文件…";
   std::string shown_question;
   bool apply = false;
-  menu().set_lineup_dialogs({
-      [&](const std::vector<std::string>& saved) {
-        offered = saved;
-        return choice;
-      },
-      [&] { return std::optional<std::string>(lineup_file.string()); },
-      [&](const std::string& question) {
-        shown_question = question;
-        return apply;
-      },
-      [] { return std::optional<std::string>("我的阵容"); },
-  });
+  answers_.lineup = [&](const std::vector<std::string>& saved) {
+    offered = saved;
+    return choice;
+  };
+  answers_.lineup_file = [&] { return std::optional<std::string>(lineup_file.string()); };
+  answers_.confirm = [&](const std::string& question) {
+    shown_question = question;
+    return apply;
+  };
+  answers_.lineup_name = [] { return std::optional<std::string>("我的阵容"); };
   HWND apply_button = control(kApplyLineupButtonControl);
   ASSERT_TRUE(IsWindowEnabled(apply_button));
   const std::map<std::string, std::string> as_made = testing::SnapshotFolder(install_.game());
@@ -928,10 +931,10 @@ TEST_F(Win32WhereaboutsTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFo
   // A folder without the game: the game folder stays, and the window says why.
   std::optional<std::string> picked = install_.program().string();
   int picks = 0;
-  menu().set_folder_picker([&] {
+  answers_.game_folder = [&] {
     ++picks;
     return picked;
-  });
+  };
   SendMessageW(line.button, BM_CLICK, 0, 0);
   EXPECT_EQ(picks, 1);
   EXPECT_EQ(host_.GameFolder(), started_in);
@@ -966,9 +969,11 @@ TEST_F(Win32WhereaboutsTest, AFoundGameIsOpenedByAClickAndRemembered) {
   testing::WriteFile(other / "Meteor.exe", "");
   Enter(elsewhere);
   ASSERT_NO_FATAL_FAILURE(Open());
-  menu().session().StartFindingGames(settings.string(), [&] {
-    return std::vector<std::string>{other.string(), install_.game().string()};
-  });
+  menu().session().StartFindingGames(
+      settings.string(), [] { return CreatePlatformHost(std::string()); },
+      [&] {
+        return std::vector<std::string>{other.string(), install_.game().string()};
+      });
   ASSERT_TRUE(PumpUntil([&] { return LineStartingWith("找到的游戏：").button != nullptr; }));
   ShownLine line = LineStartingWith("找到的游戏：" + install_.game().string());
   ASSERT_NE(line.button, nullptr);
@@ -1026,7 +1031,7 @@ TEST_F(Win32WhereaboutsTest, TheChipsAreThoseOfTheFolderChosen) {
   HWND slots = control(kSlotListControl);
   ASSERT_EQ(ListView_GetItemCount(slots), 20);
   EXPECT_EQ(ListText(slots, 19, 0), "19 · —");
-  menu().set_folder_picker([&] { return std::optional<std::string>(install_.game().string()); });
+  answers_.game_folder = [&] { return std::optional<std::string>(install_.game().string()); };
   SendMessageW(LineStartingWith("这里不是游戏文件夹").button, BM_CLICK, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 19, 0) == "20 · 原版"; }))
       << ListText(slots, 19, 0);
