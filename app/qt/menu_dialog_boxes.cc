@@ -8,9 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "game_folder/whereabouts_texts.h"
 #include "lineups/lineup_texts.h"
 #include "menu/menu_texts.h"
-#include "game_folder/whereabouts_texts.h"
 
 namespace orvanta {
 namespace {

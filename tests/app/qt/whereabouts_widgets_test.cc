@@ -25,8 +25,8 @@
 #include "app/qt/menu_dialog_boxes.h"
 #include "app/qt/role_menu.h"
 #include "app/qt/role_menu_control.h"
-#include "host/host_services.h"
 #include "game_folder/whereabouts.h"
+#include "host/host_services.h"
 #include "tests/app/dialog_answers.h"
 #include "tests/test_support.h"
 

@@ -25,7 +25,6 @@
 #include "game_folder/whereabouts.h"
 #include "host/command_line.h"
 #include "host/win32/game_folder.h"
-#include "game_folder/whereabouts.h"
 #include "tests/app/dialog_answers.h"
 #include "tests/app/window_steps.h"
 #include "tests/test_support.h"
