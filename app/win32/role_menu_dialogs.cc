@@ -5,6 +5,7 @@
 
 #include "app/win32/name_dialog.h"
 #include "app/win32/window_support.h"
+#include "game_folder/whereabouts_texts.h"
 #include "lineups/lineup_texts.h"
 #include "menu/menu_texts.h"
 
