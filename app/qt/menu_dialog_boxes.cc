@@ -8,16 +8,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/qt/qt_text.h"
 #include "game_folder/whereabouts_texts.h"
 #include "lineups/lineup_texts.h"
 #include "menu/menu_texts.h"
 
 namespace orvanta {
-namespace {
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 std::optional<std::string> MenuDialogBoxes::PickGameFolder() {
   const QString folder =

@@ -3,24 +3,23 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QFont>
-#include <QKeyEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
-#include <QRadialGradient>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
+#include "app/qt/elided_label.h"
+#include "app/qt/menu_threads.h"
+#include "app/qt/qt_text.h"
+#include "app/qt/role_menu_drawing.h"
+#include "app/qt/role_menu_style.h"
 #include "menu/menu_layout.h"
 #include "menu/menu_texts.h"
 
@@ -28,243 +27,6 @@ namespace orvanta {
 namespace {
 
 constexpr std::size_t kSlotChipsShown = 20;
-
-enum ItemRole {
-  kKeyRole = Qt::UserRole,
-  // A slot chip's slot number, its number as shown, what it holds, whether it is the named slot.
-  kSlotRole,
-  kSlotNumberRole,
-  kSlotContentRole,
-  kNamedSlotRole,
-  // Whether the library has a role's model files.
-  kAvailableRole,
-};
-
-const QColor kGold(0xe8, 0xb6, 0x4c);
-const QColor kLightGold(0xf6, 0xdc, 0x96);
-const QColor kInk(0x1a, 0x10, 0x30);
-
-// Every look of the menu's own widgets; the tiles and slot chips are drawn by their delegates.
-constexpr char kStyleSheet[] = R"(
-QLabel { color: #e9e2ff; background: transparent; }
-QLabel#menuTitle { color: #f6dc96; font-size: 26px; font-weight: bold; }
-QLabel#menuSubtitle { color: #b7a9dc; font-size: 12px; }
-QLabel#stopReason { color: #ff9a8a; font-size: 12px; }
-QLabel#roleName { color: #ffffff; font-size: 22px; font-weight: bold; }
-QLabel#roleKey { color: #e8b64c; font-size: 13px; }
-QLabel#sectionLabel { color: #f6dc96; font-size: 13px; font-weight: bold; }
-QLabel#slotNote { color: #c9bde8; font-size: 11px; }
-QLabel#slotContent { color: #f6dc96; font-size: 12px; }
-QLabel#choiceSummary { color: #ffffff; font-size: 13px; }
-QLabel#shownCount { color: #9d90c4; font-size: 12px; }
-QLabel#reasonLine { color: #ff9d8a; font-size: 12px; }
-QLabel#swapWarning { color: #ffb08a; font-size: 11px; }
-QLabel#standingLine { color: #c9bde8; font-size: 12px; }
-QLabel#standingLine[level="1"] { color: #f6dc96; }
-QLabel#standingLine[level="2"] { color: #ff9d8a; }
-QPushButton#standingAction { padding: 3px 10px; font-size: 12px; }
-QFrame#previewPanel {
-  background: rgba(10, 6, 30, 150); border: 1px solid rgba(232, 182, 76, 110);
-  border-radius: 12px;
-}
-QLineEdit {
-  background: rgba(255, 255, 255, 20); color: #ffffff; border: 1px solid #6b5aa6;
-  border-radius: 15px; padding: 5px 12px; font-size: 13px;
-  selection-background-color: #e8b64c; selection-color: #1a1030;
-}
-QLineEdit:focus { border: 1px solid #e8b64c; background: rgba(255, 255, 255, 32); }
-QListWidget { background: transparent; border: none; outline: none; }
-QScrollBar:vertical { background: rgba(255, 255, 255, 12); width: 8px; border-radius: 4px; }
-QScrollBar::handle:vertical { background: #6b5aa6; border-radius: 4px; min-height: 30px; }
-QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
-QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
-QPushButton {
-  color: #e9e2ff; background: rgba(255, 255, 255, 18); border: 1px solid #6b5aa6;
-  border-radius: 8px; padding: 7px 16px; font-size: 13px;
-}
-QPushButton:hover { background: rgba(255, 255, 255, 34); }
-QPushButton:focus { border: 1px solid #e8b64c; }
-QPushButton:disabled { color: #6b6285; background: rgba(255, 255, 255, 6); border-color: #4a4466; }
-QPushButton#swapButton {
-  color: #1a1030; font-size: 17px; font-weight: bold; border: 2px solid #fff0c2;
-  border-radius: 10px; padding: 9px;
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffe29a, stop:1 #d99a2b);
-}
-QPushButton#swapButton:hover {
-  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff0c2, stop:1 #e8b64c);
-}
-QPushButton#swapButton:focus { border: 2px solid #ffffff; }
-QPushButton#swapButton:disabled { color: #6b6285; background: #3a3456; border-color: #4a4466; }
-QPushButton#startGameButton { border: 1px solid #e8b64c; color: #f6dc96; }
-QPushButton#restoreButton { padding: 4px 8px; font-size: 12px; }
-)";
-
-// The search box's clear button, given to the box only when the button is made: as part of the
-// style sheet, its picture would be read and decoded whenever the box's style is worked out,
-// before the first frame too.
-constexpr char kClearButtonStyle[] =
-    "QLineEdit { lineedit-clear-button-icon: "
-    "url(:/qt-project.org/styles/commonstyle/images/cleartext-16.png); }";
-
-QPainterPath RoundedRect(const QRectF& rect, qreal radius) {
-  QPainterPath path;
-  path.addRoundedRect(rect, radius, radius);
-  return path;
-}
-
-// Draws a role tile: the portrait in a card, the display name under it, the key in a corner.
-// A tile's picture is made when the tile is first drawn.
-class RoleTileDelegate : public QStyledItemDelegate {
- public:
-  RoleTileDelegate(RolePictures& pictures, QObject* parent)
-      : QStyledItemDelegate(parent), pictures_(pictures) {}
-
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return QSize(kTileWidth, kTileHeight);
-  }
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const bool selected = option.state & QStyle::State_Selected;
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    const QRectF card = QRectF(option.rect).adjusted(4, 3, -4, -3);
-    // A role the library lacks shows faded.
-    if (!index.data(kAvailableRole).toBool()) painter->setOpacity(0.35);
-
-    QLinearGradient fill(card.topLeft(), card.bottomLeft());
-    fill.setColorAt(0, selected ? QColor(0x5a, 0x3f, 0x1a) : QColor(0x2a, 0x22, 0x52));
-    fill.setColorAt(1, selected ? QColor(0x2a, 0x1a, 0x08) : QColor(0x14, 0x10, 0x2e));
-    painter->setPen(QPen(selected  ? kGold
-                         : hovered ? QColor(0xb7, 0xa9, 0xdc)
-                                   : QColor(0x4a, 0x3e, 0x7a),
-                         selected ? 2.5 : 1));
-    painter->setBrush(fill);
-    painter->drawPath(RoundedRect(card, 8));
-
-    const QRectF picture(card.left() + (card.width() - kTilePortrait) / 2, card.top() + 4,
-                         kTilePortrait, kTilePortrait);
-    painter->save();
-    painter->setClipPath(RoundedRect(picture, 6));
-    painter->drawPixmap(picture.topLeft(), pictures_.Picture(index.row(), kTilePortrait));
-    painter->restore();
-
-    QFont key_font = option.font;
-    key_font.setPixelSize(10);
-    key_font.setBold(true);
-    painter->setFont(key_font);
-    const QString key = index.data(kKeyRole).toString();
-    const QRectF badge(picture.left() + 2, picture.top() + 2,
-                       painter->fontMetrics().horizontalAdvance(key) + 8, 14);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(0, 0, 0, 150));
-    painter->drawRoundedRect(badge, 4, 4);
-    painter->setPen(kLightGold);
-    painter->drawText(badge, Qt::AlignCenter, key);
-
-    QFont name_font = option.font;
-    name_font.setPixelSize(13);
-    name_font.setBold(selected);
-    painter->setFont(name_font);
-    painter->setPen(selected ? kLightGold : QColor(0xe9, 0xe2, 0xff));
-    const QRectF name_area(card.left() + 3, picture.bottom() + 2, card.width() - 6,
-                           card.bottom() - picture.bottom() - 3);
-    painter->drawText(name_area, Qt::AlignCenter,
-                      painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(),
-                                                        Qt::ElideRight, name_area.width()));
-    painter->restore();
-  }
-
- private:
-  RolePictures& pictures_;
-};
-
-// Draws a slot chip: its number (the named slot with a star) over what it holds now.
-class SlotChipDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
-  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-    return QSize(kSlotChipWidth, kSlotChipHeight);
-  }
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const bool selected = option.state & QStyle::State_Selected;
-    const bool named = index.data(kNamedSlotRole).toBool();
-    const QRectF chip = QRectF(option.rect).adjusted(2, 2, -2, -2);
-    painter->setPen(QPen(named ? kGold : QColor(0x6b, 0x5a, 0xa6), named ? 1.5 : 1));
-    painter->setBrush(selected ? QBrush(kGold) : QBrush(QColor(255, 255, 255, 20)));
-    painter->drawRoundedRect(chip, 7, 7);
-    QFont font = option.font;
-    font.setPixelSize(13);
-    font.setBold(selected || named);
-    painter->setFont(font);
-    painter->setPen(selected ? kInk : named ? kLightGold : QColor(0xe9, 0xe2, 0xff));
-    const QRectF number_area(chip.left(), chip.top() + 2, chip.width(), chip.height() * 0.5 - 2);
-    painter->drawText(number_area, Qt::AlignCenter, index.data(kSlotNumberRole).toString());
-    QFont small = option.font;
-    small.setPixelSize(10);
-    painter->setFont(small);
-    painter->setPen(selected ? kInk : QColor(0xc9, 0xbd, 0xe8));
-    const QRectF content_area(chip.left() + 2, chip.center().y(), chip.width() - 4,
-                              chip.height() * 0.5 - 2);
-    painter->drawText(content_area, Qt::AlignCenter,
-                      painter->fontMetrics().elidedText(index.data(kSlotContentRole).toString(),
-                                                        Qt::ElideRight, content_area.width()));
-    painter->restore();
-  }
-};
-
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
-// The menu's key that a key press is, if any: the key and its modifiers as the menu's rule takes
-// them. The keypad's modifier does not count; Shift+Tab comes as Backtab.
-std::optional<MenuKey> MenuKeyOf(const QKeyEvent& event) {
-  const Qt::KeyboardModifiers modifiers = event.modifiers();
-  KeyChord chord;
-  chord.control = modifiers & Qt::ControlModifier;
-  chord.shift = modifiers & Qt::ShiftModifier;
-  chord.alt = modifiers & Qt::AltModifier;
-  chord.logo = modifiers & Qt::MetaModifier;
-  constexpr std::pair<int, KeyCap> kKeyCaps[] = {
-      {Qt::Key_Return, KeyCap::kEnter},
-      {Qt::Key_Enter, KeyCap::kEnter},
-      {Qt::Key_Escape, KeyCap::kEscape},
-      {Qt::Key_Down, KeyCap::kDown},
-      {Qt::Key_PageDown, KeyCap::kPageDown},
-      {Qt::Key_Home, KeyCap::kHome},
-      {Qt::Key_Tab, KeyCap::kTab},
-      {Qt::Key_Backtab, KeyCap::kTab},
-      {Qt::Key_R, KeyCap::kR},
-      {Qt::Key_L, KeyCap::kL},
-      {Qt::Key_G, KeyCap::kG},
-  };
-  for (const auto& [key, cap] : kKeyCaps) {
-    if (event.key() == key) chord.key = cap;
-  }
-  if (event.key() == Qt::Key_Backtab) chord.shift = true;
-  return orvanta::MenuKeyOf(chord);
-}
-
-// A line that keeps to its width: what does not fit is left out in the middle, so that a long path
-// keeps both its start and the folder it ends in. The whole line is its tool tip.
-class ElidedLabel : public QLabel {
- public:
-  using QLabel::QLabel;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const QRect area = contentsRect();
-    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                          fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()),
-                          foregroundRole());
-  }
-};
 
 // The buttons that act on every slot at once, in the footer's order, each with its widget's name;
 // their texts are the session's.
@@ -320,7 +82,7 @@ RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs
                       {MenuPlace::kRolesFile, roles_file_button_},
                       {MenuPlace::kStartGame, start_game_button_}}} {
   setObjectName(QStringLiteral("roleMenu"));
-  setStyleSheet(QString::fromUtf8(kStyleSheet));
+  setStyleSheet(QString::fromUtf8(kMenuStyleSheet));
   // A command and a look at the slots may run at once; the session starts no more.
   workers_.setMaxThreadCount(2);
   connect(folder_watcher_, &QFileSystemWatcher::directoryChanged, this,
@@ -650,10 +412,6 @@ void RoleMenu::CloseWindow() {
   QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
 }
 
-void RoleMenu::Focus(MenuPlace place) {
-  if (QWidget* widget = WidgetOf(place)) widget->setFocus();
-}
-
 QWidget* RoleMenu::WidgetOf(MenuPlace place) const {
   for (const auto& [shown_place, widget] : place_widgets_) {
     if (shown_place == place) return widget;
@@ -669,49 +427,11 @@ MenuPlace RoleMenu::PlaceOf(const QObject* widget) const {
 }
 
 void RoleMenu::RunOffThread(OffThreadJob job) {
-  workers_.start([this, job = std::move(job)] {
-    // Queued to the window's thread, and dropped there if the menu has gone meanwhile.
-    QMetaObject::invokeMethod(this, job(), Qt::QueuedConnection);
-  });
+  orvanta::RunOffThread(workers_, *this, std::move(job));
 }
 
 void RoleMenu::WatchFolders(const std::vector<std::string>& folders) {
-  if (!folder_watcher_->directories().isEmpty()) {
-    folder_watcher_->removePaths(folder_watcher_->directories());
-  }
-  QStringList shown;
-  for (const std::string& folder : folders) {
-    const QString path = Text(folder);
-    if (QFileInfo(path).isDir()) shown.push_back(path);
-  }
-  if (!shown.isEmpty()) folder_watcher_->addPaths(shown);
-}
-
-bool RoleMenu::eventFilter(QObject* watched, QEvent* event) {
-  switch (event->type()) {
-    case QEvent::FocusIn:
-      session_.Focused(PlaceOf(watched));
-      break;
-    case QEvent::KeyRelease:
-      key_repeats_.IsRepeat(*static_cast<QKeyEvent*>(event));  // Notes the release.
-      break;
-    case QEvent::ShortcutOverride:
-      // The menu's keys come to it as key presses, never as the buttons' mnemonics.
-      if (MenuKeyOf(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
-      }
-      break;
-    case QEvent::KeyPress: {
-      const auto& key_event = *static_cast<QKeyEvent*>(event);
-      const std::optional<MenuKey> key = MenuKeyOf(key_event);
-      if (key && session_.KeyPressed(*key, key_repeats_.IsRepeat(key_event))) return true;
-      break;
-    }
-    default:
-      break;
-  }
-  return QWidget::eventFilter(watched, event);
+  WatchOnly(*folder_watcher_, folders);
 }
 
 void RoleMenu::resizeEvent(QResizeEvent* event) {
@@ -741,31 +461,8 @@ void RoleMenu::paintEvent(QPaintEvent*) {
       session_.Drawn();
     });
   }
-  // A night-sky place: a deep gradient, a soft light behind the header and a gold rule.
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient sky(0, 0, 0, height());
-  sky.setColorAt(0, QColor(0x2b, 0x17, 0x55));
-  sky.setColorAt(0.55, QColor(0x16, 0x12, 0x3a));
-  sky.setColorAt(1, QColor(0x08, 0x0d, 0x22));
-  painter.fillRect(rect(), sky);
-  QRadialGradient glow(width() * 0.3, 0, width() * 0.7);
-  glow.setColorAt(0, QColor(0xe8, 0xb6, 0x4c, 55));
-  glow.setColorAt(1, QColor(0xe8, 0xb6, 0x4c, 0));
-  painter.fillRect(rect(), glow);
-  painter.setPen(Qt::NoPen);
-  for (int i = 0; i < 40; ++i) {
-    // Fixed scattered stars: the same picture every time.
-    const int x = (i * 173 + 41) % qMax(1, width());
-    const int y = (i * 97 + 13) % qMax(1, height() / 2);
-    painter.setBrush(QColor(255, 255, 255, 25 + (i * 37) % 60));
-    painter.drawEllipse(QPointF(x, y), 1.0 + (i % 3) * 0.4, 1.0 + (i % 3) * 0.4);
-  }
-  QLinearGradient rule(16, 0, width() - 16, 0);
-  rule.setColorAt(0, QColor(0xe8, 0xb6, 0x4c, 0));
-  rule.setColorAt(0.5, QColor(0xe8, 0xb6, 0x4c, 200));
-  rule.setColorAt(1, QColor(0xe8, 0xb6, 0x4c, 0));
-  painter.fillRect(QRectF(16, 66, width() - 32, 1.5), rule);
+  PaintMenuBackground(painter, size());
 }
 
 }  // namespace orvanta
