@@ -62,9 +62,9 @@ std::string RepairStamp() {
   return stamp;
 }
 
-CommandResult RepairBackupFolder(HostServices& host, NoticeSink& notices, const std::string& stamp,
-                                 std::vector<BackupDamage>& damage) {
-  if (!IsGameFolder(host)) return RefuseOutsideGameFolder(notices);
+CommandResult RepairBackupFolder(FileSystem& files, Installation& installation, NoticeSink& notices,
+                                 const std::string& stamp, std::vector<BackupDamage>& damage) {
+  if (!IsGameFolder(files)) return RefuseOutsideGameFolder(notices);
   BackupRepair repair;
   try {
     // A backup folder or lock file that is not as the tool makes it cannot hold the lock: it is
@@ -72,13 +72,13 @@ CommandResult RepairBackupFolder(HostServices& host, NoticeSink& notices, const 
     std::unique_ptr<GameFolderLock> lock;
     bool lockable = true;
     try {
-      RequireTrustedBackupFolder(host);
+      RequireTrustedBackupFolder(files);
     } catch (const OperationError& failure) {
       if (failure.what_failed() != kFailBackupDamaged) throw;
       lockable = false;
     }
-    if (lockable) lock = host.LockGameFolder(kGameFolderLock, kGameFolderLockWait);
-    repair = RepairBackup(host, stamp);
+    if (lockable) lock = installation.LockGameFolder(kGameFolderLock, kGameFolderLockWait);
+    repair = RepairBackup(files, stamp);
     if (lock) lock->SyncChanges();
   } catch (const std::exception& failure) {
     CommandResult result{CommandOutcome::kStopped, FailureNotice(failure)};

@@ -52,8 +52,8 @@ CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, ToolStat
 /// Moves what cannot be trusted in the backup folder aside (RepairBackup), under the game folder's
 /// lock where the lock can be taken there, and says where in a notice; `stamp` names the folder
 /// (the date and time). What was moved is left in `damage`.
-CommandResult RepairBackupFolder(HostServices& host, NoticeSink& notices, const std::string& stamp,
-                                 std::vector<BackupDamage>& damage);
+CommandResult RepairBackupFolder(FileSystem& files, Installation& installation, NoticeSink& notices,
+                                 const std::string& stamp, std::vector<BackupDamage>& damage);
 
 /// The date and time now, as the name of the folder a repair moves things into
 /// ("20261214-230512").

@@ -13,9 +13,9 @@ std::string RememberedFile(const std::string& settings_folder) {
   return JoinToolPath(settings_folder, kRememberedGamesFile);
 }
 
-bool HoldsGame(HostServices& host, const std::string& folder) {
+bool HoldsGame(FileSystem& files, const std::string& folder) {
   try {
-    return host.FileExists(JoinToolPath(folder, kGameExecutable));
+    return files.FileExists(JoinToolPath(folder, kGameExecutable));
   } catch (const OperationError&) {
     return false;
   }
@@ -32,10 +32,10 @@ void AddOnce(std::vector<std::string>& folders, const std::string& folder) {
 
 // The remembered file's text, at most its first kRememberedGamesFileBytes bytes, without a line
 // cut there; empty when it is missing or cannot be read.
-std::string RememberedText(HostServices& host, const std::string& settings_folder) {
+std::string RememberedText(FileSystem& files, const std::string& settings_folder) {
   BoundedRead read;
   try {
-    read = ReadFileUpTo(host, RememberedFile(settings_folder), kRememberedGamesFileBytes);
+    read = ReadFileUpTo(files, RememberedFile(settings_folder), kRememberedGamesFileBytes);
   } catch (const OperationError&) {
     return {};
   }
@@ -62,48 +62,54 @@ std::vector<std::string> RememberedFolders(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> ReadRememberedGames(HostServices& host,
+std::vector<std::string> ReadRememberedGames(FileSystem& files,
                                              const std::string& settings_folder) {
   if (settings_folder.empty()) return {};
-  return RememberedFolders(RememberedText(host, settings_folder));
+  return RememberedFolders(RememberedText(files, settings_folder));
 }
 
-void RememberGame(HostServices& host, const std::string& settings_folder,
+void RememberGame(FileSystem& files, const std::string& settings_folder,
                   const std::string& game_folder) {
   if (settings_folder.empty()) return;
-  const std::string before = RememberedText(host, settings_folder);
+  const std::string before = RememberedText(files, settings_folder);
   std::vector<std::string> folders{game_folder};
   for (const std::string& folder : RememberedFolders(before)) {
     if (folders.size() >= kRememberedGamesKept) break;
-    if (HoldsGame(host, folder)) AddOnce(folders, folder);
+    if (HoldsGame(files, folder)) AddOnce(folders, folder);
   }
   std::string text;
   for (const std::string& folder : folders) text += folder + "\r\n";
   // The same game again, as every command run in it from the command line is: nothing to write.
   if (text == before) return;
-  host.CreateFolder(settings_folder);
-  host.WriteFile(RememberedFile(settings_folder), text);
+  files.CreateFolder(settings_folder);
+  files.WriteFile(RememberedFile(settings_folder), text);
 }
 
-std::vector<std::string> GameFoldersToOffer(HostServices& host,
+std::vector<std::string> GameFoldersToOffer(FileSystem& files,
                                             const std::vector<std::string>& remembered,
                                             const std::vector<std::string>& found) {
   std::vector<std::string> offered;
   for (const auto* list : {&remembered, &found}) {
     for (const std::string& folder : *list) {
-      if (HoldsGame(host, folder)) AddOnce(offered, folder);
+      if (HoldsGame(files, folder)) AddOnce(offered, folder);
     }
   }
   return offered;
 }
 
-std::string GameFolderToOpen(HostServices& host, const std::vector<std::string>& remembered,
+std::string GameFolderToOpen(FileSystem& files, const std::vector<std::string>& remembered,
                              const std::vector<std::string>& found) {
   for (const std::string& folder : remembered) {
-    if (HoldsGame(host, folder)) return folder;
+    if (HoldsGame(files, folder)) return folder;
   }
-  const std::vector<std::string> offered = GameFoldersToOffer(host, {}, found);
+  const std::vector<std::string> offered = GameFoldersToOffer(files, {}, found);
   return offered.size() == 1 ? offered.front() : std::string();
+}
+
+GamesAround LookForGames(FileSystem& files, const std::string& settings_folder,
+                         const std::vector<std::string>& found) {
+  const std::vector<std::string> remembered = ReadRememberedGames(files, settings_folder);
+  return {GameFolderToOpen(files, remembered, found), GameFoldersToOffer(files, remembered, found)};
 }
 
 }  // namespace orvanta

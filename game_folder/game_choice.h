@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
+#include "host/file_system.h"
 
 namespace orvanta {
 
@@ -24,25 +24,34 @@ inline constexpr size_t kRememberedGamesFileBytes = 64 * 1024;
 /// The remembered game folders, at most kRememberedGamesKept, the most recent first, read from at
 /// most the file's first kRememberedGamesFileBytes bytes; none when the file is missing or cannot
 /// be read. `settings_folder` is UserSettingsFolder().
-std::vector<std::string> ReadRememberedGames(HostServices& host,
-                                             const std::string& settings_folder);
+std::vector<std::string> ReadRememberedGames(FileSystem& files, const std::string& settings_folder);
 
 /// Puts the game folder first in the remembered list (once), keeping the most recent others that
 /// still hold the game, and writes the list beside the old one and over it in one step, making
 /// the settings folder when missing. Throws OperationError when it cannot be written.
-void RememberGame(HostServices& host, const std::string& settings_folder,
+void RememberGame(FileSystem& files, const std::string& settings_folder,
                   const std::string& game_folder);
 
 /// The game folders to offer: the remembered ones first, then those found, each once (paths equal
 /// whatever their ASCII letter case), leaving out every one that no longer holds Meteor.exe.
-std::vector<std::string> GameFoldersToOffer(HostServices& host,
+std::vector<std::string> GameFoldersToOffer(FileSystem& files,
                                             const std::vector<std::string>& remembered,
                                             const std::vector<std::string>& found);
 
 /// The folder to open when the tool starts outside a game folder without --game: the most recent
 /// remembered one that still holds the game, else the only one found; empty when there is none or
 /// several were found and none remembered, so that the player chooses.
-std::string GameFolderToOpen(HostServices& host, const std::vector<std::string>& remembered,
+std::string GameFolderToOpen(FileSystem& files, const std::vector<std::string>& remembered,
                              const std::vector<std::string>& found);
+
+/// What the tool knows of the installed games when it stands outside one: the folder to open by
+/// itself (GameFolderToOpen; empty when the player chooses) and the folders to offer
+/// (GameFoldersToOffer), from the remembered list in the settings folder and the folders found.
+struct GamesAround {
+  std::string to_open;
+  std::vector<std::string> offered;
+};
+GamesAround LookForGames(FileSystem& files, const std::string& settings_folder,
+                         const std::vector<std::string>& found);
 
 }  // namespace orvanta

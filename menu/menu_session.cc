@@ -213,7 +213,7 @@ void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
       // A command of its own, as one that may change every slot's standing.
       Run({kRestoreSlotCommand, ""}, [this] {
         std::vector<BackupDamage> moved;
-        return RepairBackupFolder(host_, notices_, RepairStamp(), moved);
+        return RepairBackupFolder(host_, host_, notices_, RepairStamp(), moved);
       });
       return;
     case WhereaboutsAction::kOpenFoundGame:
@@ -250,16 +250,15 @@ void MenuSession::StartFindingGames(std::string settings_folder, FilesMaker sett
   }
   const bool may_open = refused_game_folder_.empty();
   view_.RunOffThread([this, find = std::move(find), may_open]() -> std::function<void()> {
-    const std::vector<std::string> remembered = ReadRememberedGames(host_, settings_folder_);
     std::vector<std::string> found;
     try {
       found = find();
     } catch (const std::exception&) {
       // The finder passes over what it cannot read; anything else leaves the list empty.
     }
-    std::string open = may_open ? GameFolderToOpen(host_, remembered, found) : std::string();
-    std::vector<std::string> offered = GameFoldersToOffer(host_, remembered, found);
-    return [this, open = std::move(open), offered = std::move(offered)] {
+    GamesAround games = LookForGames(host_, settings_folder_, found);
+    std::string open = may_open ? std::move(games.to_open) : std::string();
+    return [this, open = std::move(open), offered = std::move(games.offered)] {
       // The player may have chosen a game folder meanwhile.
       if (state_.busy() || (state_.whereabouts() && state_.whereabouts()->is_game_folder)) return;
       found_games_ = offered;

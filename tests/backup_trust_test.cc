@@ -202,7 +202,8 @@ TEST(BackupTrustTest, TheCheckNamesADamagedCopyAndTheRepairMovesItAsideSoTheRest
 
   std::vector<BackupDamage> repaired;
   const auto outside_before = game.Outside();
-  EXPECT_TRUE(RepairBackupFolder(game.host, game.notices, "20261214-230000", repaired).ok());
+  EXPECT_TRUE(
+      RepairBackupFolder(game.host, game.host, game.notices, "20261214-230000", repaired).ok());
   EXPECT_EQ(repaired.size(), 3u);
   EXPECT_EQ(game.notices.texts.back(),
             "已把损坏的备份条目移到 QuillterraBackup\\damaged\\20261214-230000，没有删除任何文件");
@@ -225,7 +226,8 @@ TEST(BackupTrustTest, ARepairOfAnIntactBackupMovesNothing) {
   ASSERT_EQ(game.Run("p8", "3").reason, "");
   const auto before = SnapshotFolder(game.install.game());
   std::vector<BackupDamage> repaired;
-  EXPECT_TRUE(RepairBackupFolder(game.host, game.notices, "20261214-230000", repaired).ok());
+  EXPECT_TRUE(
+      RepairBackupFolder(game.host, game.host, game.notices, "20261214-230000", repaired).ok());
   EXPECT_EQ(game.notices.texts.back(), "备份完好");
   EXPECT_TRUE(repaired.empty());
   EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game())), std::vector<std::string>{});

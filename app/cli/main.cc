@@ -105,7 +105,7 @@ int CheckBackupFolder(orvanta::HostServices& host) {
 int RepairBackupFolder(orvanta::HostServices& host, orvanta::NoticeSink& sink) {
   std::vector<orvanta::BackupDamage> moved;
   const orvanta::CommandResult result =
-      orvanta::RepairBackupFolder(host, sink, orvanta::RepairStamp(), moved);
+      orvanta::RepairBackupFolder(host, host, sink, orvanta::RepairStamp(), moved);
   orvanta::cli::WriteStandardOutput(DamageListing(moved));
   return result.ok() ? 0 : 1;
 }
@@ -240,14 +240,18 @@ int SaveLineup(orvanta::HostServices& host, const std::string& path, const std::
   return 0;
 }
 
+// The game folders --find-game prints and a command outside a game folder names: those
+// remembered that still hold the game, then those found, each once.
+std::vector<std::string> GamesFound(orvanta::HostServices& host, const std::string& settings) {
+  return orvanta::LookForGames(host, settings, orvanta::FindInstalledGames({host.ProgramFolder()}))
+      .offered;
+}
+
 // What a command run outside a game folder says on standard error: where the games are, for
 // --game.
 void NameTheGamesFound(orvanta::HostServices& host, const std::string& settings) {
-  const std::vector<std::string> offered =
-      orvanta::GameFoldersToOffer(host, orvanta::ReadRememberedGames(host, settings),
-                                  orvanta::FindInstalledGames({host.ProgramFolder()}));
   std::string hints;
-  for (const std::string& folder : offered) {
+  for (const std::string& folder : GamesFound(host, settings)) {
     hints += std::string(orvanta::kFoundGamesTitle) + "：" + OneLine(folder) + "\n";
   }
   hints += std::string(kGameOptionHint) + "\n";
@@ -288,9 +292,7 @@ std::optional<int> ReadLineup(Invocation& call) {
 // --find-game: the game folders to offer, one a line.
 int PrintGamesFound(Invocation& call) {
   std::string listing;
-  for (const std::string& folder : orvanta::GameFoldersToOffer(
-           call.host, orvanta::ReadRememberedGames(call.host, call.settings),
-           orvanta::FindInstalledGames({call.host.ProgramFolder()}))) {
+  for (const std::string& folder : GamesFound(call.host, call.settings)) {
     listing += OneLine(folder) + "\n";
   }
   orvanta::cli::WriteStandardOutput(listing);

@@ -18,10 +18,6 @@ PendingFolderSyncs::~PendingFolderSyncs() {
   }
 }
 
-void PendingFolderSyncs::Record(DurabilityStep::Kind kind, const std::string& path) {
-  if (observer_ != nullptr) observer_->Step({kind, path});
-}
-
 PendingFolderSyncs::Folder* PendingFolderSyncs::Find(const std::string& folder) {
   for (Folder& open : folders_) {
     if (open.path == folder) return &open;
@@ -48,7 +44,6 @@ void PendingFolderSyncs::Sync(const Folder* kept, const std::string& tool_path) 
     if (kept != nullptr && folder.device == kept->device && folder.inode == kept->inode) continue;
     synced = fsync(folder.fd) == 0 && synced;
     folder.pending = false;
-    Record(DurabilityStep::Kind::kFolderSynced, folder.path);
   }
   if (!synced) throw OperationError(kFailNotSynced, tool_path);
 }
@@ -75,7 +70,6 @@ void PendingFolderSyncs::SyncAll() {
   for (const Folder& folder : folders) {
     if (folder.pending) {
       synced = fsync(folder.fd) == 0 && synced;
-      Record(DurabilityStep::Kind::kFolderSynced, folder.path);
     }
     close(folder.fd);
   }

@@ -75,26 +75,6 @@ class FileDescriptor {
   int fd_;
 };
 
-/// One step the host takes towards durable changes, as a test sees them in order.
-struct DurabilityStep {
-  enum class Kind {
-    kFileSynced,    // A new version's bytes are on the disk (`path`: the file it is for).
-    kPublished,     // It was moved to `path` (renamed over the file, or linked where none was).
-    kRemoved,       // The file at `path` was deleted.
-    kFolderMade,    // The folder at `path` was made.
-    kFolderSynced,  // The folder at `path` was synced: its names are on the disk.
-  };
-  Kind kind;
-  std::string path;  // A real path.
-};
-
-/// Watches the steps of a host; for tests of their order.
-class DurabilityObserver {
- public:
-  virtual ~DurabilityObserver() = default;
-  virtual void Step(const DurabilityStep& step) = 0;
-};
-
 /// The folders the host changes, each opened once, and those whose latest renames and deletions
 /// are not durable yet. Syncing a folder after each rename would cost a journal commit each;
 /// instead a change becomes durable (fsync of its folder) before the next change in another
@@ -104,7 +84,7 @@ class DurabilityObserver {
 /// whatever a notice reports survives a power cut.
 class PendingFolderSyncs {
  public:
-  explicit PendingFolderSyncs(DurabilityObserver* observer = nullptr) : observer_(observer) {}
+  PendingFolderSyncs() = default;
   ~PendingFolderSyncs();
   PendingFolderSyncs(const PendingFolderSyncs&) = delete;
   PendingFolderSyncs& operator=(const PendingFolderSyncs&) = delete;
@@ -120,8 +100,6 @@ class PendingFolderSyncs {
   /// Makes every pending change durable and closes the folders. Throws OperationError when a
   /// folder cannot be synced.
   void SyncAll();
-  /// Tells the observer, if there is one.
-  void Record(DurabilityStep::Kind kind, const std::string& path);
 
  private:
   struct Folder {
@@ -136,7 +114,6 @@ class PendingFolderSyncs {
   void Sync(const Folder* kept, const std::string& tool_path);
 
   std::vector<Folder> folders_;
-  DurabilityObserver* observer_;
 };
 
 /// What a folder entry is, as far as the cache knows.

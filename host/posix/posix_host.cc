@@ -158,11 +158,9 @@ DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
 }
 
 PosixHostServices::PosixHostServices(std::string program_folder,
-                                     std::vector<std::string> data_roots_looked_at,
-                                     posix::DurabilityObserver* observer)
+                                     std::vector<std::string> data_roots_looked_at)
     : program_folder_(std::move(program_folder)),
-      data_roots_looked_at_(std::move(data_roots_looked_at)),
-      pending_syncs_(observer) {
+      data_roots_looked_at_(std::move(data_roots_looked_at)) {
   if (data_roots_looked_at_.empty()) {
     data_roots_looked_at_.push_back(posix::JoinPath(program_folder_, kDataRootName));
   }
@@ -277,7 +275,6 @@ void PosixHostServices::DeleteFile(const std::string& path) {
   if (unlink(real_path.c_str()) != 0) {
     throw OperationError(posix::WriteFailureFor(errno, kFailCannotDelete), path);
   }
-  pending_syncs_.Record(posix::DurabilityStep::Kind::kRemoved, real_path);
   pending_syncs_.ChangedIn(folder);
   cache_.Removed(real_path);
 }
@@ -424,7 +421,6 @@ void PosixHostServices::CreateFolder(const std::string& path) {
     if (type == EntryType::kFolder) continue;
     if (type != EntryType::kMissing) throw OperationError(kFailCannotCreateFolder, path);
     if (mkdir(real_path.c_str(), 0777) == 0) {
-      pending_syncs_.Record(posix::DurabilityStep::Kind::kFolderMade, real_path);
       pending_syncs_.ChangedIn(posix::ParentOf(real_path));  // The new folder's name, durable.
       cache_.Added(real_path, EntryType::kFolder);
     } else if (errno != EEXIST) {

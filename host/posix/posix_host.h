@@ -20,11 +20,9 @@ namespace orvanta {
 class PosixHostServices final : public HostServices {
  public:
   /// `data_roots_looked_at` as DataRootsLookedAt() reports them; by default the program
-  /// folder's QuillterraData alone. The observer, when given, sees each step towards durable
-  /// changes (for tests).
+  /// folder's QuillterraData alone.
   explicit PosixHostServices(std::string program_folder,
-                             std::vector<std::string> data_roots_looked_at = {},
-                             posix::DurabilityObserver* observer = nullptr);
+                             std::vector<std::string> data_roots_looked_at = {});
 
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;

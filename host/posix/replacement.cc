@@ -196,7 +196,6 @@ void ReplacementFile::Seal() {
   if (fchmod(fd_.get(), mode_) != 0 && !new_file_) Fail();
   if (fsync(fd_.get()) != 0 || !fd_.Close()) Fail();
   sealed_ = true;
-  syncs_.Record(DurabilityStep::Kind::kFileSynced, real_path_);
 }
 
 bool ReplacementFile::Commit() {
@@ -212,7 +211,6 @@ bool ReplacementFile::Commit() {
   ClearInFlight(in_flight_slot_);
   if (cache_ != nullptr) cache_->Added(real_path_, EntryType::kFile);  // Ours, or one there.
   if (!published) return false;
-  syncs_.Record(DurabilityStep::Kind::kPublished, real_path_);
   syncs_.ChangedIn(folder_);
   return true;
 }
