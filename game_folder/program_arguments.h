@@ -42,7 +42,7 @@ struct ProgramArguments {
 /// name left out). An argument that only looks like the option further on belongs to the rest.
 ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments);
 
-/// What a program prints when its first argument is "--help" (the usage, "%1" standing for the
+/// What a program prints when its first argument is "--help" (the usage, "%1" whereabouts for the
 /// program's name) or "--version" ("orvanta 1.0"), before it does anything else, then ending
 /// with status 0; none for other arguments.
 std::optional<std::string> HelpOrVersion(const std::vector<std::string>& arguments,

@@ -59,23 +59,23 @@ std::string DataRootInUse(HostServices& host, const std::vector<std::string>& lo
 }  // namespace
 
 Whereabouts FindWhereabouts(HostServices& host) {
-  Whereabouts standing;
-  standing.game_folder = host.GameFolder();
-  standing.is_game_folder = host.FileExists(kGameExecutable);
-  if (!standing.is_game_folder) {
+  Whereabouts whereabouts;
+  whereabouts.game_folder = host.GameFolder();
+  whereabouts.is_game_folder = host.FileExists(kGameExecutable);
+  if (!whereabouts.is_game_folder) {
     const std::string program_folder = host.ProgramFolder();
     if (host.FileExists(JoinToolPath(program_folder, kGameExecutable))) {
-      standing.program_folder_with_game = program_folder;
+      whereabouts.program_folder_with_game = program_folder;
     }
   }
 
-  standing.data_roots_looked_at = host.DataRootsLookedAt();
-  standing.data_root = DataRootInUse(host, standing.data_roots_looked_at);
+  whereabouts.data_roots_looked_at = host.DataRootsLookedAt();
+  whereabouts.data_root = DataRootInUse(host, whereabouts.data_roots_looked_at);
   const std::optional<std::set<std::string>> models =
       FileNamesIn(host, host.ProgramFolder() + kRoleModelFolder);
   const std::optional<std::set<std::string>> portraits =
       FileNamesIn(host, host.ProgramFolder() + kRolePortraitFolder);
-  standing.library_present = models.has_value();
+  whereabouts.library_present = models.has_value();
   for (const RoleRow& role : kRoleNames) {
     const std::string key(role.key);
     const bool complete =
@@ -83,117 +83,118 @@ Whereabouts FindWhereabouts(HostServices& host) {
         std::all_of(kModelFileEndings.begin(), kModelFileEndings.end(), [&](const char* ending) {
           return models->count(FoldedToolPath(key + ending)) > 0;
         });
-    if (!complete) standing.unavailable_roles.push_back(key);
+    if (!complete) whereabouts.unavailable_roles.push_back(key);
     // A role that cannot be swapped at all is not listed again for its portrait.
     if (complete && RoleHasPortrait(key) &&
         !(portraits && portraits->count(FoldedToolPath(key + ".bitmap")))) {
-      standing.roles_missing_portrait.push_back(key);
+      whereabouts.roles_missing_portrait.push_back(key);
     }
   }
 
-  standing.can_restart_elevated = host.CanRestartElevated();
-  if (standing.is_game_folder) {
+  whereabouts.can_restart_elevated = host.CanRestartElevated();
+  if (whereabouts.is_game_folder) {
     for (const char* folder : kFoldersTheToolWrites) {
-      if (!host.CanWriteFolder(folder)) standing.unwritable_folders.push_back(folder);
+      if (!host.CanWriteFolder(folder)) whereabouts.unwritable_folders.push_back(folder);
     }
-    standing.virtual_store_copies = host.FindVirtualStoreCopies();
-    standing.slot_portrait_present = host.FileExists(kSlotPortrait);
+    whereabouts.virtual_store_copies = host.FindVirtualStoreCopies();
+    whereabouts.slot_portrait_present = host.FileExists(kSlotPortrait);
   }
-  return standing;
+  return whereabouts;
 }
 
-std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing) {
+std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
   std::vector<WhereaboutsLine> lines;
-  if (!standing.refused_game_folder.empty()) {
-    lines.push_back(Line(WhereaboutsLevel::kProblem,
-                         FillText(kWhereaboutsGameOptionRefused, {standing.refused_game_folder})));
+  if (!whereabouts.refused_game_folder.empty()) {
+    lines.push_back(Line(WhereaboutsLevel::kProblem, FillText(kWhereaboutsGameOptionRefused,
+                                                              {whereabouts.refused_game_folder})));
   }
-  if (standing.is_game_folder) {
-    const bool opened = !standing.opened_found_game.empty();
-    lines.push_back(Line(WhereaboutsLevel::kInfo,
-                         FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
-                                  {opened ? standing.opened_found_game : standing.game_folder})));
-    if (!standing.damaged_backup.empty()) {
+  if (whereabouts.is_game_folder) {
+    const bool opened = !whereabouts.opened_found_game.empty();
+    lines.push_back(
+        Line(WhereaboutsLevel::kInfo,
+             FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
+                      {opened ? whereabouts.opened_found_game : whereabouts.game_folder})));
+    if (!whereabouts.damaged_backup.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kProblem,
-                           FillText(kWhereaboutsBackupDamaged, {standing.damaged_backup}),
+                           FillText(kWhereaboutsBackupDamaged, {whereabouts.damaged_backup}),
                            WhereaboutsAction::kRepairBackup, kRepairBackupAction));
     }
   } else {
     lines.push_back(Line(WhereaboutsLevel::kProblem,
-                         FillText(kWhereaboutsNotGameFolder, {standing.game_folder}),
+                         FillText(kWhereaboutsNotGameFolder, {whereabouts.game_folder}),
                          WhereaboutsAction::kChooseGameFolder, kChooseGameFolderAction));
-    if (standing.program_folder_with_game) {
+    if (whereabouts.program_folder_with_game) {
       lines.push_back(
           Line(WhereaboutsLevel::kProblem,
-               FillText(kWhereaboutsProgramFolderHasGame, {*standing.program_folder_with_game}),
+               FillText(kWhereaboutsProgramFolderHasGame, {*whereabouts.program_folder_with_game}),
                WhereaboutsAction::kUseProgramFolder, kUseProgramFolderAction));
     }
-    for (const std::string& folder : standing.found_games) {
+    for (const std::string& folder : whereabouts.found_games) {
       lines.push_back(Line(WhereaboutsLevel::kWarning, FillText(kWhereaboutsFoundGame, {folder}),
                            WhereaboutsAction::kOpenFoundGame, kOpenFoundGameAction, folder));
     }
   }
 
-  if (!standing.library_present) {
+  if (!whereabouts.library_present) {
     std::string places;
-    for (const std::string& place : standing.data_roots_looked_at) {
+    for (const std::string& place : whereabouts.data_roots_looked_at) {
       places += (places.empty() ? "" : kPlaceSeparator) + place;
     }
     lines.push_back(Line(WhereaboutsLevel::kProblem, FillText(kWhereaboutsNoLibrary, {places})));
   } else {
     lines.push_back(
-        Line(WhereaboutsLevel::kInfo, FillText(kWhereaboutsLibrary, {standing.data_root})));
-    if (!standing.unavailable_roles.empty()) {
+        Line(WhereaboutsLevel::kInfo, FillText(kWhereaboutsLibrary, {whereabouts.data_root})));
+    if (!whereabouts.unavailable_roles.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kWarning,
                            FillText(kWhereaboutsLibraryIncomplete,
-                                    {std::to_string(standing.unavailable_roles.size()),
-                                     ShortList(standing.unavailable_roles)})));
+                                    {std::to_string(whereabouts.unavailable_roles.size()),
+                                     ShortList(whereabouts.unavailable_roles)})));
     }
-    if (!standing.roles_missing_portrait.empty()) {
+    if (!whereabouts.roles_missing_portrait.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kWarning,
                            FillText(kWhereaboutsPortraitsMissing,
-                                    {std::to_string(standing.roles_missing_portrait.size()),
-                                     ShortList(standing.roles_missing_portrait)})));
+                                    {std::to_string(whereabouts.roles_missing_portrait.size()),
+                                     ShortList(whereabouts.roles_missing_portrait)})));
     }
   }
 
-  if (!standing.unwritable_folders.empty()) {
-    const std::string& folder = standing.unwritable_folders.front();
-    WhereaboutsLine line =
-        Line(WhereaboutsLevel::kProblem,
-             FillText(kWhereaboutsNotWritable, {folder.empty() ? standing.game_folder : folder}));
-    if (standing.can_restart_elevated) {
+  if (!whereabouts.unwritable_folders.empty()) {
+    const std::string& folder = whereabouts.unwritable_folders.front();
+    WhereaboutsLine line = Line(
+        WhereaboutsLevel::kProblem,
+        FillText(kWhereaboutsNotWritable, {folder.empty() ? whereabouts.game_folder : folder}));
+    if (whereabouts.can_restart_elevated) {
       line.action = WhereaboutsAction::kRestartElevated;
       line.action_text = kRestartElevatedAction;
     }
     lines.push_back(line);
   }
-  if (!standing.virtual_store_copies.empty()) {
+  if (!whereabouts.virtual_store_copies.empty()) {
     lines.push_back(Line(
         WhereaboutsLevel::kWarning,
-        FillText(kWhereaboutsVirtualStore, {std::to_string(standing.virtual_store_copies.size()),
-                                            ShortList(standing.virtual_store_copies)}),
+        FillText(kWhereaboutsVirtualStore, {std::to_string(whereabouts.virtual_store_copies.size()),
+                                            ShortList(whereabouts.virtual_store_copies)}),
         WhereaboutsAction::kMoveVirtualStoreCopiesAside, kMoveVirtualStoreAction));
   }
   return lines;
 }
 
-bool ShowsSlotContents(const Whereabouts& standing) { return standing.is_game_folder; }
+bool ShowsSlotContents(const Whereabouts& whereabouts) { return whereabouts.is_game_folder; }
 
-bool CanSwapRole(const Whereabouts& standing, const std::string& role_key) {
-  return standing.is_game_folder &&
-         std::find(standing.unavailable_roles.begin(), standing.unavailable_roles.end(),
-                   role_key) == standing.unavailable_roles.end();
+bool CanSwapRole(const Whereabouts& whereabouts, const std::string& role_key) {
+  return whereabouts.is_game_folder &&
+         std::find(whereabouts.unavailable_roles.begin(), whereabouts.unavailable_roles.end(),
+                   role_key) == whereabouts.unavailable_roles.end();
 }
 
-std::string SwapPreviewWarning(const Whereabouts& standing, const MenuRole& role,
+std::string SwapPreviewWarning(const Whereabouts& whereabouts, const MenuRole& role,
                                const std::string& slot_number) {
   if (slot_number != kNamedSlot) return {};
   if (!role.has_portrait) {
-    return standing.slot_portrait_present ? FillText(kPortraitWillBeRemoved, {role.shown_name})
-                                          : std::string();
+    return whereabouts.slot_portrait_present ? FillText(kPortraitWillBeRemoved, {role.shown_name})
+                                             : std::string();
   }
-  const auto& missing = standing.roles_missing_portrait;
+  const auto& missing = whereabouts.roles_missing_portrait;
   if (std::find(missing.begin(), missing.end(), role.key) != missing.end()) {
     return FillText(kPortraitMissingInLibrary, {role.shown_name});
   }

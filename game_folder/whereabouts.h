@@ -63,7 +63,7 @@ struct Whereabouts {
 /// Looks at everything a Whereabouts holds.
 Whereabouts FindWhereabouts(HostServices& host);
 
-/// What a line of the window's standing offers to do.
+/// What a line about where the tool stands offers to do.
 enum class WhereaboutsAction {
   kNone,
   /// Opens a folder picker; the chosen folder goes to ChooseGameFolder.
@@ -106,19 +106,19 @@ struct WhereaboutsLine {
 /// to choose), the library (where it is, or where it was looked for; what it lacks), the rights
 /// to write, the old copies. Why the last command stopped has a line of its own
 /// (MenuTexts::StopReasonText).
-std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing);
+std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts);
 
 /// Whether the slots are looked at and shown with what they hold; otherwise each shows
 /// kNoGameSlotContent.
-bool ShowsSlotContents(const Whereabouts& standing);
+bool ShowsSlotContents(const Whereabouts& whereabouts);
 
 /// Whether a swap of the role can be tried: in a game folder, with the role's six model files.
-bool CanSwapRole(const Whereabouts& standing, const std::string& role_key);
+bool CanSwapRole(const Whereabouts& whereabouts, const std::string& role_key);
 
 /// What the swap of the role into the slot does beyond its models that the player should know
 /// before: for slot 0 and a role without a portrait, that slot 0's portrait will be removed;
 /// for a role whose portrait the library lacks, that the swap will stop there. Empty otherwise.
-std::string SwapPreviewWarning(const Whereabouts& standing, const MenuRole& role,
+std::string SwapPreviewWarning(const Whereabouts& whereabouts, const MenuRole& role,
                                const std::string& slot_number);
 
 /// The outcome of choosing a game folder.

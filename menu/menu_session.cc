@@ -210,7 +210,7 @@ void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
       CommandEnded({});
       return;
     case WhereaboutsAction::kRepairBackup:
-      // A command of its own, as one that may change every slot's standing.
+      // A command of its own, as one that may change what every slot holds.
       Run({kRestoreSlotCommand, ""}, [this] {
         std::vector<BackupDamage> moved;
         return RepairBackupFolder(host_, host_, notices_, RepairStamp(), moved);

@@ -204,9 +204,9 @@ bool MenuState::CanRestoreAll() const {
   return ShowsSlotContents() && !ChangedSlots(slot_numbers_, slot_states_).empty();
 }
 
-std::vector<WhereaboutsLine> MenuState::StatusLines(std::size_t room) const {
+std::vector<WhereaboutsLine> MenuState::WhereaboutsLines(std::size_t room) const {
   if (!whereabouts_) return {};
-  std::vector<WhereaboutsLine> lines = WhereaboutsLines(*whereabouts_);
+  std::vector<WhereaboutsLine> lines = orvanta::WhereaboutsLines(*whereabouts_);
   if (lines.size() <= room) return lines;
   // Keeps the most important, in their order.
   std::vector<WhereaboutsLine> kept;

@@ -45,7 +45,7 @@ enum class MenuPlace {
 };
 
 /// How many lines about where the tool stands a window has room for.
-inline constexpr int kStatusLineRoom = 3;
+inline constexpr int kWhereaboutsLineRoom = 3;
 
 /// The places Tab visits, in order; Shift+Tab goes the other way.
 inline constexpr std::array<MenuPlace, 7> kTabOrder = {
@@ -169,7 +169,7 @@ class MenuState {
 
   /// Where the tool stands (the game folder, the library, the rights to write). Until it is
   /// known nothing is held back: the slots are looked at and every role can be swapped.
-  void SetWhereabouts(Whereabouts standing) { whereabouts_ = std::move(standing); }
+  void SetWhereabouts(Whereabouts whereabouts) { whereabouts_ = std::move(whereabouts); }
   const std::optional<Whereabouts>& whereabouts() const { return whereabouts_; }
   /// The slots of another game folder: what they hold is not known, the first is chosen.
   void SetSlotNumbers(std::vector<std::string> slot_numbers);
@@ -182,7 +182,7 @@ class MenuState {
   /// The lines about where the tool stands, each with its button, at most `room` of them: when
   /// there are more, problems go before warnings and warnings before the rest, each kind in
   /// its order.
-  std::vector<WhereaboutsLine> StatusLines(std::size_t room) const;
+  std::vector<WhereaboutsLine> WhereaboutsLines(std::size_t room) const;
 
   /// Whether the slot is the named one, whose name and portrait change too.
   bool IsNamedSlot(std::size_t slot) const;

@@ -61,8 +61,8 @@ std::string MenuTexts::SlotContentText(std::size_t slot) const {
       break;
   }
   // Without a library no role can be told from another tool's files.
-  const std::optional<Whereabouts>& standing = state_.whereabouts();
-  return standing && !standing->library_present ? kNoLibrarySlotContent : kUnknownContent;
+  const std::optional<Whereabouts>& whereabouts = state_.whereabouts();
+  return whereabouts && !whereabouts->library_present ? kNoLibrarySlotContent : kUnknownContent;
 }
 
 std::string MenuTexts::SlotChipText(std::size_t slot) const {

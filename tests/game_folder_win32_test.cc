@@ -234,8 +234,8 @@ TEST_F(GameFolderWin32Test, CopiesInTheVirtualStoreAreFoundAndMovedAside) {
   const std::vector<std::string> copies = host_.FindVirtualStoreCopies();
   EXPECT_EQ(copies,
             (std::vector<std::string>{"MGStringTable.ini", "PMODEL\\p0.POS", "image\\P001.JPG"}));
-  const Whereabouts standing = FindWhereabouts(host_);
-  EXPECT_EQ(standing.virtual_store_copies, copies);
+  const Whereabouts whereabouts = FindWhereabouts(host_);
+  EXPECT_EQ(whereabouts.virtual_store_copies, copies);
 
   host_.MoveVirtualStoreCopiesAside();
   EXPECT_TRUE(host_.FindVirtualStoreCopies().empty());

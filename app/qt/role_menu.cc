@@ -365,7 +365,7 @@ void RoleMenu::ShowState() {
   const QString warning = Text(texts.SwapWarning());
   swap_warning_->setText(warning);
   swap_warning_->setVisible(!warning.isEmpty());
-  ShowStatusLines();
+  ShowWhereaboutsLines();
   const QString reason = Text(texts.StopReasonText());
   stop_reason_->setText(reason);
   stop_reason_->setToolTip(reason);
@@ -373,9 +373,9 @@ void RoleMenu::ShowState() {
   subtitle_->setVisible(reason.isEmpty());
 }
 
-void RoleMenu::ShowStatusLines() {
+void RoleMenu::ShowWhereaboutsLines() {
   std::vector<WhereaboutsLine> lines =
-      session_.state().StatusLines(static_cast<std::size_t>(kStatusLineRoom));
+      session_.state().WhereaboutsLines(static_cast<std::size_t>(kWhereaboutsLineRoom));
   if (lines == shown_lines_) return;
   shown_lines_ = std::move(lines);
   // The old rows go once the event under way is done: a button of one may have changed them.

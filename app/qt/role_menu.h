@@ -83,7 +83,7 @@ class RoleMenu : public QWidget, private MenuView {
   void SlotStatesKnown() override { emit SlotStatesShown(); }
   void CloseWindow() override;
   /// The lines about where the tool stands, each with its button, made again when they change.
-  void ShowStatusLines();
+  void ShowWhereaboutsLines();
 
   MenuSession session_;
   RolePictures pictures_;

@@ -34,8 +34,8 @@ constexpr int kStatusRowHeight = 28;
 constexpr int kStatusLeft = 266;
 constexpr int kStatusWidth = 471;
 // A button beside a line is as wide as its text and this on each side, within these bounds.
-constexpr int kStatusButtonPadding = 12;
-constexpr int kStatusButtonMinWidth = 96;
+constexpr int kWhereaboutsButtonPadding = 12;
+constexpr int kWhereaboutsButtonMinWidth = 96;
 // The choice panel on the left, framed by an etched line.
 constexpr RECT kPanel{16, 70, 16 + kPanelWidth, 70 + 428};
 
@@ -235,11 +235,11 @@ void RoleMenu::CreateControls() {
     make(ControlOf(button.action), WC_BUTTONW, button.text, WS_TABSTOP | BS_PUSHBUTTON);
   }
   ShowWindow(make(kSwapWarningControl, WC_STATICW, "", label), SW_HIDE);
-  for (int row = 0; row < kStatusLineRoom; ++row) {
+  for (int row = 0; row < kWhereaboutsLineRoom; ++row) {
     ShowWindow(
-        make(static_cast<MenuControl>(kStatusLineControl + row), WC_STATICW, "", elided_line),
+        make(static_cast<MenuControl>(kWhereaboutsLineControl + row), WC_STATICW, "", elided_line),
         SW_HIDE);
-    ShowWindow(make(static_cast<MenuControl>(kStatusButtonControl + row), WC_BUTTONW, "",
+    ShowWindow(make(static_cast<MenuControl>(kWhereaboutsButtonControl + row), WC_BUTTONW, "",
                     WS_TABSTOP | BS_PUSHBUTTON),
                SW_HIDE);
   }
@@ -269,8 +269,8 @@ void RoleMenu::CreateToolTips() {
   }
   // The elided lines' tips are their whole texts, asked for when shown (TTN_GETDISPINFOW).
   std::vector<MenuControl> elided_lines = {kStopReasonControl};
-  for (int row = 0; row < kStatusLineRoom; ++row) {
-    elided_lines.push_back(static_cast<MenuControl>(kStatusLineControl + row));
+  for (int row = 0; row < kWhereaboutsLineRoom; ++row) {
+    elided_lines.push_back(static_cast<MenuControl>(kWhereaboutsLineControl + row));
   }
   for (MenuControl id : elided_lines) {
     TOOLINFOW tool{};
@@ -321,9 +321,9 @@ void RoleMenu::SetDpi(UINT dpi) {
         break;
     }
   }
-  for (int row = 0; row < kStatusLineRoom; ++row) {
-    SetFont(control(static_cast<MenuControl>(kStatusLineControl + row)), text_font_);
-    SetFont(control(static_cast<MenuControl>(kStatusButtonControl + row)), text_font_);
+  for (int row = 0; row < kWhereaboutsLineRoom; ++row) {
+    SetFont(control(static_cast<MenuControl>(kWhereaboutsLineControl + row)), text_font_);
+    SetFont(control(static_cast<MenuControl>(kWhereaboutsButtonControl + row)), text_font_);
   }
   shown_lines_.clear();  // Placed again for the dpi.
   BuildSlotCells();
@@ -478,7 +478,7 @@ void RoleMenu::ShowState() {
   SetTextIfChanged(control(kSwapWarningControl), warning);
   ShowWindow(control(kSwapWarningControl), warning.empty() ? SW_HIDE : SW_SHOWNA);
   ShowWindow(control(kChoiceSummaryControl), warning.empty() ? SW_SHOWNA : SW_HIDE);
-  ShowStatusLines();
+  ShowWhereaboutsLines();
   const std::string reason = texts().StopReasonText();
   if (WindowText(control(kStopReasonControl)) != reason) {
     SetWindowTextUtf8(control(kStopReasonControl), reason);
@@ -489,14 +489,14 @@ void RoleMenu::ShowState() {
   showing_ = false;
 }
 
-void RoleMenu::ShowStatusLines() {
+void RoleMenu::ShowWhereaboutsLines() {
   std::vector<WhereaboutsLine> lines =
-      state().StatusLines(static_cast<std::size_t>(kStatusLineRoom));
+      state().WhereaboutsLines(static_cast<std::size_t>(kWhereaboutsLineRoom));
   if (lines == shown_lines_) return;
   shown_lines_ = std::move(lines);
-  for (int row = 0; row < kStatusLineRoom; ++row) {
-    HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
-    HWND button = control(static_cast<MenuControl>(kStatusButtonControl + row));
+  for (int row = 0; row < kWhereaboutsLineRoom; ++row) {
+    HWND text = control(static_cast<MenuControl>(kWhereaboutsLineControl + row));
+    HWND button = control(static_cast<MenuControl>(kWhereaboutsButtonControl + row));
     const bool shown = static_cast<std::size_t>(row) < shown_lines_.size();
     const bool has_button = shown && shown_lines_[row].action != WhereaboutsAction::kNone;
     const std::string action_text = has_button ? shown_lines_[row].action_text : std::string();
@@ -520,9 +520,9 @@ void RoleMenu::ShowStatusLines() {
 }
 
 int RoleMenu::ButtonWidthFor(const std::string& text) const {
-  const int padding = Scale(kStatusButtonPadding, dpi_);
+  const int padding = Scale(kWhereaboutsButtonPadding, dpi_);
   return std::clamp(TextWidth(hwnd_, text_font_.font(), Widen(text)) + 2 * padding,
-                    Scale(kStatusButtonMinWidth, dpi_), Scale(kStatusWidth / 2, dpi_));
+                    Scale(kWhereaboutsButtonMinWidth, dpi_), Scale(kStatusWidth / 2, dpi_));
 }
 
 void RoleMenu::CloseWindow() { PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0); }
@@ -555,8 +555,9 @@ void RoleMenu::OnCommand(int id, int code) {
     case BN_CLICKED:
       if (const std::optional<SlotsAction> action = SlotsActionOf(id)) {
         session_.SlotsActionPressed(*action);
-      } else if (id >= kStatusButtonControl && id < kStatusButtonControl + kStatusLineRoom) {
-        const auto row = static_cast<std::size_t>(id - kStatusButtonControl);
+      } else if (id >= kWhereaboutsButtonControl &&
+                 id < kWhereaboutsButtonControl + kWhereaboutsLineRoom) {
+        const auto row = static_cast<std::size_t>(id - kWhereaboutsButtonControl);
         if (row < shown_lines_.size()) session_.WhereaboutsLinePressed(shown_lines_[row]);
       } else {
         session_.ButtonPressed(PlaceOf(id));
@@ -684,7 +685,8 @@ LRESULT RoleMenu::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       if (item.CtlID == kPortraitControl) DrawPreview(item);
       if (item.CtlID == kSlotContentControl) DrawSlotContent(item);
       if (item.CtlID == kStopReasonControl ||
-          (item.CtlID >= kStatusLineControl && item.CtlID < kStatusLineControl + kStatusLineRoom)) {
+          (item.CtlID >= kWhereaboutsLineControl &&
+           item.CtlID < kWhereaboutsLineControl + kWhereaboutsLineRoom)) {
         DrawElidedLine(item);
       }
       return TRUE;

@@ -44,8 +44,8 @@ enum MenuControl : int {
   kApplyLineupButtonControl,
   kSaveLineupButtonControl,
   /// The lines about where the tool stands, each with the button beside it.
-  kStatusLineControl = 130,
-  kStatusButtonControl = 140,
+  kWhereaboutsLineControl = 130,
+  kWhereaboutsButtonControl = 140,
 };
 
 /// The character select screen that stands in for the menu movie, drawn with the common
@@ -127,7 +127,7 @@ class RoleMenu : private MenuView {
   void SlotStatesKnown() override;
   void CloseWindow() override;
   /// The lines about where the tool stands, each with its button when it has one.
-  void ShowStatusLines();
+  void ShowWhereaboutsLines();
   /// The width of a status line's button with the text, at the dpi.
   int ButtonWidthFor(const std::string& text) const;
   void OnCommand(int id, int code);

@@ -174,8 +174,9 @@ COLORREF RoleMenu::LineColor(int id) const {
   // Why the last command stopped, what a swap will remove and the problems of where the tool
   // stands in red, its warnings in brown.
   if (id == kStopReasonControl || id == kSwapWarningControl) return RGB(0xc0, 0x20, 0x20);
-  const int row = id - kStatusLineControl;
-  if (row >= 0 && row < kStatusLineRoom && static_cast<std::size_t>(row) < shown_lines_.size()) {
+  const int row = id - kWhereaboutsLineControl;
+  if (row >= 0 && row < kWhereaboutsLineRoom &&
+      static_cast<std::size_t>(row) < shown_lines_.size()) {
     const WhereaboutsLevel level = shown_lines_[static_cast<std::size_t>(row)].level;
     if (level == WhereaboutsLevel::kProblem) return RGB(0xc0, 0x20, 0x20);
     if (level == WhereaboutsLevel::kWarning) return RGB(0x9a, 0x5b, 0x00);

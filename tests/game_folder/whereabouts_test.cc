@@ -31,51 +31,52 @@ TEST_F(WhereaboutsTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
   WriteFile(install_.game() / "image/P001.JPG", "portrait");
   host_.rights.unwritable_folders = {"image", "QuillterraBackup\\pmodel"};
 
-  const Whereabouts standing = FindWhereabouts(host_);
+  const Whereabouts whereabouts = FindWhereabouts(host_);
 
-  EXPECT_EQ(standing.game_folder, host_.GameFolder());
-  EXPECT_TRUE(standing.is_game_folder);
-  EXPECT_EQ(standing.program_folder_with_game, std::nullopt);
-  EXPECT_TRUE(standing.library_present);
-  EXPECT_EQ(standing.data_roots_looked_at, host_.DataRootsLookedAt());
-  EXPECT_EQ(standing.data_root, host_.DataRootsLookedAt().front());
+  EXPECT_EQ(whereabouts.game_folder, host_.GameFolder());
+  EXPECT_TRUE(whereabouts.is_game_folder);
+  EXPECT_EQ(whereabouts.program_folder_with_game, std::nullopt);
+  EXPECT_TRUE(whereabouts.library_present);
+  EXPECT_EQ(whereabouts.data_roots_looked_at, host_.DataRootsLookedAt());
+  EXPECT_EQ(whereabouts.data_root, host_.DataRootsLookedAt().front());
   // Of the 91 roles, the library holds six model files of p0, p2 and p25 only.
-  EXPECT_EQ(standing.unavailable_roles.size(), 88u);
-  EXPECT_EQ(standing.unavailable_roles[0], "p1");
-  EXPECT_EQ(standing.unavailable_roles[1], "p3");
-  EXPECT_EQ(std::count(standing.unavailable_roles.begin(), standing.unavailable_roles.end(), "p25"),
-            0);
-  EXPECT_EQ(standing.roles_missing_portrait, std::vector<std::string>{"p2"});
-  EXPECT_EQ(standing.unwritable_folders,
+  EXPECT_EQ(whereabouts.unavailable_roles.size(), 88u);
+  EXPECT_EQ(whereabouts.unavailable_roles[0], "p1");
+  EXPECT_EQ(whereabouts.unavailable_roles[1], "p3");
+  EXPECT_EQ(
+      std::count(whereabouts.unavailable_roles.begin(), whereabouts.unavailable_roles.end(), "p25"),
+      0);
+  EXPECT_EQ(whereabouts.roles_missing_portrait, std::vector<std::string>{"p2"});
+  EXPECT_EQ(whereabouts.unwritable_folders,
             (std::vector<std::string>{"image", "QuillterraBackup\\pmodel"}));
-  EXPECT_TRUE(standing.virtual_store_copies.empty());  // None here, on either platform.
-  EXPECT_TRUE(standing.slot_portrait_present);
+  EXPECT_TRUE(whereabouts.virtual_store_copies.empty());  // None here, on either platform.
+  EXPECT_TRUE(whereabouts.slot_portrait_present);
 
-  EXPECT_TRUE(CanSwapRole(standing, "p25"));
-  EXPECT_FALSE(CanSwapRole(standing, "p1"));
-  EXPECT_TRUE(ShowsSlotContents(standing));
+  EXPECT_TRUE(CanSwapRole(whereabouts, "p25"));
+  EXPECT_FALSE(CanSwapRole(whereabouts, "p1"));
+  EXPECT_TRUE(ShowsSlotContents(whereabouts));
 }
 
 TEST_F(WhereaboutsTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
   ScopedWorkingDirectory elsewhere(install_.program().parent_path());
   WriteFile(install_.program() / "Meteor.exe", "the game, beside the tool");
 
-  const Whereabouts standing = FindWhereabouts(host_);
+  const Whereabouts whereabouts = FindWhereabouts(host_);
 
-  EXPECT_FALSE(standing.is_game_folder);
-  EXPECT_EQ(standing.program_folder_with_game, install_.program().string());
-  EXPECT_FALSE(ShowsSlotContents(standing));
-  EXPECT_FALSE(CanSwapRole(standing, "p25"));
+  EXPECT_FALSE(whereabouts.is_game_folder);
+  EXPECT_EQ(whereabouts.program_folder_with_game, install_.program().string());
+  EXPECT_FALSE(ShowsSlotContents(whereabouts));
+  EXPECT_FALSE(CanSwapRole(whereabouts, "p25"));
   EXPECT_TRUE(host_.rights.folders_checked.empty());
 }
 
 TEST_F(WhereaboutsTest, WithoutALibraryEveryRoleIsUnavailable) {
   std::filesystem::remove_all(install_.program() / "QuillterraData");
-  const Whereabouts standing = FindWhereabouts(host_);
-  EXPECT_FALSE(standing.library_present);
-  EXPECT_EQ(standing.unavailable_roles.size(), 91u);
-  EXPECT_TRUE(standing.roles_missing_portrait.empty());
-  EXPECT_FALSE(CanSwapRole(standing, "p25"));
+  const Whereabouts whereabouts = FindWhereabouts(host_);
+  EXPECT_FALSE(whereabouts.library_present);
+  EXPECT_EQ(whereabouts.unavailable_roles.size(), 91u);
+  EXPECT_TRUE(whereabouts.roles_missing_portrait.empty());
+  EXPECT_FALSE(CanSwapRole(whereabouts, "p25"));
 }
 
 TEST_F(WhereaboutsTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame) {
@@ -94,16 +95,16 @@ TEST_F(WhereaboutsTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame)
   EXPECT_TRUE(FindWhereabouts(host_).is_game_folder);
 }
 
-// A standing made by hand: a game folder with a complete library and nothing wrong.
+// A whereabouts made by hand: a game folder with a complete library and nothing wrong.
 Whereabouts Fine() {
-  Whereabouts standing;
-  standing.game_folder = "C:\\Games\\Meteor";
-  standing.is_game_folder = true;
-  standing.data_roots_looked_at = {"C:\\Orvanta\\QuillterraData"};
-  standing.data_root = "C:\\Orvanta\\QuillterraData";
-  standing.library_present = true;
-  standing.slot_portrait_present = true;
-  return standing;
+  Whereabouts whereabouts;
+  whereabouts.game_folder = "C:\\Games\\Meteor";
+  whereabouts.is_game_folder = true;
+  whereabouts.data_roots_looked_at = {"C:\\Orvanta\\QuillterraData"};
+  whereabouts.data_root = "C:\\Orvanta\\QuillterraData";
+  whereabouts.library_present = true;
+  whereabouts.slot_portrait_present = true;
+  return whereabouts;
 }
 
 TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
@@ -193,9 +194,9 @@ TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
          WhereaboutsAction::kMoveVirtualStoreCopiesAside, "移到 QuillterraBackup\\VirtualStore"}}},
   };
   for (const auto& c : kCases) {
-    Whereabouts standing = Fine();
-    c.change(standing);
-    const std::vector<WhereaboutsLine> lines = WhereaboutsLines(standing);
+    Whereabouts whereabouts = Fine();
+    c.change(whereabouts);
+    const std::vector<WhereaboutsLine> lines = WhereaboutsLines(whereabouts);
     ASSERT_EQ(lines.size(), c.lines.size()) << c.label;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(lines[i].text, c.lines[i].text) << c.label;
@@ -207,26 +208,27 @@ TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
 TEST(SwapPreviewWarningTest, SaysWhatASwapIntoSlotZeroDoesToThePortrait) {
   const MenuRole with_portrait{"p2", "铁胡子", "铁胡子", true};
   const MenuRole without_portrait{"p25", "阿卡丽", "阿卡丽", false};
-  Whereabouts standing = Fine();
-  standing.roles_missing_portrait = {"p2"};
+  Whereabouts whereabouts = Fine();
+  whereabouts.roles_missing_portrait = {"p2"};
   Whereabouts no_portrait = Fine();
   no_portrait.slot_portrait_present = false;
   const struct {
-    const Whereabouts* standing;
+    const Whereabouts* whereabouts;
     const MenuRole* role;
     const char* slot;
     const char* warning;
   } kCases[] = {
-      {&standing, &without_portrait, "0", "0 号位的头像 image\\P001.JPG 将被删除：阿卡丽 没有头像"},
-      {&standing, &without_portrait, "3", ""},
+      {&whereabouts, &without_portrait, "0",
+       "0 号位的头像 image\\P001.JPG 将被删除：阿卡丽 没有头像"},
+      {&whereabouts, &without_portrait, "3", ""},
       {&no_portrait, &without_portrait, "0", ""},  // No portrait there to remove.
-      {&standing, &with_portrait, "0",
+      {&whereabouts, &with_portrait, "0",
        "角色库缺少 铁胡子 的头像：换到 0 号位会在换完模型和名字后中断"},
       {&no_portrait, &with_portrait, "0", ""},
-      {&standing, &with_portrait, "1", ""},
+      {&whereabouts, &with_portrait, "1", ""},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(SwapPreviewWarning(*c.standing, *c.role, c.slot), c.warning)
+    EXPECT_EQ(SwapPreviewWarning(*c.whereabouts, *c.role, c.slot), c.warning)
         << c.role->key << " " << c.slot;
   }
 }

@@ -272,17 +272,17 @@ TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChose
   RecordingView view;
   MenuSession presenter(host, notices, view, view);
   presenter.GameFolderRefused(reason);
-  std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
+  std::vector<WhereaboutsLine> lines = presenter.state().WhereaboutsLines(3);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], (WhereaboutsLine{WhereaboutsLevel::kProblem,
                                        "没有使用 --game 指定的文件夹：" + reason}));
   EXPECT_EQ(lines[1].action, WhereaboutsAction::kChooseGameFolder);
   // Still said after a command has ended; gone once the game's folder is chosen.
   presenter.CommandEnded({});
-  EXPECT_EQ(presenter.state().StatusLines(3)[0].text, lines[0].text);
+  EXPECT_EQ(presenter.state().WhereaboutsLines(3)[0].text, lines[0].text);
   view.folders = {install.game().string()};
   presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
-  EXPECT_EQ(presenter.state().StatusLines(3)[0].text, "游戏文件夹：" + host.GameFolder());
+  EXPECT_EQ(presenter.state().WhereaboutsLines(3)[0].text, "游戏文件夹：" + host.GameFolder());
 }
 
 TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen) {
@@ -300,7 +300,7 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   EXPECT_EQ(presenter.texts().SlotContentText(0), "—");
   presenter.FilterEdited("p25");
   EXPECT_FALSE(presenter.state().CanSwap());
-  std::vector<WhereaboutsLine> lines = presenter.state().StatusLines(3);
+  std::vector<WhereaboutsLine> lines = presenter.state().WhereaboutsLines(3);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].action, WhereaboutsAction::kChooseGameFolder);
   EXPECT_EQ(lines[0].action_text, "选择游戏文件夹…");
@@ -320,7 +320,7 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   view.FinishJob();
   EXPECT_EQ(presenter.texts().SlotContentText(0), "原版");
   EXPECT_TRUE(presenter.state().CanSwap());
-  lines = presenter.state().StatusLines(3);
+  lines = presenter.state().WhereaboutsLines(3);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].text, "游戏文件夹：" + host.GameFolder());
   presenter.Drawn();  // Drawn again: no second first look.
@@ -410,7 +410,7 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
   view_.FinishAllJobs();
   testing::WriteFile(install_.game() / "QuillterraBackup/pmodel/p2.amb", "not what was kept");
   auto repair_line = [&]() -> std::optional<WhereaboutsLine> {
-    for (const WhereaboutsLine& line : session_.state().StatusLines(5)) {
+    for (const WhereaboutsLine& line : session_.state().WhereaboutsLines(5)) {
       if (line.action == WhereaboutsAction::kRepairBackup) return line;
     }
     return std::nullopt;

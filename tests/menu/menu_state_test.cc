@@ -296,10 +296,10 @@ TEST(MenuStateTest, TextsOfTheSlots) {
 TEST(MenuStateTest, WithoutALibraryASlotThatIsNotTheGamesOwnIsNotCalledUnknown) {
   MenuState menu(MenuRoles(), Slots(20));
   const MenuTexts texts(menu);
-  Whereabouts standing;
-  standing.is_game_folder = true;
-  standing.library_present = false;
-  menu.SetWhereabouts(standing);
+  Whereabouts whereabouts;
+  whereabouts.is_game_folder = true;
+  whereabouts.library_present = false;
+  menu.SetWhereabouts(whereabouts);
   menu.SetSlotStates(SampleStates());
   const struct {
     size_t slot;

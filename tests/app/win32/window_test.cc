@@ -822,9 +822,9 @@ class Win32WhereaboutsTest : public Win32WindowTest {
   // The lines shown about where the tool stands, each with its button if it shows one.
   std::vector<ShownLine> ShownLines() {
     std::vector<ShownLine> lines;
-    for (int row = 0; row < kStatusLineRoom; ++row) {
-      HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
-      HWND button = control(static_cast<MenuControl>(kStatusButtonControl + row));
+    for (int row = 0; row < kWhereaboutsLineRoom; ++row) {
+      HWND text = control(static_cast<MenuControl>(kWhereaboutsLineControl + row));
+      HWND button = control(static_cast<MenuControl>(kWhereaboutsButtonControl + row));
       if (!IsWindowVisible(text)) continue;
       ShownLine line{WindowText(text)};
       if (IsWindowVisible(button)) {
@@ -1004,7 +1004,7 @@ TEST_F(Win32WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder
   EXPECT_EQ(lines[1].button_text, "选择游戏文件夹…");
   // Each line drawn in its own room, its button beside it and never over it.
   for (int row = 0; row < 2; ++row) {
-    HWND text = control(static_cast<MenuControl>(kStatusLineControl + row));
+    HWND text = control(static_cast<MenuControl>(kWhereaboutsLineControl + row));
     const std::vector<std::uint32_t> pixels = ClientPixels(text);
     EXPECT_GT(
         std::count_if(pixels.begin(), pixels.end(),
@@ -1013,7 +1013,7 @@ TEST_F(Win32WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder
         << row;
   }
   RECT text{}, button{};
-  GetWindowRect(control(static_cast<MenuControl>(kStatusLineControl + 1)), &text);
+  GetWindowRect(control(static_cast<MenuControl>(kWhereaboutsLineControl + 1)), &text);
   GetWindowRect(lines[1].button, &button);
   EXPECT_LE(text.right, button.left);
 }
