@@ -267,11 +267,11 @@ SwapFigures MeasureSwaps(const fs::path& work, size_t model_size, const std::str
 
   SilentSink sink;
   std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(program);
-  orvanta::ToolState state;
+  std::string last_role_name;
   fs::current_path(game);
   auto swap = [&](int run) {
     const Clock::time_point start = Clock::now();
-    orvanta::DispatchPlayerCommand(*host, sink, state, run % 2 ? "p1" : "p2", "0");
+    orvanta::DispatchPlayerCommand(*host, sink, last_role_name, run % 2 ? "p1" : "p2", "0");
     const double elapsed = MillisecondsSince(start);
     if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
     return elapsed;
@@ -412,8 +412,8 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& folder =
 int Command(const std::string& program, const std::string& command, const std::string& argument) {
   SilentSink sink;
   std::unique_ptr<orvanta::HostServices> host = orvanta::CreatePlatformHost(program);
-  orvanta::ToolState state;
-  orvanta::DispatchPlayerCommand(*host, sink, state, command, argument);
+  std::string last_role_name;
+  orvanta::DispatchPlayerCommand(*host, sink, last_role_name, command, argument);
   if (sink.last != orvanta::kSwapDoneNotice) Fail(command + " " + argument + ": " + sink.last);
   return 0;
 }
@@ -725,8 +725,8 @@ void MakeFullLibrary(const fs::path& program, const fs::path& game) {
 
 // Swaps `role` into `slot` through the dispatcher and the real host, in the working directory.
 void SwapInto(orvanta::HostServices& host, SilentSink& sink, int role, int slot) {
-  orvanta::ToolState state;
-  orvanta::DispatchPlayerCommand(host, sink, state, "p" + std::to_string(role),
+  std::string last_role_name;
+  orvanta::DispatchPlayerCommand(host, sink, last_role_name, "p" + std::to_string(role),
                                  std::to_string(slot));
   if (sink.last != orvanta::kSwapDoneNotice) Fail("the swap failed: " + sink.last);
 }

@@ -51,12 +51,6 @@ struct CommandResult {
   bool ok() const { return outcome == CommandOutcome::kDone; }
 };
 
-/// State that lives as long as the tool; the front end owns it and passes it to every command.
-struct ToolState {
-  /// The display name most recently found in the role name table; starts empty.
-  std::string last_role_name;
-};
-
 /// Shows the text in a notice with the tool's title.
 void ShowNotice(NoticeSink& notices, std::string text);
 

@@ -12,8 +12,9 @@
 
 namespace orvanta {
 
-CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
-                                    std::string command, std::string argument) {
+CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices,
+                                    std::string& last_role_name, std::string command,
+                                    std::string argument) {
   if (!IsGameFolder(host)) return RefuseOutsideGameFolder(notices);
   if (command == kOpenRolesFileCommand) {
     host.OpenRolesFile(host.ProgramFolder() + kRolesFile);
@@ -24,15 +25,14 @@ CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices, Too
     return {};
   }
   if (command == kRestoreSlotCommand) return RestoreSlot(host, notices, std::move(argument));
-  return SwapRole(host, notices, state, std::move(command), std::move(argument));
+  return SwapRole(host, notices, last_role_name, std::move(command), std::move(argument));
 }
 
-CommandResult SwapRole(HostServices& host, NoticeSink& notices, ToolState& state,
+CommandResult SwapRole(HostServices& host, NoticeSink& notices, std::string& last_role_name,
                        std::string role_key, std::string slot_number) {
-  return RunSequence(host, notices, FoldersWritten(SequenceKind::kSwap, slot_number),
-                     [&](SequenceChanges& changes) {
-                       changes.AddSwap(role_key, slot_number, state.last_role_name);
-                     });
+  return RunSequence(
+      host, notices, FoldersWritten(SequenceKind::kSwap, slot_number),
+      [&](SequenceChanges& changes) { changes.AddSwap(role_key, slot_number, last_role_name); });
 }
 
 CommandResult RestoreSlot(HostServices& host, NoticeSink& notices, std::string slot_number) {
@@ -95,10 +95,10 @@ CommandResult RepairBackupFolder(FileSystem& files, Installation& installation, 
   return {};
 }
 
-CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
+CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, std::string& last_role_name,
                                const std::string& command, const std::string& argument) {
   try {
-    return DispatchPlayerCommand(host, notices, state, command, argument);
+    return DispatchPlayerCommand(host, notices, last_role_name, command, argument);
   } catch (const std::exception& failure) {
     CommandResult result{CommandOutcome::kFailed, FailureNotice(failure)};
     ShowNotice(notices, result.reason);

@@ -16,10 +16,14 @@ inline constexpr char kStartGameCommand[] = "qdyx";
 inline constexpr char kRestoreSlotCommand[] = "hfyb";
 
 /// Runs one command of the menu; its notices and the reason a swap stopped go to `notices`.
+/// `last_role_name` is the role name most recently found in the name table, empty before the
+/// first: a swap into the named slot writes it, found anew or kept when the table lacks the role.
+/// Its owner keeps it for the tool's lifetime and passes it to every command.
 /// Returns after any notice has been closed. A failure to start the roles file's editor or the
 /// game is not caught here: it reaches the caller as OperationError.
-CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
-                                    std::string command, std::string argument);
+CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices,
+                                    std::string& last_role_name, std::string command,
+                                    std::string argument);
 
 /// The swap sequence: checks that this user may write the folders it writes in, locks the game
 /// folder, checks everything the swap needs (plain names, the role's files in the library, slot
@@ -28,7 +32,7 @@ CommandResult DispatchPlayerCommand(HostServices& host, NoticeSink& notices, Too
 /// waits until it is gone, keeps the originals and moves the files into place, and for slot "0"
 /// writes its name and portrait. Ends with a notice of success or of the interruption. A swap
 /// that cannot be done stops before the game is stopped, with the game folder as it was.
-CommandResult SwapRole(HostServices& host, NoticeSink& notices, ToolState& state,
+CommandResult SwapRole(HostServices& host, NoticeSink& notices, std::string& last_role_name,
                        std::string role_key, std::string slot_number);
 
 /// The restore sequence: as a swap, it checks its folders and locks the game folder, then finds
@@ -46,7 +50,7 @@ CommandResult RestoreAll(HostServices& host, NoticeSink& notices);
 
 /// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller
 /// (a program that cannot be started) shown as a notice, so the front end goes on.
-CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, ToolState& state,
+CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, std::string& last_role_name,
                                const std::string& command, const std::string& argument);
 
 /// Moves what cannot be trusted in the backup folder aside (RepairBackup), under the game folder's

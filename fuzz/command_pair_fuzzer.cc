@@ -253,11 +253,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Install install;
   static GuardedHost guarded(install.program(), install.game());
   static SilentNotices notices;
-  static orvanta::ToolState state;
+  static std::string last_role_name;
   const std::string input(reinterpret_cast<const char*>(data), size);
   const size_t split = input.find('\0');
   const std::string command = input.substr(0, split);
   const std::string argument = split == std::string::npos ? "" : input.substr(split + 1);
-  orvanta::RunPlayerCommand(guarded.host, notices, state, command, argument);
+  orvanta::RunPlayerCommand(guarded.host, notices, last_role_name, command, argument);
   return 0;
 }

@@ -27,7 +27,7 @@ std::vector<std::string> LineupFolders(const Lineup& lineup) {
 
 }  // namespace
 
-CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, ToolState& state,
+CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, std::string& last_role_name,
                           const Lineup& lineup) {
   if (!IsGameFolder(host)) return RefuseOutsideGameFolder(notices);
   return RunSequence(host, notices, LineupFolders(lineup), [&](SequenceChanges& changes) {
@@ -36,7 +36,7 @@ CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, ToolState& st
       if (slot.role == kOriginalRoleWord) {
         changes.restore().AddSlot(host, host, changes.originals(), slot.slot_number);
       } else if (!SlotHoldsRole(host, host, program_folder, slot.role, slot.slot_number)) {
-        changes.AddSwap(slot.role, slot.slot_number, state.last_role_name);
+        changes.AddSwap(slot.role, slot.slot_number, last_role_name);
       }
     }
   });

@@ -15,7 +15,7 @@ namespace orvanta {
 /// backup folder that cannot be trusted stop it with nothing changed and the game running); only
 /// then is the game stopped, once, and the slots swapped and restored in numeric order. One
 /// notice at the end, as a swap's; what was done before a failure stays.
-CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, ToolState& state,
+CommandResult ApplyLineup(HostServices& host, NoticeSink& notices, std::string& last_role_name,
                           const Lineup& lineup);
 
 }  // namespace orvanta

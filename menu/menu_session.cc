@@ -144,7 +144,7 @@ bool MenuSession::RunCommand(std::string command, std::string argument) {
   MenuCommand sent{std::move(command), std::move(argument)};
   // The job is the only one that touches the tool state while it runs: the menu is busy.
   return Run(sent, [this, sent] {
-    return RunPlayerCommand(host_, notices_, tool_state_, sent.command, sent.argument);
+    return RunPlayerCommand(host_, notices_, last_role_name_, sent.command, sent.argument);
   });
 }
 
@@ -363,7 +363,7 @@ void MenuSession::ApplyLineupPressed() {
   if (!dialogs_.ConfirmLineup(question)) return;
   // The slots may have changed while the preview was up: the sequence decides from the folder.
   Run({kApplyLineupCommand, lineup->name},
-      [this, lineup = *lineup] { return ApplyLineup(host_, notices_, tool_state_, lineup); });
+      [this, lineup = *lineup] { return ApplyLineup(host_, notices_, last_role_name_, lineup); });
 }
 
 void MenuSession::SaveLineupPressed() {

@@ -153,9 +153,9 @@ class MenuSession {
   /// thread; its notices are shown on the window's thread once it has run, then the menu says
   /// how it ended. False, and nothing runs, while another command runs.
   bool RunCommand(std::string command, std::string argument);
-  /// The tool's state for the window's lifetime: every command and lineup of this session
-  /// reads and writes this one.
-  const ToolState& tool_state() const { return tool_state_; }
+  /// The role name last found, for the window's lifetime: every command and lineup of this
+  /// session reads and writes this one.
+  const std::string& last_role_name() const { return last_role_name_; }
   /// Whether a command runs now.
   bool busy() const { return state_.busy(); }
   /// How a command ended that ran elsewhere than through RunCommand.
@@ -207,8 +207,8 @@ class MenuSession {
   FilesMaker settings_files_;
   std::vector<std::string> found_games_;
   std::string opened_found_game_;
-  /// The tool's state (the role name last written), shared by commands and lineups.
-  ToolState tool_state_;
+  /// The role name last found, shared by commands and lineups.
+  std::string last_role_name_;
   /// Whether a look runs off the window's thread, and the latest one asked for meanwhile.
   bool looking_ = false;
   std::optional<SlotScan::Job> next_look_;

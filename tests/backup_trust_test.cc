@@ -87,7 +87,7 @@ struct Game {
   RecordingHost host;
   RecordingNotices notices;
   ScopedWorkingDirectory cwd;
-  ToolState state;
+  std::string state;
 };
 
 TEST(BackupTrustTest, AListLineThatIsNoFileTheToolKeepsStopsEveryCommandBeforeAnything) {

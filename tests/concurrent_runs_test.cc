@@ -91,8 +91,8 @@ TEST(ConcurrentRunsTest, AKeptOriginalStaysTheGamesWhateverTheOtherRunDoes) {
       game.second.lock.lock_wait = kGuard;
     }
 
-    ToolState first_state;
-    ToolState second_state;
+    std::string first_state;
+    std::string second_state;
     std::thread first([&] {
       DispatchPlayerCommand(game.first.host, game.first.notices, first_state, "p3", "0");
     });
@@ -131,7 +131,7 @@ TEST(ConcurrentRunsTest, AKeptOriginalStaysTheGamesWhateverTheOtherRunDoes) {
     }
     EXPECT_EQ(ReadFile(kept / "image/P001.JPG"), "original portrait");
 
-    ToolState state;
+    std::string state;
     DispatchPlayerCommand(game.second.host, game.second.notices, state, "hfyb", "0");
     EXPECT_EQ(game.second.notices.texts.back(), kDone);
     EXPECT_EQ(Differences(before, SnapshotFolder(game.install.game(), "QuillterraBackup")),

@@ -34,7 +34,7 @@ class DispatcherTest : public ::testing::Test {
   FakeInstall install_;
   RecordingHost host_;
   RecordingNotices notices_;
-  ToolState state_;
+  std::string state_;
   ScopedWorkingDirectory cwd_;
 };
 
@@ -114,7 +114,7 @@ TEST_F(DispatcherTest, SwapIntoAnotherSlotReplacesOnlyTheModels) {
   }
   EXPECT_EQ(ReadFile(install_.game() / "mgstringtable.ini"), "untouched");
   EXPECT_EQ(ReadFile(install_.game() / "image/P001.JPG"), "old portrait");
-  EXPECT_TRUE(state_.last_role_name.empty());
+  EXPECT_TRUE(state_.empty());
 }
 
 TEST_F(DispatcherTest, ACommandRemovesWhatKilledRunsLeftInEveryFolderTheToolWrites) {
@@ -202,7 +202,7 @@ TEST_F(DispatcherTest, ASwapThatCannotBeDoneChangesNothingAndStopsNoGame) {
     WriteFile(install.game() / "image/P001.JPG", "old portrait");
     if (c.set_up) c.set_up(install);
     const auto before = testing::SnapshotFolder(install.game(), "QuillterraBackup");
-    ToolState state;
+    std::string state;
 
     std::string reason = c.reason;
     if (const size_t at = reason.find('@'); at != std::string::npos) {
@@ -220,7 +220,7 @@ TEST_F(DispatcherTest, ASwapThatCannotBeDoneChangesNothingAndStopsNoGame) {
         testing::Differences(before, testing::SnapshotFolder(install.game(), "QuillterraBackup")),
         std::vector<std::string>{})
         << c.label;
-    EXPECT_TRUE(state.last_role_name.empty()) << c.label;
+    EXPECT_TRUE(state.empty()) << c.label;
   }
 }
 

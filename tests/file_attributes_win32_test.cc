@@ -64,7 +64,7 @@ struct MarkedGame {
   RecordingHost host;
   RecordingNotices notices;
   ScopedWorkingDirectory cwd;
-  ToolState state;
+  std::string state;
 };
 
 TEST(FileAttributesTest, HiddenAndSystemFilesAreKeptAndComeBackWithTheirMarks) {

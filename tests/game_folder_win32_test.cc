@@ -146,7 +146,7 @@ class GameFolderWin32Test : public ::testing::Test {
   RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
   std::string base_;
-  ToolState state_;
+  std::string state_;
 };
 
 TEST_F(GameFolderWin32Test, AGameFolderLongerThanMaxPathIsWorkedOn) {

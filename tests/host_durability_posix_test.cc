@@ -176,7 +176,7 @@ TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
   DurabilityRecording recording(std::filesystem::current_path().string());
   {
     PosixHostServices host(install.program().string());
-    ToolState state;
+    std::string state;
     for (const char* role : {"p3", "p25", "hfyb"}) {
       DispatchPlayerCommand(host, recording, state, role, "0");
     }

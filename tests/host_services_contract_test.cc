@@ -496,7 +496,7 @@ TEST(GameFileLinkContractTest, AGameFileThatIsALinkIsNeitherKeptNorReplacedNorPu
     WriteFile(install.game() / "image/P001.JPG", "the game's portrait");
     RecordingHost host(install.program().string());
     RecordingNotices notices;
-    ToolState state;
+    std::string state;
     ScopedWorkingDirectory cwd(install.game());
     if (c.earlier) {
       ASSERT_TRUE(

@@ -133,7 +133,7 @@ TEST(PosixOriginalsTest, APrivateOriginalIsKeptPrivate) {
   chmod((install.game() / "pmodel/p3.POS").c_str(), 0600);
   RecordingHost host(install.program().string());
   RecordingNotices notices;
-  ToolState state;
+  std::string state;
   ScopedWorkingDirectory cwd(install.game());
 
   ASSERT_TRUE(DispatchPlayerCommand(host, notices, state, "p7", "3").ok());

@@ -305,7 +305,7 @@ TEST(Win32HeldFileTest, ASwapWaitsForAReaderOfASlotFile) {
     ScopedWorkingDirectory cwd(install.game());
     RecordingHost host(install.program().string());
     RecordingNotices notices;
-    ToolState state;
+    std::string state;
     const std::filesystem::path held = install.game() / "pmodel/p2.skc";
     BriefHold hold(held, holder.sharing, [&] { return NewVersionBeside(held); });
     ASSERT_TRUE(hold.held());

@@ -123,13 +123,13 @@ TEST_F(NameEntryTest, TheLastNameFoundCarriesFromSwapToSwap) {
   install_.AddRole("p77");
   install_.AddRole("p3", /*with_portrait=*/true);
   install_.AddRole("x9");
-  ToolState state;
+  std::string state;
   const struct {
     const char* role;
     std::string entry;
   } kSwaps[] = {
       {"p77", "16 卡卡西"}, {"x9", "16 卡卡西"}, {"p3", "16 夜猫子 "}, {"x9", "16 夜猫子 "}};
-  ToolState fresh;
+  std::string fresh;
   WriteFile(table(), Lines(17));
   DispatchPlayerCommand(host_, notices_, fresh, "x9",
                         "0");  // Before any role is found: the bare prefix.

@@ -72,7 +72,7 @@ struct Game {
   RecordingHost host;
   RecordingNotices notices;
   ScopedWorkingDirectory cwd;
-  ToolState state;
+  std::string state;
 };
 
 TEST(OriginalsTest, AreKeptOnceAcrossSwaps) {

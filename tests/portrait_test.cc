@@ -97,13 +97,13 @@ TEST_F(PortraitTest, SwapIntoSlotZeroRunsEveryStep) {
   WriteFile(install_.game() / "mgstringtable.ini", std::string(17, '\n'));
   install_.AddSlot("p0");
   WriteFile(portrait(), "old");
-  ToolState state;
+  std::string state;
 
   DispatchPlayerCommand(host_, notices_, state, "p7", "0");
 
   EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p0.POS"), "p7.POS");
-  EXPECT_EQ(state.last_role_name, "萧安 ");
+  EXPECT_EQ(state, "萧安 ");
   EXPECT_EQ(ReadFile(portrait()), "portrait of p7");
 }
 
@@ -112,7 +112,7 @@ TEST_F(PortraitTest, AMissingPortraitSourceStopsTheSwapBeforeAnythingChanges) {
   install_.AddSlot("p0");
   std::filesystem::remove(install_.bitmaps() / "p9.bitmap");
   const auto before = testing::SnapshotFolder(install_.game(), "QuillterraBackup");
-  ToolState state;
+  std::string state;
 
   const CommandResult result = DispatchPlayerCommand(host_, notices_, state, "p9", "0");
 

@@ -79,7 +79,7 @@ class ProcessTest : public ::testing::Test {
   RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
   ScopedEnvironment path_;
-  ToolState state_;
+  std::string state_;
 };
 
 TEST_F(ProcessTest, StartsTheGameOfTheGameFolderInIt) {

@@ -91,7 +91,7 @@ class Win32ProcessTest : public ::testing::Test {
   RecordingHost host_;
   RecordingNotices notices_;
   ScopedWorkingDirectory cwd_;
-  ToolState state_;
+  std::string state_;
 };
 
 TEST_F(Win32ProcessTest, TheFirstSwapStopsTheRunningGameAndSucceeds) {

@@ -301,10 +301,10 @@ int PrintGamesFound(Invocation& call) {
 
 // COMMAND ARGUMENT pairs through the dispatcher, in order, in one lifetime of the tool.
 int RunCommandPairs(Invocation& call) {
-  orvanta::ToolState state;
+  std::string last_role_name;
   bool failed = false;
   for (std::size_t i = 0; i + 1 < call.arguments.size(); i += 2) {
-    if (!orvanta::RunPlayerCommand(call.host, call.sink, state, call.arguments[i],
+    if (!orvanta::RunPlayerCommand(call.host, call.sink, last_role_name, call.arguments[i],
                                    call.arguments[i + 1])
              .ok()) {
       failed = true;
@@ -318,8 +318,8 @@ int RunRestoreAll(Invocation& call) {
 }
 
 int RunApplyLineup(Invocation& call) {
-  orvanta::ToolState state;
-  return orvanta::ApplyLineup(call.host, call.sink, state, *call.lineup).ok() ? 0 : 1;
+  std::string last_role_name;
+  return orvanta::ApplyLineup(call.host, call.sink, last_role_name, *call.lineup).ok() ? 0 : 1;
 }
 
 // Any number of COMMAND ARGUMENT pairs, at least one, rather than a fixed count.

@@ -62,12 +62,12 @@ TEST(LineupApplyTest, TwentySlotsAreTwentySwapsUnderOneStopAndComeOffWithRestore
   const Lineup lineup = Shifted(7);
   {
     ScopedWorkingDirectory cwd(applied.install.game());
-    ToolState state;
+    std::string state;
     ApplyLineup(applied.host, applied.notices, state, lineup);
   }
   {
     ScopedWorkingDirectory cwd(swapped.install.game());
-    ToolState state;
+    std::string state;
     for (const LineupSlot& slot : lineup.slots) {
       SwapRole(swapped.host, swapped.notices, state, slot.role, slot.slot_number);
     }
@@ -82,7 +82,7 @@ TEST(LineupApplyTest, TwentySlotsAreTwentySwapsUnderOneStopAndComeOffWithRestore
   EXPECT_EQ(ReadFile(applied.install.game() / "image/P001.JPG"), "portrait of p7");
 
   ScopedWorkingDirectory cwd(applied.install.game());
-  ToolState state;
+  std::string state;
   // On again: nothing differs, so nothing is written and the game is not stopped.
   ApplyLineup(applied.host, applied.notices, state, lineup);
   EXPECT_EQ(applied.host.processes.games_stopped, 1);
@@ -122,7 +122,7 @@ TEST(LineupApplyTest, ALineupThatCannotBeAppliedWhollyChangesNothingAndStopsNoGa
     test.spoil(game);
     const auto before = SnapshotFolder(game.install.game());
     ScopedWorkingDirectory cwd(game.install.game());
-    ToolState state;
+    std::string state;
     const CommandResult result = ApplyLineup(game.host, game.notices, state, lineup);
     EXPECT_EQ(result.outcome, CommandOutcome::kStopped);
     EXPECT_EQ(result.reason.rfind(test.reason_start, 0), 0u) << result.reason;
@@ -144,8 +144,8 @@ TEST(LineupApplyTest, TwoToolsApplyingAtOnceWaitForEachOther) {
   first.files.before_keeping = &first_keeping;
   second.lock.before_locking = &second_locking;
   ScopedWorkingDirectory cwd(game.install.game());
-  ToolState first_state;
-  ToolState second_state;
+  std::string first_state;
+  std::string second_state;
   std::thread first_run([&] { ApplyLineup(first.host, first.notices, first_state, Shifted(1)); });
   // The first holds the lock and is halfway through keeping the originals.
   ASSERT_TRUE(first_keeping.WaitUntilReached());

@@ -70,7 +70,7 @@ TEST(LineupsTest, ThePreviewAndTheApplyAgreeOnEverySlot) {
   auto swap = [](std::string role, std::string slot) {
     return [=](HostServices& host, const FakeInstall&) {
       testing::RecordingNotices notices;
-      ToolState state;
+      std::string state;
       ASSERT_TRUE(SwapRole(host, notices, state, role, slot).ok());
     };
   };
@@ -147,7 +147,7 @@ TEST(LineupsTest, ThePreviewAndTheApplyAgreeOnEverySlot) {
     const auto before = testing::SnapshotFolder(install.game(), "QuillterraBackup");
 
     testing::RecordingNotices notices;
-    ToolState state;
+    std::string state;
     EXPECT_TRUE(ApplyLineup(host, notices, state, c.lineup).ok()) << c.label;
 
     const bool changed =

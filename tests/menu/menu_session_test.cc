@@ -141,7 +141,7 @@ TEST_F(MenuSessionTest, ASwapRunsOffTheWindowsThreadOnceWhileTheMenuIsBusy) {
   EXPECT_FALSE(session_.busy());
   EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(session_.texts().StopReasonText(), "");
-  EXPECT_EQ(session_.tool_state().last_role_name, "阿卡丽");
+  EXPECT_EQ(session_.last_role_name(), "阿卡丽");
   ASSERT_EQ(view_.jobs.size(), 1u);  // The look after the swap.
   view_.FinishJob();
   EXPECT_EQ(view_.states_known, 2);
@@ -173,7 +173,7 @@ TEST_F(MenuSessionTest, OnlyTheLatestLookIsShownAndOneRunsAtATime) {
   // A change made by another program is seen: slot 3 holds p7 after the swap outside the menu.
   RecordingHost other(install_.program().string());
   RecordingNotices other_notices;
-  ToolState other_state;
+  std::string other_state;
   ASSERT_EQ(RunPlayerCommand(other, other_notices, other_state, "p7", "3").outcome,
             CommandOutcome::kDone);
   session_.FolderChanged();

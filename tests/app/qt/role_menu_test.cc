@@ -294,7 +294,7 @@ void WriteGameWithSwappedSlot(const std::filesystem::path& program,
   WriteDemoGameFolder(game);
   testing::RecordingHost host(program.string());
   testing::RecordingNotices notices;
-  ToolState state;
+  std::string state;
   for (const auto& [command, slot] : {std::pair{"p25", "1"}, {"hfyb", "1"}, {"p25", "3"}}) {
     ASSERT_EQ(RunPlayerCommand(host, notices, state, command, slot).outcome, CommandOutcome::kDone)
         << command << slot;
@@ -562,7 +562,7 @@ TEST_F(SessionWindowTest, ASwapMadeOutsideTheWindowShowsInTheChips) {
   // As the command line tool would, in another host.
   testing::RecordingHost other(program_folder_.path().toStdString());
   testing::RecordingNotices other_notices;
-  ToolState tool_state;
+  std::string tool_state;
   ASSERT_EQ(RunPlayerCommand(other, other_notices, tool_state, "p7", "3").outcome,
             CommandOutcome::kDone);
   EXPECT_TRUE(QTest::qWaitFor(
@@ -593,7 +593,7 @@ TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&form] { return !form.shockwave_flash1()->menu()->session().busy(); }, 10000));
   EXPECT_EQ(notices.texts, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(form.shockwave_flash1()->menu()->session().tool_state().last_role_name, "萧安 ");
+  EXPECT_EQ(form.shockwave_flash1()->menu()->session().last_role_name(), "萧安 ");
   const std::filesystem::path models = program / "QuillterraData" / "ROLES" / "pmodels";
   for (const char* ending : {".POS", ".skc", ".amb", ".bnc", "_300.skc", "_800.skc"}) {
     EXPECT_EQ(ReadBytes(game / "pmodel" / (std::string("p0") + ending)),

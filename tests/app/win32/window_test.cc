@@ -654,7 +654,7 @@ TEST_F(Win32WindowTest, ASwapMadeOutsideTheWindowShowsInTheSlots) {
   // As the command line tool would, in another host.
   RecordingHost other(install_.program().string());
   RecordingNotices other_notices;
-  ToolState tool_state;
+  std::string tool_state;
   ASSERT_EQ(RunPlayerCommand(other, other_notices, tool_state, "p25", "3").outcome,
             CommandOutcome::kDone);
   EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
