@@ -50,6 +50,8 @@ enum class WindowText {
   kSlotContent,
   kSwapButton,
   kSwapWarning,
+  /// How many tiles show of how many roles.
+  kShownCount,
   /// Why the last command stopped, or that one runs.
   kReasonLine,
 };
@@ -106,6 +108,10 @@ class WindowDriver {
   virtual bool Shows(WindowText text) = 0;
   virtual bool Enabled(WindowButton button) = 0;
   virtual std::vector<ShownLine> Lines() = 0;
+  /// The names of the tiles shown, in order.
+  virtual std::vector<std::string> ShownTiles() = 0;
+  /// The name of the tile chosen; empty when none is.
+  virtual std::string ChosenTile() = 0;
   /// Where the keyboard is; kElsewhere when in none of the menu's places.
   virtual MenuPlace KeyboardAt() = 0;
   /// Whether the role's tile shows it can be swapped in; the tile must be shown.
@@ -575,6 +581,55 @@ inline void SwappedSlotsWithoutALibrary(WindowDriver& window, ScenarioFolders& f
   EXPECT_EQ(window.Text(WindowText::kSlotContent), "3 号位现在是：未识别（没有角色库）");
 }
 
+inline void SwapAndRestore(WindowDriver& window, ScenarioFolders& folders) {
+  const std::filesystem::path slot_file = folders.game() / "pmodel" / "p3.POS";
+  window.Open(folders.program(), folders.game());
+  // Typing a key chooses that role: its tile, its name, the swap button.
+  window.Choose("p25");
+  EXPECT_EQ(window.ShownTiles(), std::vector<std::string>{"阿卡丽"});
+  EXPECT_EQ(window.ChosenTile(), "阿卡丽");
+  EXPECT_EQ(window.Text(WindowText::kRoleName), "阿卡丽");
+  EXPECT_EQ(window.Text(WindowText::kShownCount), "显示 1 / 91 名角色");
+  // The slots of the game folder, each saying what it holds; choosing one names it.
+  ASSERT_EQ(window.ChipCount(), 2u);
+  EXPECT_EQ(window.Chip(kSlot3Row), "3 · 原版");
+  window.ChooseSlot(kSlot3Row);
+  EXPECT_EQ(window.Text(WindowText::kSwapButton), "替换到 3 号位");
+  EXPECT_EQ(window.Text(WindowText::kSlotContent), "3 号位现在是：原版");
+  EXPECT_FALSE(window.Enabled(WindowButton::kRestore));
+
+  // The swap button swaps; the slot then says it holds the role, and can be restored, by its
+  // button and by Alt+R alike.
+  std::vector<std::string> notices;
+  for (const bool by_key : {false, true}) {
+    SCOPED_TRACE(by_key ? "Alt+R" : "the restore button");
+    window.Click(WindowButton::kSwap);
+    ASSERT_TRUE(window.CommandEnded());
+    notices.push_back("更新成功");
+    EXPECT_EQ(window.notices().texts, notices);
+    EXPECT_EQ(ReadFile(slot_file), "p25.POS");
+    // A look the window starts by itself after the change (its folders watched) may come before
+    // or after the command's own: wait for the one that shows the swap.
+    ASSERT_TRUE(window.ChipBecomes(kSlot3Row, "3 · 阿卡丽"));
+    EXPECT_EQ(window.Text(WindowText::kSlotContent), "3 号位现在是：阿卡丽");
+    ASSERT_TRUE(window.Enabled(WindowButton::kRestore));
+
+    if (by_key) {
+      window.Press(MenuKey::kRestore);
+    } else {
+      window.Click(WindowButton::kRestore);
+    }
+    ASSERT_TRUE(window.CommandEnded());
+    notices.push_back("更新成功");
+    EXPECT_EQ(window.notices().texts, notices);
+    EXPECT_EQ(ReadFile(slot_file), "old p3.POS");
+    ASSERT_TRUE(window.ChipBecomes(kSlot3Row, "3 · 原版"));
+    EXPECT_EQ(window.Text(WindowText::kSlotContent), "3 号位现在是：原版");
+    EXPECT_FALSE(window.Enabled(WindowButton::kRestore));
+  }
+  EXPECT_EQ(window.notices().titles, std::vector<std::string>(4, "Quillterra提示您"));
+}
+
 struct WindowScenario {
   const char* name;
   void (*run)(WindowDriver& window, ScenarioFolders& folders);
@@ -585,6 +640,7 @@ inline void PrintTo(const WindowScenario& scenario, std::ostream* out) { *out <<
 /// Every scenario both windows run, by the name its test takes.
 inline const WindowScenario kWindowScenarios[] = {
     {"TheKeyboardTakesTheSameSteps", &KeyboardFlow},
+    {"ChipsFollowASwapAndARestore", &SwapAndRestore},
     {"ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder", &Lineup},
     {"FoundGamesAreOfferedOpenedByAClickAndRemembered", &FoundGames},
     {"WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers", &BusyWhileLocked},

@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,7 +22,6 @@
 #include "app/demo/demo_data.h"
 #include "app/qt/form1.h"
 #include "app/qt/role_menu_control.h"
-#include "data/game_layout.h"
 #include "host/posix/posix_host.h"
 #include "menu/menu_state.h"
 #include "tests/app/dialog_answers.h"
@@ -408,48 +406,6 @@ TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
   EXPECT_EQ(key_label->text(), QStringLiteral("p19"));
   filter->setText(QStringLiteral("p20"));
   EXPECT_EQ(key_label->text(), QStringLiteral("p20 · 无头像"));
-}
-
-TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
-  QTemporaryDir program_folder;
-  QTemporaryDir game_folder;
-  const std::filesystem::path game = game_folder.path().toStdString();
-  WriteDemoDataRoot(program_folder.path().toStdString());
-  WriteDemoGameFolder(game);
-  const std::string original = ReadBytes(game / "pmodel" / "p3.skc");
-  testing::ScopedWorkingDirectory working_directory(game);
-  testing::RecordingHost host(program_folder.path().toStdString());
-  testing::RecordingNotices notices;
-  testing::DialogAnswers dialogs;
-  Form1 form(host, notices, dialogs);
-  QSignalSpy states_shown(form.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 1));
-  auto* slot_list = form.findChild<QListWidget*>(QStringLiteral("slotList"));
-  auto* content = form.findChild<QLabel*>(QStringLiteral("slotContent"));
-  auto* restore = form.findChild<QPushButton*>(QStringLiteral("restoreButton"));
-  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
-
-  form.findChild<QLineEdit*>(QStringLiteral("roleFilter"))->setText(QStringLiteral("萧安"));
-  slot_list->setCurrentRow(3);
-  EXPECT_FALSE(restore->isEnabled());
-  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
-  // A look the window starts by itself after the change (its folders watched) may come before
-  // or after the command's own: wait for the one that shows the swap.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return slot_list->item(3)->text() == QStringLiteral("3 · 萧安"); }, 10000));
-  EXPECT_EQ(notices.texts, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：萧安"));
-  ASSERT_TRUE(restore->isEnabled());
-
-  QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return slot_list->item(3)->text() == QStringLiteral("3 · 原版"); }, 10000));
-  EXPECT_EQ(notices.texts, (std::vector<std::string>{"更新成功", "更新成功"}));
-  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：原版"));
-  EXPECT_FALSE(restore->isEnabled());
-  EXPECT_EQ(ReadBytes(game / "pmodel" / "p3.skc"), original);
 }
 
 TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {

@@ -70,6 +70,8 @@ const char* ObjectName(testing::WindowText text) {
       return "swapButton";
     case testing::WindowText::kSwapWarning:
       return "swapWarning";
+    case testing::WindowText::kShownCount:
+      return "shownCount";
     case testing::WindowText::kReasonLine:
       return "reasonLine";
   }
@@ -211,6 +213,18 @@ class QtWindowDriver : public testing::WindowDriver {
       lines.push_back(line);
     }
     return lines;
+  }
+  std::vector<std::string> ShownTiles() override {
+    auto* grid = Find<QListWidget>("roleGrid");
+    std::vector<std::string> names;
+    for (int row = 0; row < grid->count(); ++row) {
+      if (!grid->item(row)->isHidden()) names.push_back(grid->item(row)->text().toStdString());
+    }
+    return names;
+  }
+  std::string ChosenTile() override {
+    const QListWidgetItem* tile = Find<QListWidget>("roleGrid")->currentItem();
+    return tile != nullptr ? tile->text().toStdString() : "";
   }
   MenuPlace KeyboardAt() override {
     const QWidget* at = QApplication::focusWidget();

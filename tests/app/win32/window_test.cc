@@ -206,39 +206,6 @@ TEST_F(Win32WindowTest, LoadsAsDesigned) {
             91);
 }
 
-TEST_F(Win32WindowTest, ControlsFollowTheMenuAndSwapThroughTheDispatcher) {
-  // Typing a key chooses that role: its tile, its name, the swap button.
-  Type(L"p25");
-  HWND grid = control(kRoleGridControl);
-  EXPECT_EQ(ListView_GetItemCount(grid), 1);
-  EXPECT_EQ(ListText(grid, ListView_GetNextItem(grid, -1, LVNI_SELECTED), 0), "阿卡丽");
-  EXPECT_EQ(WindowText(control(kRoleNameControl)), "阿卡丽");
-  EXPECT_EQ(WindowText(control(kShownCountControl)), "显示 1 / 91 名角色");
-
-  // The slots of the game folder, each saying what it holds; choosing one names it.
-  HWND slots = control(kSlotListControl);
-  ASSERT_EQ(ListView_GetItemCount(slots), 2);
-  EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
-  ListView_SetItemState(slots, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 3 号位");
-  EXPECT_EQ(WindowText(control(kSlotContentControl)), "3 号位现在是：原版");
-  EXPECT_FALSE(IsWindowEnabled(control(kRestoreButtonControl)));
-
-  // The swap button runs the swap; the slot then says it holds the role, and can be restored.
-  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
-  ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(notices_.titles, std::vector<std::string>{"Quillterra提示您"});
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
-  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }));
-  ASSERT_TRUE(IsWindowEnabled(control(kRestoreButtonControl)));
-  SendMessageW(control(kRestoreButtonControl), BM_CLICK, 0, 0);
-  ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(notices_.texts, (std::vector<std::string>{"更新成功", "更新成功"}));
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
-  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 原版"; }));
-}
-
 TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
   Type(L"p25");
   ASSERT_EQ(GetFocus(), control(kFilterControl));
@@ -900,6 +867,8 @@ MenuControl ControlOf(testing::WindowText text) {
       return kSwapButtonControl;
     case testing::WindowText::kSwapWarning:
       return kSwapWarningControl;
+    case testing::WindowText::kShownCount:
+      return kShownCountControl;
     case testing::WindowText::kReasonLine:
       return kStopReasonControl;
   }
@@ -1031,6 +1000,19 @@ class Win32WindowDriver : public testing::WindowDriver {
       lines.push_back({WindowText(text), IsWindowVisible(button) ? WindowText(button) : ""});
     }
     return lines;
+  }
+  std::vector<std::string> ShownTiles() override {
+    HWND grid = control(kRoleGridControl);
+    std::vector<std::string> names;
+    for (int row = 0; row < ListView_GetItemCount(grid); ++row) {
+      names.push_back(ListText(grid, row, 0));
+    }
+    return names;
+  }
+  std::string ChosenTile() override {
+    HWND grid = control(kRoleGridControl);
+    const int chosen = ListView_GetNextItem(grid, -1, LVNI_SELECTED);
+    return chosen >= 0 ? ListText(grid, chosen, 0) : "";
   }
   MenuPlace KeyboardAt() override {
     for (const auto& [place, id] : kPlaces) {
