@@ -223,6 +223,19 @@ inline void KeyboardFlow(WindowDriver& window, ScenarioFolders& folders) {
   EXPECT_EQ(SnapshotFolder(folders.game()), as_made);
 }
 
+inline void TabGoesRound(WindowDriver& window, ScenarioFolders& folders) {
+  window.Open(folders.program(), folders.game());
+  window.Focus(MenuPlace::kFilter);
+  // Slot 0, chosen, holds its original: the restore button cannot act and is passed.
+  for (MenuPlace next : {MenuPlace::kTiles, MenuPlace::kSlots, MenuPlace::kSwap,
+                         MenuPlace::kRolesFile, MenuPlace::kStartGame, MenuPlace::kFilter}) {
+    window.Press(MenuKey::kTab);
+    EXPECT_EQ(window.KeyboardAt(), next);
+  }
+  window.Press(MenuKey::kShiftTab);
+  EXPECT_EQ(window.KeyboardAt(), MenuPlace::kStartGame);
+}
+
 inline void Lineup(WindowDriver& window, ScenarioFolders& folders) {
   const std::filesystem::path lineup_file = folders.elsewhere() / "shared.txt";
   window.Open(folders.program(), folders.game());
@@ -640,6 +653,7 @@ inline void PrintTo(const WindowScenario& scenario, std::ostream* out) { *out <<
 /// Every scenario both windows run, by the name its test takes.
 inline const WindowScenario kWindowScenarios[] = {
     {"TheKeyboardTakesTheSameSteps", &KeyboardFlow},
+    {"TabGoesRoundTheMenuPastAButtonThatCannotAct", &TabGoesRound},
     {"ChipsFollowASwapAndARestore", &SwapAndRestore},
     {"ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder", &Lineup},
     {"FoundGamesAreOfferedOpenedByAClickAndRemembered", &FoundGames},

@@ -374,19 +374,6 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
   EXPECT_EQ(Recorded().size(), 1u);  // The first press only.
 }
 
-TEST_F(RoleMenuTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
-  ShowPlayer();
-  Find<QLineEdit>("roleFilter")->setFocus();
-  // Slot 0, chosen, holds its original (or is not known yet): the restore button is passed.
-  for (const char* next :
-       {"roleGrid", "slotList", "swapButton", "rolesFileButton", "startGameButton", "roleFilter"}) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), next);
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "startGameButton");
-}
-
 TEST_F(RoleMenuTest, WhenNoRoleIsFoundThePreviewShowsNoPicture) {
   ShowPlayer();
   auto* portrait = Find<QLabel>("rolePortrait");

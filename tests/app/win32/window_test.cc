@@ -298,20 +298,13 @@ TEST_F(Win32WindowTest, EnterAndTheMnemonicsPressTheUtilityButtons) {
   EXPECT_TRUE(notices_.texts.empty());
 }
 
-TEST_F(Win32WindowTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
+// Where Tab goes is a scenario both windows run; a Tab held down moves the keyboard no further.
+TEST_F(Win32WindowTest, ATabHeldDownLeavesTheKeyboardWhereItIs) {
   SetFocus(control(kFilterControl));
-  // Slot 0, chosen, holds its original: the restore button cannot act and is passed.
-  for (MenuControl next : {kRoleGridControl, kSlotListControl, kSwapButtonControl,
-                           kRolesFileButtonControl, kStartGameButtonControl, kFilterControl}) {
-    EXPECT_TRUE(Press(VK_TAB));
-    EXPECT_EQ(GetFocus(), control(next)) << "Tab to " << next;
-  }
-  EXPECT_TRUE(Press(VK_TAB, /*repeated=*/true));  // Held down: the keyboard stays.
-  EXPECT_EQ(GetFocus(), control(kFilterControl));
-  HoldModifier(VK_SHIFT, true);
   EXPECT_TRUE(Press(VK_TAB));
-  HoldModifier(VK_SHIFT, false);
-  EXPECT_EQ(GetFocus(), control(kStartGameButtonControl));
+  ASSERT_EQ(GetFocus(), control(kRoleGridControl));
+  EXPECT_TRUE(Press(VK_TAB, /*repeated=*/true));
+  EXPECT_EQ(GetFocus(), control(kRoleGridControl));
 }
 
 // A control's client area as it draws it, row by row, each pixel as 0xRRGGBB.
