@@ -74,9 +74,13 @@ class WindowDriver {
   /// the program folder, in the working directory, `arguments` taken as the program takes them,
   /// with a host, notices and dialog answers of its own. Returns once the window is shown and,
   /// in a game folder, once what the slots hold is known.
-  virtual void Open(const std::filesystem::path& program,
-                    const std::filesystem::path& working_directory,
-                    const std::vector<std::string>& arguments = {}) = 0;
+  void Open(const std::filesystem::path& program, const std::filesystem::path& working_directory,
+            const std::vector<std::string>& arguments = {}) {
+    OpenWindow(program, working_directory, arguments);
+  }
+  virtual void OpenWindow(const std::filesystem::path& program,
+                          const std::filesystem::path& working_directory,
+                          const std::vector<std::string>& arguments) = 0;
   virtual RecordingHost& host() = 0;
   virtual RecordingNotices& notices() = 0;
   virtual DialogAnswers& answers() = 0;
@@ -234,6 +238,39 @@ inline void TabGoesRound(WindowDriver& window, ScenarioFolders& folders) {
   }
   window.Press(MenuKey::kShiftTab);
   EXPECT_EQ(window.KeyboardAt(), MenuPlace::kStartGame);
+}
+
+inline void UtilityButtons(WindowDriver& window, ScenarioFolders& folders) {
+  WriteFile(folders.program() / "QuillterraData" / "DATAS" / "roles.ini", "p0=x\n");
+  window.Open(folders.program(), folders.game());
+  // By click, by Enter on the button and by mnemonic; one command at a time, each let end
+  // before the next.
+  const std::function<void()> presses[] = {
+      [&] { window.Click(WindowButton::kRolesFile); },
+      [&] { window.Click(WindowButton::kStartGame); },
+      [&] {
+        window.Focus(MenuPlace::kRolesFile);
+        window.Press(MenuKey::kEnter);
+      },
+      [&] {
+        window.Focus(MenuPlace::kStartGame);
+        window.Press(MenuKey::kEnter);
+      },
+      [&] { window.Press(MenuKey::kStartGame); },
+      [&] { window.Press(MenuKey::kRolesFile); },
+  };
+  for (const auto& press : presses) {
+    press();
+    ASSERT_TRUE(window.CommandEnded());
+  }
+  std::vector<std::string> started;
+  for (const auto& [command_line, window_state] : window.host().processes.started) {
+    if (command_line.rfind("taskkill", 0) == 0) continue;  // Stopping the game, where it runs.
+    started.push_back(command_line.find("roles.ini") != std::string::npos ? "roles file" : "game");
+  }
+  EXPECT_EQ(started, (std::vector<std::string>{"roles file", "game", "roles file", "game", "game",
+                                               "roles file"}));
+  EXPECT_TRUE(window.notices().texts.empty());
 }
 
 inline void Lineup(WindowDriver& window, ScenarioFolders& folders) {
@@ -655,6 +692,7 @@ inline const WindowScenario kWindowScenarios[] = {
     {"TheKeyboardTakesTheSameSteps", &KeyboardFlow},
     {"TabGoesRoundTheMenuPastAButtonThatCannotAct", &TabGoesRound},
     {"ChipsFollowASwapAndARestore", &SwapAndRestore},
+    {"UtilityButtonsStartTheirProgramsByClickByEnterAndByMnemonic", &UtilityButtons},
     {"ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder", &Lineup},
     {"FoundGamesAreOfferedOpenedByAClickAndRemembered", &FoundGames},
     {"WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers", &BusyWhileLocked},

@@ -211,26 +211,6 @@ TEST_F(RoleMenuTest, NothingIsSentWhileTheFilterFindsNoRole) {
   EXPECT_TRUE(Recorded().empty());
 }
 
-TEST_F(RoleMenuTest, UtilityButtonsSendTheirCommandsByClickAndByMnemonic) {
-  ShowPlayer();
-  // One command at a time: each ends before the next is pressed.
-  QTest::mouseClick(Find<QPushButton>("rolesFileButton"), Qt::LeftButton);
-  ASSERT_TRUE(Idle());
-  QTest::mouseClick(Find<QPushButton>("startGameButton"), Qt::LeftButton);
-  ASSERT_TRUE(Idle());
-  // Mnemonics go through the window, as a real key press does. A mnemonic presses its button
-  // with a short animation; wait for each click to land.
-  QTest::keyClick(player_->windowHandle(), Qt::Key_G, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return Recorded().size() >= 3 && !Busy(); }, 10000));
-  QTest::keyClick(player_->windowHandle(), Qt::Key_L, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return Recorded().size() >= 4 && !Busy(); }, 10000));
-
-  EXPECT_EQ(Recorded(), (Commands{{QStringLiteral("bzwj"), QString()},
-                                  {QStringLiteral("qdyx"), QString()},
-                                  {QStringLiteral("qdyx"), QString()},
-                                  {QStringLiteral("bzwj"), QString()}}));
-}
-
 TEST_F(RoleMenuTest, SlotsComeFromTheGameModelsWhateverTheirLetterCase) {
   const QString models = game_folder_.path() + QStringLiteral("/PModel");
   ASSERT_TRUE(QDir().mkpath(models));

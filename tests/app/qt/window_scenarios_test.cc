@@ -86,8 +86,9 @@ constexpr std::pair<MenuPlace, const char*> kPlaces[] = {
 
 class QtWindowDriver : public testing::WindowDriver {
  public:
-  void Open(const std::filesystem::path& program, const std::filesystem::path& working_directory,
-            const std::vector<std::string>& arguments) override {
+  void OpenWindow(const std::filesystem::path& program,
+                  const std::filesystem::path& working_directory,
+                  const std::vector<std::string>& arguments) override {
     window_.reset();
     window_ = std::make_unique<QtWindow>(program, working_directory, arguments);
     session().GameFolderRefused(window_->refused);

@@ -9,10 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -880,8 +878,9 @@ class Win32WindowDriver : public testing::WindowDriver {
     if (com_started_) CoUninitialize();
   }
 
-  void Open(const std::filesystem::path& program, const std::filesystem::path& working_directory,
-            const std::vector<std::string>& arguments) override {
+  void OpenWindow(const std::filesystem::path& program,
+                  const std::filesystem::path& working_directory,
+                  const std::vector<std::string>& arguments) override {
     window_.reset();
     window_ = std::make_unique<Win32Window>(program, working_directory, arguments);
     window_->form = std::make_unique<Form1>(window_->host, window_->notices, window_->answers);
