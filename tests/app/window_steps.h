@@ -1,6 +1,6 @@
 #pragma once
 
-// Steps that both windows must take alike, each driven by its own test through its toolkit:
+// Steps that both windows must take alike, run by a scenario of tests/app/window_scenarios.h:
 // what the user does and where the keyboard then is, what the search box holds and which slot
 // is chosen.
 

@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,11 +22,9 @@
 #include "app/demo/demo_data.h"
 #include "app/qt/form1.h"
 #include "app/qt/role_menu_control.h"
-#include "data/game_layout.h"
 #include "host/posix/posix_host.h"
 #include "menu/menu_state.h"
 #include "tests/app/dialog_answers.h"
-#include "tests/app/window_steps.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -165,48 +162,6 @@ TEST_F(RoleMenuTest, KeyboardAloneSwapsTheRoleFoundByItsKeyIntoSlotZero) {
   EXPECT_EQ(Recorded(), (Commands{{QStringLiteral("p25"), QStringLiteral("0")}}));
 }
 
-TEST_F(RoleMenuTest, TheStepsBothWindowsTakeAlike) {
-  ShowPlayer();
-  ASSERT_TRUE(SlotStatesShownTimes(*states_shown_, 1));
-  const RoleMenu* menu = player_->menu();
-  Find<QListWidget>("slotList")->setCurrentRow(1);
-  auto* filter = Find<QLineEdit>("roleFilter");
-  filter->setFocus();
-  const std::pair<MenuPlace, const char*> places[] = {{MenuPlace::kFilter, "roleFilter"},
-                                                      {MenuPlace::kTiles, "roleGrid"},
-                                                      {MenuPlace::kSlots, "slotList"},
-                                                      {MenuPlace::kSwap, "swapButton"}};
-  for (const testing::WindowStep& step : testing::kKeyboardFlow) {
-    SCOPED_TRACE(step.what);
-    QWidget* at = QApplication::focusWidget();
-    ASSERT_NE(at, nullptr);
-    if (step.typed != nullptr) {
-      QTest::keyClicks(at, QString::fromLatin1(step.typed));
-    } else {
-      const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
-          {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Home, Qt::NoModifier},
-          {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Down, Qt::NoModifier},
-          {Qt::Key_Tab, Qt::NoModifier},    {Qt::Key_Backtab, Qt::ShiftModifier}};
-      const MenuKey menu_keys[] = {MenuKey::kEnter, MenuKey::kHome, MenuKey::kEscape,
-                                   MenuKey::kDown,  MenuKey::kTab,  MenuKey::kShiftTab};
-      const auto found = std::find(std::begin(menu_keys), std::end(menu_keys), step.key);
-      ASSERT_NE(found, std::end(menu_keys));
-      const auto& [key, modifiers] = keys[found - std::begin(menu_keys)];
-      QTest::keyClick(at, key, modifiers);
-    }
-    const char* expected = "";
-    for (const auto& [place, name] : places) {
-      if (place == step.focus_after) expected = name;
-    }
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), expected);
-    EXPECT_EQ(filter->text().toStdString(), step.filter_after);
-    if (step.slot_after) EXPECT_EQ(menu->state().chosen_slot(), step.slot_after);
-  }
-  EXPECT_FALSE(Busy());  // No step runs a command.
-  EXPECT_TRUE(Recorded().empty());
-}
-
 TEST_F(RoleMenuTest, FlowKeysReachTheMenuFromItsWidgets) {
   ShowPlayer();
   auto* filter = Find<QLineEdit>("roleFilter");
@@ -254,26 +209,6 @@ TEST_F(RoleMenuTest, NothingIsSentWhileTheFilterFindsNoRole) {
   QTest::keyClick(swap, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_FALSE(Busy());
   EXPECT_TRUE(Recorded().empty());
-}
-
-TEST_F(RoleMenuTest, UtilityButtonsSendTheirCommandsByClickAndByMnemonic) {
-  ShowPlayer();
-  // One command at a time: each ends before the next is pressed.
-  QTest::mouseClick(Find<QPushButton>("rolesFileButton"), Qt::LeftButton);
-  ASSERT_TRUE(Idle());
-  QTest::mouseClick(Find<QPushButton>("startGameButton"), Qt::LeftButton);
-  ASSERT_TRUE(Idle());
-  // Mnemonics go through the window, as a real key press does. A mnemonic presses its button
-  // with a short animation; wait for each click to land.
-  QTest::keyClick(player_->windowHandle(), Qt::Key_G, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return Recorded().size() >= 3 && !Busy(); }, 10000));
-  QTest::keyClick(player_->windowHandle(), Qt::Key_L, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return Recorded().size() >= 4 && !Busy(); }, 10000));
-
-  EXPECT_EQ(Recorded(), (Commands{{QStringLiteral("bzwj"), QString()},
-                                  {QStringLiteral("qdyx"), QString()},
-                                  {QStringLiteral("qdyx"), QString()},
-                                  {QStringLiteral("bzwj"), QString()}}));
 }
 
 TEST_F(RoleMenuTest, SlotsComeFromTheGameModelsWhateverTheirLetterCase) {
@@ -419,19 +354,6 @@ TEST_F(RoleMenuTest, AKeyHeldDownNeverSwapsOrRestoresAgain) {
   EXPECT_EQ(Recorded().size(), 1u);  // The first press only.
 }
 
-TEST_F(RoleMenuTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
-  ShowPlayer();
-  Find<QLineEdit>("roleFilter")->setFocus();
-  // Slot 0, chosen, holds its original (or is not known yet): the restore button is passed.
-  for (const char* next :
-       {"roleGrid", "slotList", "swapButton", "rolesFileButton", "startGameButton", "roleFilter"}) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), next);
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "startGameButton");
-}
-
 TEST_F(RoleMenuTest, WhenNoRoleIsFoundThePreviewShowsNoPicture) {
   ShowPlayer();
   auto* portrait = Find<QLabel>("rolePortrait");
@@ -451,124 +373,6 @@ TEST_F(RoleMenuTest, TilesShowTheDataRootPortraitsAndPlaceholdersForTheRest) {
   EXPECT_EQ(key_label->text(), QStringLiteral("p19"));
   filter->setText(QStringLiteral("p20"));
   EXPECT_EQ(key_label->text(), QStringLiteral("p20 · 无头像"));
-}
-
-TEST(DemoSwapTest, ChipsFollowASwapAndARestore) {
-  QTemporaryDir program_folder;
-  QTemporaryDir game_folder;
-  const std::filesystem::path game = game_folder.path().toStdString();
-  WriteDemoDataRoot(program_folder.path().toStdString());
-  WriteDemoGameFolder(game);
-  const std::string original = ReadBytes(game / "pmodel" / "p3.skc");
-  testing::ScopedWorkingDirectory working_directory(game);
-  testing::RecordingHost host(program_folder.path().toStdString());
-  testing::RecordingNotices notices;
-  testing::DialogAnswers dialogs;
-  Form1 form(host, notices, dialogs);
-  QSignalSpy states_shown(form.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_TRUE(SlotStatesShownTimes(states_shown, 1));
-  auto* slot_list = form.findChild<QListWidget*>(QStringLiteral("slotList"));
-  auto* content = form.findChild<QLabel*>(QStringLiteral("slotContent"));
-  auto* restore = form.findChild<QPushButton*>(QStringLiteral("restoreButton"));
-  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
-
-  form.findChild<QLineEdit*>(QStringLiteral("roleFilter"))->setText(QStringLiteral("萧安"));
-  slot_list->setCurrentRow(3);
-  EXPECT_FALSE(restore->isEnabled());
-  QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("swapButton")), Qt::LeftButton);
-  // A look the window starts by itself after the change (its folders watched) may come before
-  // or after the command's own: wait for the one that shows the swap.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return slot_list->item(3)->text() == QStringLiteral("3 · 萧安"); }, 10000));
-  EXPECT_EQ(notices.texts, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：萧安"));
-  ASSERT_TRUE(restore->isEnabled());
-
-  QTest::keyClick(form.windowHandle(), Qt::Key_R, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return slot_list->item(3)->text() == QStringLiteral("3 · 原版"); }, 10000));
-  EXPECT_EQ(notices.texts, (std::vector<std::string>{"更新成功", "更新成功"}));
-  EXPECT_EQ(content->text(), QStringLiteral("3 号位现在是：原版"));
-  EXPECT_FALSE(restore->isEnabled());
-  EXPECT_EQ(ReadBytes(game / "pmodel" / "p3.skc"), original);
-}
-
-// The window on a demo game folder, its commands run through the real host.
-class SessionWindowTest : public ::testing::Test {
- protected:
-  SessionWindowTest()
-      : game_(game_folder_.path().toStdString()),
-        cwd_((WriteDemoDataRoot(program_folder_.path().toStdString()), WriteDemoGameFolder(game_),
-              game_)),
-        host_(program_folder_.path().toStdString()),
-        form_(host_, notices_, dialogs_),
-        states_shown_(form_.shockwave_flash1()->menu(), &RoleMenu::SlotStatesShown) {
-    form_.show();
-  }
-
-  template <typename T>
-  T* Find(const char* name) {
-    return form_.findChild<T*>(QString::fromLatin1(name));
-  }
-
-  QTemporaryDir program_folder_;
-  QTemporaryDir game_folder_;
-  std::filesystem::path game_;
-  testing::ScopedWorkingDirectory cwd_;
-  testing::RecordingHost host_;
-  testing::RecordingNotices notices_;
-  testing::DialogAnswers dialogs_;
-  Form1 form_;
-  QSignalSpy states_shown_;
-};
-
-TEST_F(SessionWindowTest, WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers) {
-  ASSERT_TRUE(SlotStatesShownTimes(states_shown_, 1));
-  // Another holder of the game folder's lock, through a host of its own.
-  testing::RecordingHost other(program_folder_.path().toStdString());
-  std::unique_ptr<GameFolderLock> held =
-      other.LockGameFolder(kGameFolderLock, std::chrono::seconds(10));
-  RoleMenu* menu = form_.shockwave_flash1()->menu();
-  auto* filter = Find<QLineEdit>("roleFilter");
-  auto* reason = Find<QLabel>("reasonLine");
-  filter->setText(QStringLiteral("p7"));
-  Find<QListWidget>("slotList")->setCurrentRow(3);
-  QTest::mouseClick(Find<QPushButton>("swapButton"), Qt::LeftButton);
-
-  // The swap waits for the lock off the window's thread: the window says it is busy, sends
-  // nothing more, and keeps what is typed.
-  EXPECT_TRUE(menu->session().busy());
-  EXPECT_EQ(reason->text(), QStringLiteral("正在执行，请稍候…"));
-  QTest::keyClick(filter, Qt::Key_Return, Qt::ControlModifier);
-  filter->clear();
-  QTest::keyClicks(filter, QStringLiteral("p2"));
-  EXPECT_EQ(filter->text(), QStringLiteral("p2"));
-  EXPECT_TRUE(menu->session().busy());
-
-  ASSERT_TRUE(QTest::qWaitFor([menu] { return !menu->session().busy(); }, 60000));
-  EXPECT_EQ(notices_.texts, std::vector<std::string>{"程序已中断"});
-  EXPECT_EQ(reason->text().toStdString(),
-            "中断原因：另一个程序正在修改这个游戏文件夹：QuillterraBackup\\orvanta.lock");
-  EXPECT_EQ(filter->text(), QStringLiteral("p2"));
-  held.reset();
-}
-
-TEST_F(SessionWindowTest, ASwapMadeOutsideTheWindowShowsInTheChips) {
-  ASSERT_TRUE(SlotStatesShownTimes(states_shown_, 1));
-  auto* slot_list = Find<QListWidget>("slotList");
-  EXPECT_EQ(slot_list->item(3)->text(), QStringLiteral("3 · 原版"));
-  // As the command line tool would, in another host.
-  testing::RecordingHost other(program_folder_.path().toStdString());
-  testing::RecordingNotices other_notices;
-  std::string tool_state;
-  ASSERT_EQ(RunPlayerCommand(other, other_notices, tool_state, "p7", "3").outcome,
-            CommandOutcome::kDone);
-  EXPECT_TRUE(QTest::qWaitFor(
-      [slot_list] { return slot_list->item(3)->text() == QStringLiteral("3 · 萧安"); }, 10000))
-      << slot_list->item(3)->text().toStdString();
-  EXPECT_TRUE(notices_.texts.empty());
 }
 
 TEST(DemoSwapTest, AChoiceInTheMenuSwapsTheDemoGame) {

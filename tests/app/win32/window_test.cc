@@ -9,10 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +24,7 @@
 #include "host/command_line.h"
 #include "host/win32/game_folder.h"
 #include "tests/app/dialog_answers.h"
-#include "tests/app/window_steps.h"
+#include "tests/app/window_scenarios.h"
 #include "tests/test_support.h"
 
 namespace orvanta::win32ui {
@@ -51,6 +49,14 @@ bool PumpUntil(Condition condition, int seconds = 30) {
     Sleep(20);
   }
   return condition();
+}
+
+// Holds a modifier down (VK_CONTROL, VK_SHIFT) for the keys pressed until it is let go.
+void HoldModifier(int modifier, bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[modifier] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
 }
 
 std::string ListText(HWND list, int row, int column) {
@@ -135,13 +141,6 @@ class Win32WindowTest : public ::testing::Test {
     message.lParam = 1 | (1 << 29) | (repeated ? 1 << 30 : 0);
     return form_->PreTranslateMessage(message);
   }
-  // Holds a modifier down (VK_CONTROL, VK_SHIFT) for the keys pressed until it is let go.
-  static void HoldModifier(int modifier, bool down) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[modifier] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-  }
   std::vector<std::string> Started() const {
     std::vector<std::string> command_lines;
     for (const auto& [command_line, window_state] : host_.processes.started) {
@@ -205,39 +204,6 @@ TEST_F(Win32WindowTest, LoadsAsDesigned) {
             91);
 }
 
-TEST_F(Win32WindowTest, ControlsFollowTheMenuAndSwapThroughTheDispatcher) {
-  // Typing a key chooses that role: its tile, its name, the swap button.
-  Type(L"p25");
-  HWND grid = control(kRoleGridControl);
-  EXPECT_EQ(ListView_GetItemCount(grid), 1);
-  EXPECT_EQ(ListText(grid, ListView_GetNextItem(grid, -1, LVNI_SELECTED), 0), "阿卡丽");
-  EXPECT_EQ(WindowText(control(kRoleNameControl)), "阿卡丽");
-  EXPECT_EQ(WindowText(control(kShownCountControl)), "显示 1 / 91 名角色");
-
-  // The slots of the game folder, each saying what it holds; choosing one names it.
-  HWND slots = control(kSlotListControl);
-  ASSERT_EQ(ListView_GetItemCount(slots), 2);
-  EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
-  ListView_SetItemState(slots, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 3 号位");
-  EXPECT_EQ(WindowText(control(kSlotContentControl)), "3 号位现在是：原版");
-  EXPECT_FALSE(IsWindowEnabled(control(kRestoreButtonControl)));
-
-  // The swap button runs the swap; the slot then says it holds the role, and can be restored.
-  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
-  ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
-  EXPECT_EQ(notices_.titles, std::vector<std::string>{"Quillterra提示您"});
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
-  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }));
-  ASSERT_TRUE(IsWindowEnabled(control(kRestoreButtonControl)));
-  SendMessageW(control(kRestoreButtonControl), BM_CLICK, 0, 0);
-  ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(notices_.texts, (std::vector<std::string>{"更新成功", "更新成功"}));
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
-  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 原版"; }));
-}
-
 TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
   Type(L"p25");
   ASSERT_EQ(GetFocus(), control(kFilterControl));
@@ -285,43 +251,6 @@ TEST_F(Win32WindowTest, KeyboardFlowSwapsOncePerKeyPress) {
   EXPECT_FALSE(Press('A'));
 }
 
-TEST_F(Win32WindowTest, TheStepsBothWindowsTakeAlike) {
-  ListView_SetItemState(control(kSlotListControl), 1, LVIS_SELECTED | LVIS_FOCUSED,
-                        LVIS_SELECTED | LVIS_FOCUSED);
-  SetFocus(control(kFilterControl));
-  const std::pair<MenuPlace, MenuControl> places[] = {{MenuPlace::kFilter, kFilterControl},
-                                                      {MenuPlace::kTiles, kRoleGridControl},
-                                                      {MenuPlace::kSlots, kSlotListControl},
-                                                      {MenuPlace::kSwap, kSwapButtonControl}};
-  for (const testing::WindowStep& step : testing::kKeyboardFlow) {
-    SCOPED_TRACE(step.what);
-    if (step.typed != nullptr) {
-      for (const char* c = step.typed; *c != '\0'; ++c) {
-        SendMessageW(GetFocus(), WM_CHAR, static_cast<WPARAM>(*c), 1);
-      }
-    } else {
-      const std::pair<MenuKey, WPARAM> keys[] = {
-          {MenuKey::kEnter, VK_RETURN}, {MenuKey::kHome, VK_HOME}, {MenuKey::kEscape, VK_ESCAPE},
-          {MenuKey::kDown, VK_DOWN},    {MenuKey::kTab, VK_TAB},   {MenuKey::kShiftTab, VK_TAB}};
-      const auto found = std::find_if(std::begin(keys), std::end(keys),
-                                      [&](const auto& key) { return key.first == step.key; });
-      ASSERT_NE(found, std::end(keys));
-      const bool shift = step.key == MenuKey::kShiftTab;
-      if (shift) HoldModifier(VK_SHIFT, true);
-      EXPECT_TRUE(Press(found->second));
-      if (shift) HoldModifier(VK_SHIFT, false);
-    }
-    HWND expected = nullptr;
-    for (const auto& [place, id] : places) {
-      if (place == step.focus_after) expected = control(id);
-    }
-    EXPECT_EQ(GetFocus(), expected);
-    EXPECT_EQ(WindowText(control(kFilterControl)), step.filter_after);
-    if (step.slot_after) EXPECT_EQ(menu().state().chosen_slot(), step.slot_after);
-  }
-  EXPECT_TRUE(notices_.texts.empty());  // No step sends a command.
-}
-
 TEST_F(Win32WindowTest, AltRRestoresOnlyOnAFreshPress) {
   Type(L"p25");
   SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 0, chosen at start.
@@ -343,17 +272,6 @@ TEST_F(Win32WindowTest, AltWithShiftIsNoMnemonic) {
   HoldModifier(VK_SHIFT, false);
   EXPECT_FALSE(used);
   EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
-}
-
-TEST_F(Win32WindowTest, WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts) {
-  SetFocus(control(kRolesFileButtonControl));
-  EXPECT_TRUE(Press(VK_RETURN));
-  EXPECT_TRUE(PressWithAlt('L'));
-  EXPECT_TRUE(Started().empty());
-  EXPECT_TRUE(notices_.texts.empty());
-  EXPECT_EQ(WindowText(control(kStopReasonControl)),
-            "中断原因：找不到角色列表：" + host_.ProgramFolder() + kRolesFile);
-  EXPECT_TRUE(IsWindowVisible(control(kStopReasonControl)));
 }
 
 TEST_F(Win32WindowTest, EnterAndTheMnemonicsPressTheUtilityButtons) {
@@ -378,20 +296,13 @@ TEST_F(Win32WindowTest, EnterAndTheMnemonicsPressTheUtilityButtons) {
   EXPECT_TRUE(notices_.texts.empty());
 }
 
-TEST_F(Win32WindowTest, TabGoesRoundTheMenuPastAButtonThatCannotAct) {
+// Where Tab goes is a scenario both windows run; a Tab held down moves the keyboard no further.
+TEST_F(Win32WindowTest, ATabHeldDownLeavesTheKeyboardWhereItIs) {
   SetFocus(control(kFilterControl));
-  // Slot 0, chosen, holds its original: the restore button cannot act and is passed.
-  for (MenuControl next : {kRoleGridControl, kSlotListControl, kSwapButtonControl,
-                           kRolesFileButtonControl, kStartGameButtonControl, kFilterControl}) {
-    EXPECT_TRUE(Press(VK_TAB));
-    EXPECT_EQ(GetFocus(), control(next)) << "Tab to " << next;
-  }
-  EXPECT_TRUE(Press(VK_TAB, /*repeated=*/true));  // Held down: the keyboard stays.
-  EXPECT_EQ(GetFocus(), control(kFilterControl));
-  HoldModifier(VK_SHIFT, true);
   EXPECT_TRUE(Press(VK_TAB));
-  HoldModifier(VK_SHIFT, false);
-  EXPECT_EQ(GetFocus(), control(kStartGameButtonControl));
+  ASSERT_EQ(GetFocus(), control(kRoleGridControl));
+  EXPECT_TRUE(Press(VK_TAB, /*repeated=*/true));
+  EXPECT_EQ(GetFocus(), control(kRoleGridControl));
 }
 
 // A control's client area as it draws it, row by row, each pixel as 0xRRGGBB.
@@ -615,134 +526,6 @@ TEST_F(Win32WindowTest, WhyASwapStoppedShowsUntilTheNextCommandEnds) {
                                std::filesystem::perm_options::add);
 }
 
-TEST_F(Win32WindowTest, WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers) {
-  // Another holder of the game folder's lock, through a host of its own.
-  RecordingHost other(install_.program().string());
-  std::unique_ptr<GameFolderLock> held =
-      other.LockGameFolder(kGameFolderLock, std::chrono::seconds(10));
-  HWND filter = control(kFilterControl);
-  HWND reason = control(kStopReasonControl);
-  Type(L"p25");
-  ListView_SetItemState(control(kSlotListControl), 1, LVIS_SELECTED | LVIS_FOCUSED,
-                        LVIS_SELECTED | LVIS_FOCUSED);
-  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);
-
-  // The swap waits for the lock off the window's thread: the window says it is busy, sends
-  // nothing more, and keeps what is typed.
-  EXPECT_TRUE(menu().session().busy());
-  EXPECT_EQ(WindowText(reason), "正在执行，请稍候…");
-  SetFocus(control(kRoleGridControl));
-  HoldModifier(VK_CONTROL, true);
-  EXPECT_TRUE(Press(VK_RETURN));
-  HoldModifier(VK_CONTROL, false);
-  SetWindowTextW(filter, L"");
-  Type(L"p7");
-  EXPECT_EQ(WindowText(filter), "p7");
-  EXPECT_TRUE(menu().session().busy());
-
-  ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(notices_.texts, std::vector<std::string>{"程序已中断"});
-  EXPECT_EQ(WindowText(reason),
-            "中断原因：另一个程序正在修改这个游戏文件夹：QuillterraBackup\\orvanta.lock");
-  EXPECT_EQ(WindowText(filter), "p7");
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "old p3.POS");
-}
-
-TEST_F(Win32WindowTest, ASwapMadeOutsideTheWindowShowsInTheSlots) {
-  HWND slots = control(kSlotListControl);
-  EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
-  // As the command line tool would, in another host.
-  RecordingHost other(install_.program().string());
-  RecordingNotices other_notices;
-  std::string tool_state;
-  ASSERT_EQ(RunPlayerCommand(other, other_notices, tool_state, "p25", "3").outcome,
-            CommandOutcome::kDone);
-  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
-      << ListText(slots, 1, 0);
-  EXPECT_TRUE(notices_.texts.empty());
-}
-
-TEST_F(Win32WindowTest, RestoreAllPutsBackEverySwappedSlotByteForByte) {
-  HWND restore_all = control(kRestoreAllButtonControl);
-  HWND slots = control(kSlotListControl);
-  EXPECT_FALSE(IsWindowEnabled(restore_all));  // Every slot holds the game's own files.
-  const std::map<std::string, std::string> as_made = testing::SnapshotFolder(install_.game());
-
-  Type(L"p25");
-  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 0, chosen at start.
-  ASSERT_TRUE(CommandEnded());
-  ListView_SetItemState(slots, 1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  SendMessageW(control(kSwapButtonControl), BM_CLICK, 0, 0);  // Into slot 3.
-  ASSERT_TRUE(PumpUntil([&] {
-    return ListText(slots, 0, 0) == "0★ · 阿卡丽" && ListText(slots, 1, 0) == "3 · 阿卡丽";
-  }));
-  ASSERT_TRUE(IsWindowEnabled(restore_all));
-  ASSERT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
-
-  SendMessageW(restore_all, BM_CLICK, 0, 0);
-  ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(
-      testing::Differences(as_made, testing::SnapshotFolder(install_.game(), "QuillterraBackup")),
-      std::vector<std::string>{});
-  EXPECT_TRUE(PumpUntil(
-      [&] { return ListText(slots, 0, 0) == "0★ · 原版" && ListText(slots, 1, 0) == "3 · 原版"; }));
-  EXPECT_FALSE(IsWindowEnabled(restore_all));
-}
-
-TEST_F(Win32WindowTest, ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder) {
-  const std::filesystem::path lineup_file = install_.game().parent_path() / "shared.txt";
-  testing::WriteFile(lineup_file, "name 分享\r\n0 原版\r\n3 p25\r\n");
-  const std::filesystem::path settings = install_.game().parent_path() / "settings";
-  menu().session().StartFindingGames(
-      settings.string(), [] { return CreatePlatformHost(std::string()); },
-      [] { return std::vector<std::string>{}; });
-  std::vector<std::string> offered;
-  std::optional<std::string> choice = "从文件…";
-  std::string shown_question;
-  bool apply = false;
-  answers_.lineup = [&](const std::vector<std::string>& saved) {
-    offered = saved;
-    return choice;
-  };
-  answers_.lineup_file = [&] { return std::optional<std::string>(lineup_file.string()); };
-  answers_.confirm = [&](const std::string& question) {
-    shown_question = question;
-    return apply;
-  };
-  answers_.lineup_name = [] { return std::optional<std::string>("我的阵容"); };
-  HWND apply_button = control(kApplyLineupButtonControl);
-  ASSERT_TRUE(IsWindowEnabled(apply_button));
-  const std::map<std::string, std::string> as_made = testing::SnapshotFolder(install_.game());
-
-  // 取消: the preview named the slot that changes, and nothing changed.
-  SendMessageW(apply_button, BM_CLICK, 0, 0);
-  EXPECT_EQ(shown_question, "应用阵容“分享”会改变这些号位：\n3 号位：原版 → 阿卡丽");
-  EXPECT_FALSE(menu().session().busy());
-  EXPECT_EQ(testing::SnapshotFolder(install_.game()), as_made);
-
-  // 应用: the lineup runs as a command and the slot shows its new role.
-  apply = true;
-  SendMessageW(apply_button, BM_CLICK, 0, 0);
-  ASSERT_TRUE(CommandEnded());
-  EXPECT_EQ(ReadFile(install_.game() / "pmodel" / "p3.POS"), "p25.POS");
-  HWND slots = control(kSlotListControl);
-  EXPECT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 阿卡丽"; }))
-      << ListText(slots, 1, 0);
-  EXPECT_EQ(ListText(slots, 0, 0), "0★ · 原版");
-
-  // 保存阵容…: saved by name in the settings folder, then offered by that name.
-  HWND save_button = control(kSaveLineupButtonControl);
-  ASSERT_TRUE(IsWindowEnabled(save_button));
-  SendMessageW(save_button, BM_CLICK, 0, 0);
-  const std::string saved =
-      ReadFile(settings / "lineups" / std::filesystem::path(u8"我的阵容.txt"));
-  EXPECT_NE(saved.find("name 我的阵容\r\n"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("3 p25\r\n"), std::string::npos) << saved;
-  choice.reset();
-  SendMessageW(apply_button, BM_CLICK, 0, 0);
-  EXPECT_EQ(offered, std::vector<std::string>{"我的阵容"});
-}
-
 // Whether a button shows its whole text, with room on either side.
 bool FitsItsText(HWND button) {
   const std::wstring text = Widen(WindowText(button));
@@ -843,42 +626,17 @@ class Win32WhereaboutsTest : public Win32WindowTest {
     }
     return {};
   }
-
-  // The row of the role's tile in the grid, -1 when it shows none.
-  int TileOf(const std::string& key) {
-    HWND grid = control(kRoleGridControl);
-    for (int row = 0; row < ListView_GetItemCount(grid); ++row) {
-      LVITEMW item{};
-      item.mask = LVIF_PARAM;
-      item.iItem = row;
-      ListView_GetItem(grid, &item);
-      if (menu().state().roles().at(static_cast<std::size_t>(item.lParam)).key == key) return row;
-    }
-    return -1;
-  }
-
-  // Chooses the role by typing its key into an empty filter box.
-  void Choose(const std::wstring& key) {
-    SetWindowTextW(control(kFilterControl), L"");
-    Type(key);
-  }
 };
 
-TEST_F(Win32WhereaboutsTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFolderIsChosen) {
+// What the chips and lines say outside a game folder is a scenario both windows run
+// (tests/app/window_scenarios.h); here, how this window draws it.
+TEST_F(Win32WhereaboutsTest, OutsideAGameFolderTheDashesShowAndTheButtonFitsItsText) {
   const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
   std::filesystem::create_directory(elsewhere);
   Enter(elsewhere);
   ASSERT_NO_FATAL_FAILURE(Open());
-  const std::string started_in = host_.GameFolder();
-
   HWND slots = control(kSlotListControl);
-  HWND swap = control(kSwapButtonControl);
-  HWND reason = control(kStopReasonControl);
   ASSERT_EQ(ListView_GetItemCount(slots), 20);
-  for (int item = 0; item < 20; ++item) {
-    EXPECT_EQ(ListText(slots, item, 0), (item == 0 ? "0★" : std::to_string(item)) + " · —");
-  }
-  EXPECT_EQ(WindowText(control(kSlotContentControl)), "0 号位现在是：—");
   // The dash shows: under each chip's number (the chosen one, in the highlight colour, aside),
   // and after the words about the chosen slot.
   const std::vector<std::uint32_t> chips = ClientPixels(slots);
@@ -898,6 +656,7 @@ TEST_F(Win32WhereaboutsTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFo
     EXPECT_GT(ink, 0) << "chip " << item;
   }
   HWND content = control(kSlotContentControl);
+  ASSERT_EQ(WindowText(content), "0 号位现在是：—");
   HDC screen = GetDC(content);
   HGDIOBJ old_font =
       SelectObject(screen, reinterpret_cast<HGDIOBJ>(SendMessageW(content, WM_GETFONT, 0, 0)));
@@ -919,90 +678,23 @@ TEST_F(Win32WhereaboutsTest, OutsideAGameFolderNoSlotSaysWhatItHoldsUntilAGameFo
     }
   }
   EXPECT_GT(rightmost_ink, words.cx) << "the words end at " << words.cx;
-  EXPECT_FALSE(IsWindowEnabled(swap));
-  EXPECT_FALSE(IsWindowEnabled(control(kRestoreAllButtonControl)));
-  ShownLine line = LineStartingWith("这里不是游戏文件夹");
-  EXPECT_EQ(line.text, "这里不是游戏文件夹（没有 Meteor.exe）：" + started_in);
-  EXPECT_EQ(line.button_text, "选择游戏文件夹…");
+  const ShownLine line = LineStartingWith("这里不是游戏文件夹");
   ASSERT_NE(line.button, nullptr);
   EXPECT_TRUE(FitsItsText(line.button));
-
-  // A folder without the game: the game folder stays, and the window says why.
-  std::optional<std::string> picked = install_.program().string();
-  int picks = 0;
-  answers_.game_folder = [&] {
-    ++picks;
-    return picked;
-  };
-  SendMessageW(line.button, BM_CLICK, 0, 0);
-  EXPECT_EQ(picks, 1);
-  EXPECT_EQ(host_.GameFolder(), started_in);
-  EXPECT_EQ(WindowText(reason), "中断原因：这个文件夹里没有 Meteor.exe：" + *picked);
-  EXPECT_TRUE(IsWindowVisible(reason));
-  EXPECT_EQ(ListText(slots, 3, 0), "3 · —");
-  EXPECT_FALSE(IsWindowEnabled(swap));
-
-  // The game's folder: its slots are looked at, and the swap can go.
-  picked = install_.game().string();
-  line = LineStartingWith("这里不是游戏文件夹");
-  ASSERT_NE(line.button, nullptr);
-  SendMessageW(line.button, BM_CLICK, 0, 0);
-  EXPECT_EQ(picks, 2);
-  EXPECT_TRUE(host_.FileExists("Meteor.exe"));
-  ASSERT_TRUE(PumpUntil(
-      [&] { return ListView_GetItemCount(slots) == 2 && ListText(slots, 0, 0) == "0★ · 原版"; }));
-  EXPECT_EQ(ListText(slots, 1, 0), "3 · 原版");
-  EXPECT_EQ(WindowText(control(kSlotContentControl)), "0 号位现在是：原版");
-  EXPECT_TRUE(IsWindowEnabled(swap));
-  EXPECT_EQ(LineStartingWith("游戏文件夹：").text, "游戏文件夹：" + host_.GameFolder());
-  EXPECT_EQ(LineStartingWith("这里不是游戏文件夹").text, "");
-  EXPECT_FALSE(IsWindowVisible(reason));
 }
 
-TEST_F(Win32WhereaboutsTest, AFoundGameIsOpenedByAClickAndRemembered) {
-  const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
-  const std::filesystem::path other = install_.game().parent_path() / "other";
-  const std::filesystem::path settings = install_.game().parent_path() / "settings";
-  std::filesystem::create_directory(elsewhere);
-  std::filesystem::create_directory(other);
-  testing::WriteFile(other / "Meteor.exe", "");
-  Enter(elsewhere);
-  ASSERT_NO_FATAL_FAILURE(Open());
-  menu().session().StartFindingGames(
-      settings.string(), [] { return CreatePlatformHost(std::string()); },
-      [&] {
-        return std::vector<std::string>{other.string(), install_.game().string()};
-      });
-  ASSERT_TRUE(PumpUntil([&] { return LineStartingWith("找到的游戏：").button != nullptr; }));
-  ShownLine line = LineStartingWith("找到的游戏：" + install_.game().string());
-  ASSERT_NE(line.button, nullptr);
-  EXPECT_EQ(line.button_text, "打开");
-  EXPECT_EQ(LineStartingWith("找到的游戏：" + other.string()).button_text, "打开");
-  HWND slots = control(kSlotListControl);
-  EXPECT_EQ(ListText(slots, 3, 0), "3 · —");
-
-  SendMessageW(line.button, BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 1, 0) == "3 · 原版"; }));
-  EXPECT_EQ(LineStartingWith("游戏文件夹：").text, "游戏文件夹：" + host_.GameFolder());
-  EXPECT_EQ(LineStartingWith("找到的游戏：").text, "");
-  ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(settings / "games.txt"); }));
-  EXPECT_EQ(ReadFile(settings / "games.txt"), host_.GameFolder() + "\r\n");
-}
-
-TEST_F(Win32WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder) {
+// What the lines say when --game is refused is a scenario both windows run; here, how this
+// window draws them: each line in its own room, its button beside it and never over it.
+TEST_F(Win32WhereaboutsTest, TheLinesAboutWhereTheToolStandsAreDrawnBesideTheirButtons) {
   const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
   std::filesystem::create_directory(elsewhere);
   Enter(elsewhere);
-  const std::string folder = install_.program().string();
-  const std::string refused = StartInGameFolder(host_, {"--game", folder});
+  const std::string refused = StartInGameFolder(host_, {"--game", install_.program().string()});
   ASSERT_NO_FATAL_FAILURE(Open());
   menu().session().GameFolderRefused(refused);
   const std::vector<ShownLine> lines = ShownLines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0].text, "没有使用 --game 指定的文件夹：这个文件夹里没有 Meteor.exe：" + folder);
-  EXPECT_EQ(lines[1].text, "这里不是游戏文件夹（没有 Meteor.exe）：" + host_.GameFolder());
-  EXPECT_EQ(lines[1].button_text, "选择游戏文件夹…");
-  // Each line drawn in its own room, its button beside it and never over it.
+  ASSERT_NE(lines[1].button, nullptr);
   for (int row = 0; row < 2; ++row) {
     HWND text = control(static_cast<MenuControl>(kWhereaboutsLineControl + row));
     const std::vector<std::uint32_t> pixels = ClientPixels(text);
@@ -1016,27 +708,6 @@ TEST_F(Win32WhereaboutsTest, ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder
   GetWindowRect(control(static_cast<MenuControl>(kWhereaboutsLineControl + 1)), &text);
   GetWindowRect(lines[1].button, &button);
   EXPECT_LE(text.right, button.left);
-}
-
-TEST_F(Win32WhereaboutsTest, TheChipsAreThoseOfTheFolderChosen) {
-  // Slots p0 to p18 and p20 where the window starts with twenty slots: as many, one another.
-  for (int slot = 1; slot <= 20; ++slot) {
-    if (slot != 3 && slot != 19) install_.AddSlot("p" + std::to_string(slot));
-  }
-  const std::filesystem::path elsewhere = install_.game().parent_path() / "elsewhere";
-  std::filesystem::create_directory(elsewhere);
-  Enter(elsewhere);
-  ASSERT_NO_FATAL_FAILURE(Open());
-  HWND slots = control(kSlotListControl);
-  ASSERT_EQ(ListView_GetItemCount(slots), 20);
-  EXPECT_EQ(ListText(slots, 19, 0), "19 · —");
-  answers_.game_folder = [&] { return std::optional<std::string>(install_.game().string()); };
-  SendMessageW(LineStartingWith("这里不是游戏文件夹").button, BM_CLICK, 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return ListText(slots, 19, 0) == "20 · 原版"; }))
-      << ListText(slots, 19, 0);
-  EXPECT_EQ(menu().texts().SlotNumberText(19), "20");
-  ListView_SetItemState(slots, 19, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  EXPECT_EQ(WindowText(control(kSwapButtonControl)), "替换到 20 号位");
 }
 
 // What the notice box looked like while it was up: found by its title from a timer of the box's
@@ -1072,55 +743,6 @@ TEST(Win32NoticeBoxTest, WideEnoughForItsTitleAndWithinTheScreen) {
     EXPECT_LE(width, GetSystemMetrics(SM_CXSCREEN) * 3 / 4) << text;
   }
 }
-
-struct LibraryCase {
-  const char* what;
-  // Removed from the program folder before the window opens.
-  const char* removed;
-  // The start of the line that says what the library lacks, before the places looked at, if
-  // it lists them.
-  const char* line_start;
-  bool lists_places;
-  bool p0_swappable;
-};
-
-void PrintTo(const LibraryCase& library, std::ostream* out) { *out << library.what; }
-
-class Win32LibraryTest : public Win32WhereaboutsTest,
-                         public ::testing::WithParamInterface<LibraryCase> {};
-
-TEST_P(Win32LibraryTest, RolesTheLibraryLacksCannotBeSwapped) {
-  const LibraryCase& library = GetParam();
-  std::filesystem::remove_all(install_.program() / library.removed);
-  Enter(install_.game());
-  ASSERT_NO_FATAL_FAILURE(Open());
-
-  std::string expected = library.line_start;
-  if (library.lists_places) expected += install_.program().string() + "\\QuillterraData";
-  const std::string line = LineStartingWith(library.line_start).text;
-  EXPECT_EQ(line.substr(0, expected.size()), expected) << line;
-  if (library.lists_places) EXPECT_EQ(line, expected);
-
-  HWND grid = control(kRoleGridControl);
-  HWND swap = control(kSwapButtonControl);
-  for (const auto& [key, swappable] : {std::pair{"p0", library.p0_swappable}, {"p25", false}}) {
-    Choose(std::wstring(key, key + std::char_traits<char>::length(key)));
-    ASSERT_EQ(menu().state().roles().at(*menu().state().chosen_role()).key, key);
-    const int tile = TileOf(key);
-    ASSERT_GE(tile, 0) << key;
-    EXPECT_EQ(ListView_GetItemState(grid, tile, LVIS_CUT) == 0, swappable) << key;
-    EXPECT_EQ(IsWindowEnabled(swap) != 0, swappable) << key;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Libraries, Win32LibraryTest,
-    ::testing::Values(
-        LibraryCase{"none", "QuillterraData", "找不到角色库 QuillterraData，找过：", true, false},
-        // p25 lacks one of its six model files; the 88 roles the fixture leaves out lack all.
-        LibraryCase{"incomplete", "QuillterraData/ROLES/pmodels/p25_800.skc",
-                    "角色库缺少 89 名角色的模型文件：", false, true}),
-    [](const ::testing::TestParamInfo<LibraryCase>& info) { return std::string(info.param.what); });
 
 TEST_F(Win32WhereaboutsTest, WithoutTheRightToWriteTheWindowOpensAgainAsAdministrator) {
   host_.rights.unwritable_folders = {"pmodel"};
@@ -1178,6 +800,253 @@ TEST_F(Win32WhereaboutsTest, CopiesInTheVirtualStoreShowUntilMovedAside) {
             "an old copy");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Widen(store)) / "pmodel" / "p0.POS"));
 }
+
+// The window as the program makes it, with a host, notices and dialog answers of its own.
+struct Win32Window {
+  Win32Window(const std::filesystem::path& program, const std::filesystem::path& working_directory,
+              const std::vector<std::string>& arguments)
+      : working_directory(working_directory),
+        host(program.string()),
+        refused(StartInGameFolder(host, arguments)) {}
+
+  ScopedWorkingDirectory working_directory;
+  RecordingHost host;
+  RecordingNotices notices;
+  testing::DialogAnswers answers;
+  std::string refused;
+  std::unique_ptr<Form1> form;
+};
+
+constexpr std::pair<MenuPlace, MenuControl> kPlaces[] = {
+    {MenuPlace::kFilter, kFilterControl},
+    {MenuPlace::kTiles, kRoleGridControl},
+    {MenuPlace::kSlots, kSlotListControl},
+    {MenuPlace::kRestore, kRestoreButtonControl},
+    {MenuPlace::kSwap, kSwapButtonControl},
+    {MenuPlace::kRolesFile, kRolesFileButtonControl},
+    {MenuPlace::kStartGame, kStartGameButtonControl}};
+
+MenuControl ControlOf(testing::WindowButton button) {
+  switch (button) {
+    case testing::WindowButton::kSwap:
+      return kSwapButtonControl;
+    case testing::WindowButton::kRestore:
+      return kRestoreButtonControl;
+    case testing::WindowButton::kRolesFile:
+      return kRolesFileButtonControl;
+    case testing::WindowButton::kStartGame:
+      return kStartGameButtonControl;
+    case testing::WindowButton::kRestoreAll:
+      return kRestoreAllButtonControl;
+    case testing::WindowButton::kApplyLineup:
+      return kApplyLineupButtonControl;
+    case testing::WindowButton::kSaveLineup:
+      return kSaveLineupButtonControl;
+  }
+  return kSwapButtonControl;
+}
+
+MenuControl ControlOf(testing::WindowText text) {
+  switch (text) {
+    case testing::WindowText::kSearchBox:
+      return kFilterControl;
+    case testing::WindowText::kRoleName:
+      return kRoleNameControl;
+    case testing::WindowText::kSlotContent:
+      return kSlotContentControl;
+    case testing::WindowText::kSwapButton:
+      return kSwapButtonControl;
+    case testing::WindowText::kSwapWarning:
+      return kSwapWarningControl;
+    case testing::WindowText::kShownCount:
+      return kShownCountControl;
+    case testing::WindowText::kReasonLine:
+      return kStopReasonControl;
+  }
+  return kStopReasonControl;
+}
+
+// The scenarios both windows run (tests/app/window_scenarios.h), driven through this window's
+// controls: keys through the window's message loop, clicks as BM_CLICK, texts typed as WM_CHAR.
+class Win32WindowDriver : public testing::WindowDriver {
+ public:
+  Win32WindowDriver() {
+    com_started_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  }
+  ~Win32WindowDriver() override {
+    window_.reset();
+    if (com_started_) CoUninitialize();
+  }
+
+  void OpenWindow(const std::filesystem::path& program,
+                  const std::filesystem::path& working_directory,
+                  const std::vector<std::string>& arguments) override {
+    window_.reset();
+    window_ = std::make_unique<Win32Window>(program, working_directory, arguments);
+    window_->form = std::make_unique<Form1>(window_->host, window_->notices, window_->answers);
+    session().GameFolderRefused(window_->refused);
+    ShowWindow(window_->form->hwnd(), SW_SHOWNORMAL);
+    // The tiles' pictures come once the first frame is drawn; then, in a game folder, what the
+    // slots hold.
+    const MenuState& state = session().state();
+    ASSERT_TRUE(PumpUntil([&] {
+      return ImageList_GetImageCount(
+                 ListView_GetImageList(control(kRoleGridControl), LVSIL_NORMAL)) ==
+             static_cast<int>(state.roles().size());
+    }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !state.ShowsSlotContents() || state.slot_state(0) != nullptr; }));
+  }
+  RecordingHost& host() override { return window_->host; }
+  RecordingNotices& notices() override { return window_->notices; }
+  testing::DialogAnswers& answers() override { return window_->answers; }
+  MenuSession& session() override { return menu().session(); }
+
+  void Type(const std::string& text) override {
+    for (char c : text) SendMessageW(GetFocus(), WM_CHAR, static_cast<WPARAM>(c), 1);
+  }
+  void Press(MenuKey key) override {
+    const struct {
+      MenuKey key;
+      WPARAM virtual_key;
+      int held;  // A modifier held down with it, or 0.
+      bool alt;
+    } kKeys[] = {
+        {MenuKey::kEnter, VK_RETURN, 0, false},
+        {MenuKey::kCtrlEnter, VK_RETURN, VK_CONTROL, false},
+        {MenuKey::kEscape, VK_ESCAPE, 0, false},
+        {MenuKey::kDown, VK_DOWN, 0, false},
+        {MenuKey::kPageDown, VK_NEXT, 0, false},
+        {MenuKey::kHome, VK_HOME, 0, false},
+        {MenuKey::kTab, VK_TAB, 0, false},
+        {MenuKey::kShiftTab, VK_TAB, VK_SHIFT, false},
+        {MenuKey::kRestore, 'R', 0, true},
+        {MenuKey::kRolesFile, 'L', 0, true},
+        {MenuKey::kStartGame, 'G', 0, true},
+    };
+    for (const auto& k : kKeys) {
+      if (k.key != key) continue;
+      MSG message{};
+      message.hwnd = GetFocus();
+      message.message = k.alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+      message.wParam = k.virtual_key;
+      message.lParam = k.alt ? 1 | (1 << 29) : 1;
+      if (k.held != 0) HoldModifier(k.held, true);
+      // Every key of the menu is the menu's, wherever the keyboard is.
+      EXPECT_TRUE(window_->form->PreTranslateMessage(message)) << static_cast<int>(key);
+      if (k.held != 0) HoldModifier(k.held, false);
+      return;
+    }
+    ADD_FAILURE() << "no virtual key for the menu's key " << static_cast<int>(key);
+  }
+  void Focus(MenuPlace place) override {
+    for (const auto& [shown, id] : kPlaces) {
+      if (shown == place) SetFocus(control(id));
+    }
+  }
+  void EmptySearchBox() override { SetWindowTextW(control(kFilterControl), L""); }
+  void ChooseSlot(std::size_t row) override {
+    ListView_SetItemState(control(kSlotListControl), static_cast<int>(row),
+                          LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  }
+  void Click(testing::WindowButton button) override {
+    SendMessageW(control(ControlOf(button)), BM_CLICK, 0, 0);
+  }
+  void ClickLine(const std::string& text) override {
+    for (int row = 0; row < kWhereaboutsLineRoom; ++row) {
+      HWND line = control(static_cast<MenuControl>(kWhereaboutsLineControl + row));
+      HWND button = control(static_cast<MenuControl>(kWhereaboutsButtonControl + row));
+      if (IsWindowVisible(line) && IsWindowVisible(button) && WindowText(line) == text) {
+        SendMessageW(button, BM_CLICK, 0, 0);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no line " << text << " among:\n" << AllLines();
+  }
+  bool WaitFor(const std::function<bool()>& condition) override { return PumpUntil(condition); }
+
+  std::size_t ChipCount() override {
+    return static_cast<std::size_t>(ListView_GetItemCount(control(kSlotListControl)));
+  }
+  std::string Chip(std::size_t row) override {
+    return ListText(control(kSlotListControl), static_cast<int>(row), 0);
+  }
+  std::vector<std::string> ChipParts(std::size_t row) override {
+    return {menu().texts().SlotNumberText(row)};
+  }
+  std::string Text(testing::WindowText text) override {
+    return WindowText(control(ControlOf(text)));
+  }
+  bool Shows(testing::WindowText text) override {
+    return IsWindowVisible(control(ControlOf(text))) != 0;
+  }
+  bool Enabled(testing::WindowButton button) override {
+    return IsWindowEnabled(control(ControlOf(button))) != 0;
+  }
+  std::vector<testing::ShownLine> Lines() override {
+    std::vector<testing::ShownLine> lines;
+    for (int row = 0; row < kWhereaboutsLineRoom; ++row) {
+      HWND text = control(static_cast<MenuControl>(kWhereaboutsLineControl + row));
+      HWND button = control(static_cast<MenuControl>(kWhereaboutsButtonControl + row));
+      if (!IsWindowVisible(text)) continue;
+      lines.push_back({WindowText(text), IsWindowVisible(button) ? WindowText(button) : ""});
+    }
+    return lines;
+  }
+  std::vector<std::string> ShownTiles() override {
+    HWND grid = control(kRoleGridControl);
+    std::vector<std::string> names;
+    for (int row = 0; row < ListView_GetItemCount(grid); ++row) {
+      names.push_back(ListText(grid, row, 0));
+    }
+    return names;
+  }
+  std::string ChosenTile() override {
+    HWND grid = control(kRoleGridControl);
+    const int chosen = ListView_GetNextItem(grid, -1, LVNI_SELECTED);
+    return chosen >= 0 ? ListText(grid, chosen, 0) : "";
+  }
+  MenuPlace KeyboardAt() override {
+    for (const auto& [place, id] : kPlaces) {
+      if (GetFocus() == control(id)) return place;
+    }
+    return MenuPlace::kElsewhere;
+  }
+  bool TileSwappable(const std::string& key) override {
+    // A role the library cannot give is drawn cut.
+    HWND grid = control(kRoleGridControl);
+    for (int row = 0; row < ListView_GetItemCount(grid); ++row) {
+      LVITEMW item{};
+      item.mask = LVIF_PARAM;
+      item.iItem = row;
+      ListView_GetItem(grid, &item);
+      if (menu().state().roles().at(static_cast<std::size_t>(item.lParam)).key == key) {
+        return ListView_GetItemState(grid, row, LVIS_CUT) == 0;
+      }
+    }
+    ADD_FAILURE() << "no tile of " << key;
+    return false;
+  }
+  std::optional<std::string> TileToolTip(const std::string&) override { return std::nullopt; }
+
+ private:
+  RoleMenu& menu() { return window_->form->shockwave_flash1().menu(); }
+  HWND control(MenuControl id) { return menu().control(id); }
+
+  bool com_started_ = false;
+  std::unique_ptr<Win32Window> window_;
+};
+
+class Win32WindowScenarioTest : public ::testing::TestWithParam<testing::WindowScenario> {};
+
+TEST_P(Win32WindowScenarioTest, Runs) {
+  testing::ScenarioFolders folders;
+  Win32WindowDriver window;
+  GetParam().run(window, folders);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWindows, Win32WindowScenarioTest,
+                         ::testing::ValuesIn(testing::kWindowScenarios), testing::ScenarioName);
 
 }  // namespace
 }  // namespace orvanta::win32ui
