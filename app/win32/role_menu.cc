@@ -72,24 +72,6 @@ constexpr std::array kPlacements = {
     Placement{kStartGameButtonControl, 613, 510, 124, 30},
 };
 
-// The control of each place of the menu.
-constexpr std::array<std::pair<MenuPlace, MenuControl>, 7> kPlaceControls = {{
-    {MenuPlace::kFilter, kFilterControl},
-    {MenuPlace::kTiles, kRoleGridControl},
-    {MenuPlace::kSlots, kSlotListControl},
-    {MenuPlace::kRestore, kRestoreButtonControl},
-    {MenuPlace::kSwap, kSwapButtonControl},
-    {MenuPlace::kRolesFile, kRolesFileButtonControl},
-    {MenuPlace::kStartGame, kStartGameButtonControl},
-}};
-
-MenuPlace PlaceOf(int id) {
-  for (const auto& [place, control] : kPlaceControls) {
-    if (control == id) return place;
-  }
-  return MenuPlace::kElsewhere;
-}
-
 // The control of each button that acts on every slot at once.
 constexpr std::array<std::pair<SlotsAction, MenuControl>, 3> kSlotsControls = {{
     {SlotsAction::kRestoreAll, kRestoreAllButtonControl},
@@ -107,13 +89,6 @@ MenuControl ControlOf(SlotsAction action) {
 std::optional<SlotsAction> SlotsActionOf(int id) {
   for (const auto& [action, control] : kSlotsControls) {
     if (control == id) return action;
-  }
-  return std::nullopt;
-}
-
-std::optional<MenuControl> ControlOf(MenuPlace place) {
-  for (const auto& [control_place, control] : kPlaceControls) {
-    if (control_place == place) return control;
   }
   return std::nullopt;
 }
@@ -154,6 +129,31 @@ void CopyToolTip(const std::string& text, wchar_t* buffer, int capacity) {
 }
 
 }  // namespace
+
+// The control of each place of the menu.
+constexpr std::array<std::pair<MenuPlace, MenuControl>, 7> kPlaceControls = {{
+    {MenuPlace::kFilter, kFilterControl},
+    {MenuPlace::kTiles, kRoleGridControl},
+    {MenuPlace::kSlots, kSlotListControl},
+    {MenuPlace::kRestore, kRestoreButtonControl},
+    {MenuPlace::kSwap, kSwapButtonControl},
+    {MenuPlace::kRolesFile, kRolesFileButtonControl},
+    {MenuPlace::kStartGame, kStartGameButtonControl},
+}};
+
+MenuPlace PlaceOfControl(int id) {
+  for (const auto& [place, control] : kPlaceControls) {
+    if (control == id) return place;
+  }
+  return MenuPlace::kElsewhere;
+}
+
+std::optional<MenuControl> ControlOfPlace(MenuPlace place) {
+  for (const auto& [control_place, control] : kPlaceControls) {
+    if (control_place == place) return control;
+  }
+  return std::nullopt;
+}
 
 RoleMenu::RoleMenu(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs, HWND parent)
     : host_(host), session_(host, notices, *this, dialogs), dpi_(DpiOf(parent)) {
@@ -528,7 +528,7 @@ int RoleMenu::ButtonWidthFor(const std::string& text) const {
 void RoleMenu::CloseWindow() { PostMessageW(GetAncestor(hwnd_, GA_ROOT), WM_CLOSE, 0, 0); }
 
 void RoleMenu::Focus(MenuPlace place) {
-  if (const std::optional<MenuControl> id = ControlOf(place)) SetFocus(control(*id));
+  if (const std::optional<MenuControl> id = ControlOfPlace(place)) SetFocus(control(*id));
 }
 
 void RoleMenu::RunOffThread(OffThreadJob job) { jobs_.Run(hwnd_, kJobDone, std::move(job)); }
@@ -545,7 +545,7 @@ void RoleMenu::OnCommand(int id, int code) {
   switch (code) {
     case EN_SETFOCUS:
     case BN_SETFOCUS:
-      session_.Focused(PlaceOf(id));
+      session_.Focused(PlaceOfControl(id));
       return;
     case EN_CHANGE:
       if (id == kFilterControl && !showing_) {
@@ -560,7 +560,7 @@ void RoleMenu::OnCommand(int id, int code) {
         const auto row = static_cast<std::size_t>(id - kWhereaboutsButtonControl);
         if (row < shown_lines_.size()) session_.WhereaboutsLinePressed(shown_lines_[row]);
       } else {
-        session_.ButtonPressed(PlaceOf(id));
+        session_.ButtonPressed(PlaceOfControl(id));
       }
       return;
     default:
@@ -582,7 +582,7 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
     case NM_CUSTOMDRAW:
       return OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
     case NM_SETFOCUS:
-      session_.Focused(PlaceOf(id));
+      session_.Focused(PlaceOfControl(id));
       if (id == kSlotListControl) InvalidateRect(control(kSlotListControl), nullptr, FALSE);
       break;
     case NM_KILLFOCUS:
@@ -600,7 +600,7 @@ LRESULT RoleMenu::OnNotify(NMHDR& header) {
       break;
     }
     case LVN_ITEMACTIVATE:
-      session_.ItemActivated(PlaceOf(id));
+      session_.ItemActivated(PlaceOfControl(id));
       break;
     case LVN_GETINFOTIPW: {
       auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);

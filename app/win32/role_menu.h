@@ -48,6 +48,11 @@ enum MenuControl : int {
   kWhereaboutsButtonControl = 140,
 };
 
+/// The place of the menu a control is; MenuPlace::kElsewhere for a control that is none.
+MenuPlace PlaceOfControl(int id);
+/// The control of a place of the menu; none for a place without one.
+std::optional<MenuControl> ControlOfPlace(MenuPlace place);
+
 /// The character select screen that stands in for the menu movie, drawn with the common
 /// controls: a list view of role tiles over an image list, a list view of the game's slots
 /// with what each holds now, the filter box and the action buttons. The rules live in menu/

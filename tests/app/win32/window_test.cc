@@ -817,15 +817,6 @@ struct Win32Window {
   std::unique_ptr<Form1> form;
 };
 
-constexpr std::pair<MenuPlace, MenuControl> kPlaces[] = {
-    {MenuPlace::kFilter, kFilterControl},
-    {MenuPlace::kTiles, kRoleGridControl},
-    {MenuPlace::kSlots, kSlotListControl},
-    {MenuPlace::kRestore, kRestoreButtonControl},
-    {MenuPlace::kSwap, kSwapButtonControl},
-    {MenuPlace::kRolesFile, kRolesFileButtonControl},
-    {MenuPlace::kStartGame, kStartGameButtonControl}};
-
 MenuControl ControlOf(testing::WindowButton button) {
   switch (button) {
     case testing::WindowButton::kSwap:
@@ -940,9 +931,7 @@ class Win32WindowDriver : public testing::WindowDriver {
     ADD_FAILURE() << "no virtual key for the menu's key " << static_cast<int>(key);
   }
   void Focus(MenuPlace place) override {
-    for (const auto& [shown, id] : kPlaces) {
-      if (shown == place) SetFocus(control(id));
-    }
+    if (const std::optional<MenuControl> id = ControlOfPlace(place)) SetFocus(control(*id));
   }
   void EmptySearchBox() override { SetWindowTextW(control(kFilterControl), L""); }
   void ChooseSlot(std::size_t row) override {
@@ -1006,12 +995,7 @@ class Win32WindowDriver : public testing::WindowDriver {
     const int chosen = ListView_GetNextItem(grid, -1, LVNI_SELECTED);
     return chosen >= 0 ? ListText(grid, chosen, 0) : "";
   }
-  MenuPlace KeyboardAt() override {
-    for (const auto& [place, id] : kPlaces) {
-      if (GetFocus() == control(id)) return place;
-    }
-    return MenuPlace::kElsewhere;
-  }
+  MenuPlace KeyboardAt() override { return PlaceOfControl(GetDlgCtrlID(GetFocus())); }
   bool TileSwappable(const std::string& key) override {
     // A role the library cannot give is drawn cut.
     HWND grid = control(kRoleGridControl);
