@@ -8,7 +8,22 @@ set(CPACK_PACKAGE_CONTACT "Orvanta developers <orvanta@localhost>")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/usage-zh.txt DESTINATION . RENAME README-zh.txt)
+  # Every text file the zip holds is read in Notepad, which before Windows 10 1809 shows a file
+  # of LF line ends as one block: each is shipped with CR LF line ends and a UTF-8 byte order
+  # mark, whatever line ends the source holds.
+  set(source ${PROJECT_SOURCE_DIR}/packaging/usage-zh.txt)
+  set(shipped ${PROJECT_BINARY_DIR}/packaging/README-zh.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  string(ASCII 239 187 191 byte_order_mark)
+  file(READ ${source} text)
+  string(FIND "${text}" "${byte_order_mark}" at)
+  if(at EQUAL 0)
+    string(SUBSTRING "${text}" 3 -1 text)
+  endif()
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${shipped} "${byte_order_mark}${text}")
+  install(FILES ${shipped} DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   # One zip for 64-bit Windows, one for 32-bit Windows, named after the processor.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)

@@ -45,7 +45,8 @@ enum class CommandOutcome {
 
 struct CommandResult {
   CommandOutcome outcome = CommandOutcome::kDone;
-  /// What failed and the path it concerned, in plain words; empty when nothing failed.
+  /// What failed and the path it concerned, in plain words. When nothing failed, empty, or what
+  /// the window's reason line says about what was done ("已保存阵容：team A").
   std::string reason;
 
   bool ok() const { return outcome == CommandOutcome::kDone; }

@@ -10,7 +10,37 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kNameWord = "name";
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// The slot number as written ("0" to "19", no leading zero, no sign), or nothing.
+std::optional<int> SlotValue(std::string_view word) {
+  if (word.empty() || word.size() > 2 || (word.size() > 1 && word[0] == '0')) return std::nullopt;
+  int value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+bool IsAllDigits(std::string_view word) {
+  return !word.empty() &&
+         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsRoleKey(std::string_view word) {
+  return std::any_of(kRoleNames.begin(), kRoleNames.end(),
+                     [&](const RoleRow& row) { return row.key == word; });
+}
+
+}  // namespace
+
 bool IsUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -46,37 +76,6 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
-
-// The slot number as written ("0" to "19", no leading zero, no sign), or nothing.
-std::optional<int> SlotValue(std::string_view word) {
-  if (word.empty() || word.size() > 2 || (word.size() > 1 && word[0] == '0')) return std::nullopt;
-  int value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-bool IsAllDigits(std::string_view word) {
-  return !word.empty() &&
-         std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool IsRoleKey(std::string_view word) {
-  return std::any_of(kRoleNames.begin(), kRoleNames.end(),
-                     [&](const RoleRow& row) { return row.key == word; });
-}
-
-}  // namespace
-
 std::string LineupError::Text() const {
   if (line == 0) return reason;
   return "阵容文件第 " + std::to_string(line) + " 行：" + reason;
@@ -100,7 +99,7 @@ std::optional<Lineup> ParseLineup(std::string_view text, LineupError& error) {
     const std::string_view raw = text.substr(start, end - start);
     start = end + 1;
     ++line_number;
-    if (!IsUtf8(raw)) return fail(line_number, "不是 UTF-8 文本");
+    if (!IsUtf8(raw)) return fail(line_number, kLineupNotText);
     const std::string_view line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
     const size_t gap = std::min(line.find_first_of(" \t"), line.size());
@@ -142,7 +141,8 @@ std::optional<Lineup> ParseLineup(std::string_view text, LineupError& error) {
 }
 
 std::string FormatLineup(const Lineup& lineup) {
-  std::string text = "# Orvanta 阵容：每行“号位 角色”，原版 为游戏自带的文件\r\n";
+  std::string text =
+      std::string(kByteOrderMark) + "# Orvanta 阵容：每行“号位 角色”，原版 为游戏自带的文件\r\n";
   // A name is one line: a line end in it would start another line.
   std::string name = lineup.name;
   std::replace_if(

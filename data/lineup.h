@@ -44,14 +44,22 @@ struct LineupError {
   std::string Text() const;
 };
 
+/// Why a lineup file's line was refused when it is not text: neither UTF-8 nor, read whole, code
+/// page 936 (GBK), the two a lineup file is read in (ReadLineupFile).
+inline constexpr char kLineupNotText[] = "不是 UTF-8 或 GBK 文本（可用记事本另存为，编码选 UTF-8）";
+
+/// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsUtf8(std::string_view text);
+
 /// Reads a lineup file (UTF-8, an optional byte order mark, lines ended by LF or CR LF): lines
 /// "SLOT ROLE" (a blank or tab between), an optional "name TEXT" line, blank lines and lines
 /// starting with "#" ignored. Every slot at most once, at least one slot. Returns the lineup
 /// with its slots in numeric order, or the first line that is wrong.
 std::optional<Lineup> ParseLineup(std::string_view text, LineupError& error);
 
-/// The file of a lineup, as ParseLineup reads it back: a comment, the name, one line per slot,
-/// each ended by CR LF so that any text editor shows it.
+/// The file of a lineup, as ParseLineup reads it back: a UTF-8 byte order mark, a comment, the
+/// name, one line per slot, each ended by CR LF, so that any text editor (Notepad on Windows 7
+/// included) shows it and reads it as UTF-8.
 std::string FormatLineup(const Lineup& lineup);
 
 }  // namespace orvanta

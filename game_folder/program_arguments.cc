@@ -1,9 +1,24 @@
 #include "game_folder/program_arguments.h"
 
+#include <utility>
+
 #include "commands/dispatcher.h"
 #include "data/fill_text.h"
 
 namespace orvanta {
+
+namespace {
+
+// The arguments as taken so far, with what is wrong: the option's folder is missing, or given a
+// second time.
+ProgramArguments Refused(ProgramArguments parsed, bool twice) {
+  parsed.error = std::string(kGameFolderOption) + (twice ? " is given twice" : " needs a folder");
+  parsed.chinese_error =
+      std::string(kGameFolderOption) + (twice ? " 只能给一次" : " 后面缺少文件夹");
+  return parsed;
+}
+
+}  // namespace
 
 ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments) {
   ProgramArguments parsed;
@@ -13,10 +28,7 @@ ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments) {
     const std::string& argument = arguments[next];
     std::optional<std::string> folder;
     if (argument == kGameFolderOption) {
-      if (next + 1 == arguments.size()) {
-        parsed.error = std::string(kGameFolderOption) + " needs a folder";
-        return parsed;
-      }
+      if (next + 1 == arguments.size()) return Refused(std::move(parsed), false);
       folder = arguments[next + 1];
       next += 2;
     } else if (argument.rfind(with_value, 0) == 0) {
@@ -25,11 +37,7 @@ ProgramArguments TakeGameFolderOption(std::vector<std::string> arguments) {
     } else {
       break;
     }
-    if (folder->empty() || parsed.game_folder) {
-      parsed.error = folder->empty() ? std::string(kGameFolderOption) + " needs a folder"
-                                     : std::string(kGameFolderOption) + " is given twice";
-      return parsed;
-    }
+    if (folder->empty() || parsed.game_folder) return Refused(std::move(parsed), !folder->empty());
     parsed.game_folder = std::move(folder);
   }
   parsed.rest.assign(arguments.begin() + static_cast<std::ptrdiff_t>(next), arguments.end());

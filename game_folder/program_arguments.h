@@ -20,12 +20,21 @@ inline constexpr char kVersionOption[] = "--version";
 /// The version every program of the tool prints for "--version".
 inline constexpr char kToolVersion[] = ORVANTA_VERSION;
 
-/// How the windows are called, printed for "--help".
+/// How the windows are called, printed for "--help": in Chinese, the language of the window,
+/// then in English; each line within 80 columns of a console (a Chinese character takes two).
 inline constexpr char kWindowUsage[] =
+    "用法：%1 [--game 文件夹]\n"
+    "  打开角色选择窗口。游戏文件夹是 --game 指定的文件夹，或者有 Meteor.exe 的\n"
+    "  当前文件夹；都不是时，打开最近用过的游戏文件夹，或者自己找装好的游戏：\n"
+    "  只找到一个就直接打开，找到几个就在窗口里列出，点“打开”或者\n"
+    "  “选择游戏文件夹…”。--game 指定的文件夹不能用时，窗口会写明原因。\n"
+    "用法：%1 --help | --version\n"
+    "\n"
     "usage: %1 [--game DIR]\n"
-    "  Opens the role menu on the game folder: the working directory, or DIR.\n"
-    "  A DIR that is not a folder holding Meteor.exe is said in the window, which then works\n"
-    "  where it was started.\n"
+    "  Opens the role menu on the game folder: DIR, or the working directory when it\n"
+    "  holds Meteor.exe; otherwise the game folder used last, or the installed game\n"
+    "  it finds. With several found, the window offers each, and a folder button to\n"
+    "  pick another. A DIR that cannot be used is said in the window.\n"
     "usage: %1 --help | --version\n";
 
 struct ProgramArguments {
@@ -34,8 +43,9 @@ struct ProgramArguments {
   /// The arguments after it, in order.
   std::vector<std::string> rest;
   /// What is wrong with the arguments ("--game" without a folder, or given twice); empty when
-  /// they were understood.
+  /// they were understood. The window shows `error`; the command line says both.
   std::string error;
+  std::string chinese_error;
 };
 
 /// Takes the game folder option from the front of a program's arguments (UTF-8, the program's

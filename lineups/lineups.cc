@@ -5,6 +5,7 @@
 #include "commands/dispatcher.h"
 #include "data/fill_text.h"
 #include "data/role_names.h"
+#include "host/code_page_936.h"
 #include "slots/slot_states.h"
 
 namespace orvanta {
@@ -68,7 +69,9 @@ std::optional<std::string> ReadLineupFile(FileSystem& files, const std::string& 
       refusal = FillText(kLineupFileTooLarge, {path});
       return std::nullopt;
     }
-    return std::move(read.bytes);
+    if (IsUtf8(read.bytes)) return std::move(read.bytes);
+    std::optional<std::string> decoded = DecodeCodePage936Strictly(read.bytes);
+    return decoded ? std::move(*decoded) : std::move(read.bytes);
   } catch (const OperationError& failure) {
     refusal = FailureNotice(failure);
     return std::nullopt;

@@ -19,6 +19,8 @@ inline constexpr char kLineupFileTooLarge[] = "阵容文件太大：%1";
 /// Why a lineup was not saved over a path.
 inline constexpr char kLineupOverGameFile[] = "不能把阵容存到游戏或本工具使用的文件上：%1";
 inline constexpr char kLineupOverFolderOrLink[] = "不能把阵容存到文件夹、链接或设备上：%1";
+/// What the window's reason line and the command line say once a lineup is saved (its name).
+inline constexpr char kLineupSaved[] = "已保存阵容：%1";
 /// The preview's line for a slot that applying a lineup changes.
 inline constexpr char kLineupChange[] = "%1 号位：%2 → %3";
 inline constexpr char kLineupChangesNothing[] = "应用这个阵容不会改变任何号位";
@@ -31,9 +33,12 @@ std::optional<Lineup> LineupFromSlots(const std::string& name,
                                       const std::vector<std::string>& slot_numbers,
                                       const std::vector<SlotState>& states, std::string& refusal);
 
-/// The bytes of a lineup file, read with a bound: reading stops past kLargestLineupFile bytes.
-/// Nothing, with `refusal` saying why in plain words (kLineupFileTooLarge, or the failure's
-/// notice), when the file is larger or cannot be read.
+/// The text of a lineup file, read with a bound: reading stops past kLargestLineupFile bytes.
+/// UTF-8 as it is; a file that is not UTF-8 but decodes whole as code page 936 (GBK, what Notepad
+/// saves as "ANSI" on a Chinese Windows) as its UTF-8; any other file as its bytes, whose first
+/// line that is not UTF-8 ParseLineup then refuses (kLineupNotText). Nothing, with `refusal`
+/// saying why in plain words (kLineupFileTooLarge, or the failure's notice), when the file is
+/// larger or cannot be read.
 std::optional<std::string> ReadLineupFile(FileSystem& files, const std::string& path,
                                           std::string& refusal);
 

@@ -387,7 +387,8 @@ void MenuSession::SaveLineupPressed() {
     LineupRefused(FailureNotice(failure));
     return;
   }
-  CommandEnded({});
+  // Said in the reason line: the name 应用阵容… lists it under.
+  CommandEnded({CommandOutcome::kDone, FillText(kLineupSaved, {*name})});
 }
 
 void MenuSession::RememberGameFolder() {

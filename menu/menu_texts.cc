@@ -99,6 +99,7 @@ std::string MenuTexts::RoleToolTip(std::size_t role) const {
 std::string MenuTexts::StopReasonText() const {
   if (state_.busy()) return kBusyLine;
   const CommandResult& last = state_.last_result();
+  if (last.outcome == CommandOutcome::kDone) return last.reason;
   if (last.outcome != CommandOutcome::kStopped) return std::string();
   return FillText(kStopReason, {last.reason});
 }

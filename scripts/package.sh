@@ -37,4 +37,6 @@ for kind in x64 x86; do
     exit 1
   fi
 done
+# Every text file in them as Notepad reads it: CR LF line ends and a UTF-8 byte order mark.
+bash scripts/check_zip_texts.sh dist/orvanta-*-windows-x64.zip dist/orvanta-*-windows-x86.zip
 ls -l dist

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace orvanta {
@@ -30,8 +31,8 @@ TEST(LineupTest, FilesAreReadWholeOrRefusedWithTheLineThatIsWrong) {
       {"slot with a leading zero", "01 p1\n", 1, "号位超出范围（0 到 19）：01"},
       {"negative slot", "-1 p1\n", 1, "应为“号位 角色”"},
       {"duplicate slot", "4 p1\n4 原版\n", 2, "号位重复：4"},
-      {"bad encoding (GBK)", "0 p1\n1 \xd4\xad\xb0\xe6\n", 2, "不是 UTF-8 文本"},
-      {"cut-off UTF-8", "0 \xe5\x8e\n", 1, "不是 UTF-8 文本"},
+      {"bad encoding (GBK)", "0 p1\n1 \xd4\xad\xb0\xe6\n", 2, kLineupNotText},
+      {"cut-off UTF-8", "0 \xe5\x8e\n", 1, kLineupNotText},
       {"slot without a role", "0\n", 1, "应为“号位 角色”"},
       {"a third word", "0 p1 p2\n", 1, "应为“号位 角色”"},
       {"two names", "name a\nname b\n0 p1\n", 2, "名称重复"},
@@ -60,8 +61,11 @@ TEST(LineupTest, ReadsSlotsInNumericOrderAndWritesWhatItReads) {
   const Lineup expected{"朋友的阵容", {{"0", "p25"}, {"2", "原版"}, {"10", "p3"}}};
   EXPECT_EQ(*lineup, expected);
 
+  // UTF-8 with a byte order mark and CR LF line ends, as Notepad on any Windows reads it.
   const std::string file = FormatLineup(expected);
+  EXPECT_EQ(file.rfind("\xEF\xBB\xBF# Orvanta 阵容", 0), 0u) << file;
   EXPECT_NE(file.find("\r\n0 p25\r\n2 原版\r\n10 p3\r\n"), std::string::npos) << file;
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), std::count(file.begin(), file.end(), '\r'));
   EXPECT_EQ(ParseLineup(file, error), expected) << error.Text();
   // A name never runs into the next line.
   const Lineup two_lines{"a\nb", {{"1", "p1"}}};

@@ -97,6 +97,29 @@ inline void MakeWritable(const std::filesystem::path& path) {
                                std::filesystem::perm_options::add);
 }
 
+/// The lines of `text` that do not fit a console 80 columns wide: 80 columns or more, since a
+/// Windows console moves to the next line after the 80th and the line end then adds a blank
+/// one. An ASCII character takes one column, any other two (a Chinese character, and the
+/// punctuation a Chinese console draws wide).
+inline std::vector<std::string> LinesTooWideForConsole(const std::string& text) {
+  std::vector<std::string> wide;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::size_t columns = 0;
+    for (const char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80) {
+        columns += 1;
+      } else if (byte >= 0xC0) {
+        columns += 2;  // The first byte of a character beyond ASCII.
+      }
+    }
+    if (columns >= 80) wide.push_back(line);
+  }
+  return wide;
+}
+
 /// The names of the files in a folder, sorted.
 inline std::vector<std::string> ListFolder(const std::filesystem::path& folder) {
   std::vector<std::string> names;

@@ -21,6 +21,7 @@
 #include "data/fill_text.h"
 #include "data/game_layout.h"
 #include "data/lineup.h"
+#include "data/role_names.h"
 #include "data/tool_path.h"
 #include "game_folder/game_choice.h"
 #include "game_folder/program_arguments.h"
@@ -237,6 +238,8 @@ int SaveLineup(orvanta::HostServices& host, const std::string& path, const std::
   }
   host.WriteFile(path, orvanta::FormatLineup(*lineup));
   if (lock) lock->SyncChanges();
+  orvanta::cli::WriteStandardOutput(orvanta::FillText(orvanta::kLineupSaved, {lineup->name}) +
+                                    "\n");
   return 0;
 }
 
@@ -327,79 +330,156 @@ constexpr std::size_t kCommandPairs = static_cast<std::size_t>(-1);
 
 // One subcommand: its name (empty for the command pairs, which have none), how many arguments
 // follow it, whether it works only in a game folder, what it does before the game folder is
-// entered (an exit status ends the run there), what it does, and its lines of the usage text.
+// entered (an exit status ends the run there), what it does, and its lines of the usage text in
+// Chinese and in English (each line within 80 columns of a console, a Chinese character taking
+// two).
 struct Subcommand {
   std::string_view name;
   std::size_t arguments;
   bool in_game_folder;
   std::optional<int> (*before_game_folder)(Invocation&);
   int (*run)(Invocation&);
+  std::string_view chinese_usage;
   std::string_view usage;
 };
 
 constexpr Subcommand kSubcommands[] = {
     {"", kCommandPairs, true, nullptr, RunCommandPairs,
+     "用法：orvanta-cli [--game 文件夹] 命令 参数 [命令 参数 ...]\n"
+     "  在游戏文件夹（当前文件夹，或 --game 指定的文件夹）里依次执行每个命令：\n"
+     "    bzwj -            打开角色列表\n"
+     "    qdyx -            启动游戏\n"
+     "    角色 号位         把角色（p0 到 p90）换到号位（0 号位名字和头像一起换）\n"
+     "    hfyb 号位         把号位恢复成第一次替换前保存的原版文件\n"
+     "  退出码：全部成功为 0，有提示说失败为 1，用法有错为 2。\n",
      "usage: orvanta-cli [--game DIR] COMMAND ARGUMENT [COMMAND ARGUMENT ...]\n"
-     "  Runs each command of the menu in the game folder (the working directory, or DIR):\n"
-     "    bzwj -            open the roles file\n"
-     "    qdyx -            start the game\n"
-     "    ROLE SLOT         swap a role (p0 to p90) into a slot (0 is the one named in the game)\n"
-     "    hfyb SLOT         put the slot's original files back, as kept before the first swap\n"
-     "  Exit status: 0 when every command succeeded, 1 when a notice reported a failure.\n"},
+     "  Runs each command of the menu, in order, in the game folder (the working\n"
+     "  directory, or DIR):\n"
+     "    bzwj -       open the roles file\n"
+     "    qdyx -       start the game\n"
+     "    ROLE SLOT    swap a role (p0 to p90) into a slot (slot 0 takes its name and\n"
+     "                 portrait too)\n"
+     "    hfyb SLOT    put the slot's original files back, as kept before its first\n"
+     "                 swap\n"
+     "  Exit status: 0 when every command succeeded, 1 when a notice reported a\n"
+     "  failure, 2 for a usage error.\n"},
     {"--slots", 0, true, nullptr, [](Invocation& call) { return PrintSlots(call.host); },
+     "用法：orvanta-cli [--game 文件夹] --slots\n"
+     "  列出每个号位现在是谁：号位、状态、角色编号和名字。\n",
      "usage: orvanta-cli [--game DIR] --slots\n"
-     "  Lists what each slot of the game folder holds: number, state, role key and name.\n"},
+     "  Lists what each slot of the game folder holds: number, state, role key, name.\n"},
     {"--restore-all", 0, true, nullptr, RunRestoreAll,
+     "用法：orvanta-cli [--game 文件夹] --restore-all\n"
+     "  把所有不是原版的号位一次恢复原版。\n",
      "usage: orvanta-cli [--game DIR] --restore-all\n"
-     "  Puts every slot that holds anything but the game's own files back, in one step.\n"},
+     "  Puts every slot that holds anything but the game's own files back, at once.\n"},
     {"--check-backup", 0, true, nullptr,
      [](Invocation& call) { return CheckBackupFolder(call.host); },
+     "用法：orvanta-cli [--game 文件夹] --check-backup | --repair-backup\n"
+     "  列出 QuillterraBackup 里命令会当作损坏的地方和原因；修复把它们移到\n"
+     "  QuillterraBackup\\damaged\\日期-时间，不删除任何文件，其余的备份照常可用。\n",
      "usage: orvanta-cli [--game DIR] --check-backup | --repair-backup\n"
-     "  Lists what in QuillterraBackup a command would refuse as damaged, and why; the repair\n"
-     "  moves it into QuillterraBackup\\damaged\\DATE-TIME, deleting nothing, so the rest "
-     "works.\n"},
+     "  Lists what in QuillterraBackup a command would refuse as damaged, and why;\n"
+     "  the repair moves it into QuillterraBackup\\damaged\\DATE-TIME, deleting\n"
+     "  nothing, so the rest works.\n"},
     {"--repair-backup", 0, true, nullptr,
-     [](Invocation& call) { return RepairBackupFolder(call.host, call.sink); }, ""},
+     [](Invocation& call) { return RepairBackupFolder(call.host, call.sink); }, "", ""},
     {"--save-lineup", 1, true, TakeLineupPath,
      [](Invocation& call) { return SaveLineup(call.host, call.lineup_path, call.arguments[0]); },
+     "用法：orvanta-cli [--game 文件夹] --save-lineup 文件\n"
+     "  把 0 到 19 号位现在的角色存成阵容文件（UTF-8，每行“号位 角色”，\n"
+     "  原版 为游戏自带的文件）；有号位无法识别时不存；不会存到文件夹、链接，\n"
+     "  或者游戏和本工具使用的文件上（pmodel、image、QuillterraBackup、\n"
+     "  Meteor.exe、mgstringtable.ini）。\n",
      "usage: orvanta-cli [--game DIR] --save-lineup FILE\n"
-     "  Writes what each of the slots 0 to 19 holds as a lineup file (UTF-8, one \"SLOT ROLE\" "
-     "line\n"
-     "  per slot, 原版 for the game's own files); refused when a slot holds something unknown, "
-     "and\n"
-     "  over a folder, a link, or a file the game or the tool uses (pmodel, image,\n"
-     "  QuillterraBackup, Meteor.exe, mgstringtable.ini).\n"},
+     "  Writes what each of the slots 0 to 19 holds as a lineup file (UTF-8, one\n"
+     "  \"SLOT ROLE\" line per slot, 原版 for the game's own files); refused when a\n"
+     "  slot holds something unknown, and over a folder, a link, or a file the game\n"
+     "  or the tool uses (pmodel, image, QuillterraBackup, Meteor.exe,\n"
+     "  mgstringtable.ini).\n"},
     {"--apply-lineup", 1, true, ReadLineup, RunApplyLineup,
+     "用法：orvanta-cli [--game 文件夹] --apply-lineup 文件\n"
+     "  一次换上阵容文件里和现在不一样的号位。文件可以是 UTF-8 或 GBK（记事本的\n"
+     "  ANSI）；有错或超过 64 KiB 时整个不用，说出是第几行，什么都不改。\n",
      "usage: orvanta-cli [--game DIR] --apply-lineup FILE\n"
-     "  Puts every slot of the lineup file that differs on, in one step; a file that is wrong, or\n"
-     "  larger than 64 KiB, is refused whole, with its line, before anything changes.\n"},
+     "  Puts every slot of the lineup file that differs on, in one step. The file is\n"
+     "  UTF-8 or GBK (Notepad's ANSI); one that is wrong, or larger than 64 KiB, is\n"
+     "  refused whole, with its line, before anything changes.\n"},
     {"--find-game", 0, false, nullptr, PrintGamesFound,
+     "用法：orvanta-cli --find-game\n"
+     "  列出装好的游戏文件夹，一行一个：最近用过的在前，然后是找到的。文件夹名里\n"
+     "  的控制字符写成 \\xHH（换行写成 \\x0A），其他字符（包括反斜杠）原样写出。\n"
+     "  其他命令只在游戏文件夹里工作：有 Meteor.exe 的当前文件夹，或者 --game\n"
+     "  指定的文件夹。在别处什么都不改，并在标准错误里列出 --find-game 找到的\n"
+     "  文件夹，供 --game 使用。\n",
      "usage: orvanta-cli --find-game\n"
-     "  Prints the installed game folders, one a line: those used last, then those found. A\n"
-     "  control character in a folder's name is shown as \\xHH (a line break as \\x0A); every\n"
-     "  other character, backslashes included, as it is.\n"
-     "  Every other command works only in a game folder: the working directory when it holds\n"
-     "  Meteor.exe, or DIR. Elsewhere it refuses, changing nothing, and names the folders\n"
-     "  --find-game prints on standard error, for --game.\n"},
+     "  Prints the installed game folders, one a line: those used last, then those\n"
+     "  found. A control character in a folder's name is shown as \\xHH (a line break\n"
+     "  as \\x0A); every other character, backslashes included, as it is.\n"
+     "  Every other command works only in a game folder: the working directory when\n"
+     "  it holds Meteor.exe, or DIR. Elsewhere it refuses, changing nothing, and\n"
+     "  names the folders --find-game prints on standard error, for --game.\n"},
 };
 
-// The usage text: each subcommand's lines, then help and version.
+// The usage text: each subcommand's lines in Chinese, then in English, each with help and version.
 std::string Usage() {
   std::string usage;
+  for (const Subcommand& subcommand : kSubcommands) usage += subcommand.chinese_usage;
+  usage += "用法：orvanta-cli --help | --version\n\n";
   for (const Subcommand& subcommand : kSubcommands) usage += subcommand.usage;
   return usage + "usage: orvanta-cli --help | --version\n";
 }
 
-// The subcommand the arguments call for, when they are as it takes them.
-const Subcommand* ChooseSubcommand(const std::vector<std::string>& arguments) {
+// What was wrong with the arguments, in Chinese and in English, naming the argument.
+struct UsageError {
+  std::string chinese;
+  std::string english;
+};
+
+UsageError Unrecognised(const std::string& argument) {
+  return {"无法识别的参数：" + argument, "unrecognised argument: " + argument};
+}
+
+UsageError MissingArgument(const std::string& after) {
+  return {after + " 后面缺少参数", "missing argument after " + after};
+}
+
+// An option the tool does not know: never a role key or a slot, which never start so.
+bool IsOption(const std::string& argument) { return argument.rfind("--", 0) == 0; }
+
+// The subcommand the arguments call for, when they are as it takes them; otherwise nothing, with
+// `error` naming the first argument that is not understood or the one that lacks its argument.
+const Subcommand* ChooseSubcommand(const std::vector<std::string>& arguments, UsageError& error) {
+  if (arguments.empty()) {
+    error = {"缺少命令", "no command given"};
+    return nullptr;
+  }
   for (const Subcommand& subcommand : kSubcommands) {
-    if (subcommand.name.empty()) continue;
-    if (!arguments.empty() && arguments[0] == subcommand.name) {
-      return arguments.size() == subcommand.arguments + 1 ? &subcommand : nullptr;
+    if (subcommand.name.empty() || arguments[0] != subcommand.name) continue;
+    if (arguments.size() == subcommand.arguments + 1) return &subcommand;
+    error = arguments.size() < subcommand.arguments + 1
+                ? MissingArgument(arguments.back())
+                : Unrecognised(arguments[subcommand.arguments + 1]);
+    return nullptr;
+  }
+  for (const std::string& argument : arguments) {
+    if (IsOption(argument)) {
+      error = Unrecognised(argument);
+      return nullptr;
     }
   }
-  const bool pairs = arguments.size() >= 2 && arguments.size() % 2 == 0;
-  return pairs ? &kSubcommands[0] : nullptr;
+  if (arguments.size() % 2 != 0) {
+    // A command or a role of the menu lacks its argument; any other word is not understood.
+    const std::string& last = arguments.back();
+    const bool command = last == orvanta::kOpenRolesFileCommand ||
+                         last == orvanta::kStartGameCommand ||
+                         last == orvanta::kRestoreSlotCommand ||
+                         std::any_of(orvanta::kRoleNames.begin(), orvanta::kRoleNames.end(),
+                                     [&](const orvanta::RoleRow& row) { return row.key == last; });
+    error = command ? MissingArgument(last) : Unrecognised(last);
+    return nullptr;
+  }
+  return &kSubcommands[0];
 }
 
 }  // namespace
@@ -413,10 +493,11 @@ int Run(const std::vector<std::string>& all_arguments) {
     return 0;
   }
   const ProgramArguments parsed = TakeGameFolderOption(all_arguments);
-  const Subcommand* subcommand = ChooseSubcommand(parsed.rest);
-  if (!parsed.error.empty() || subcommand == nullptr) {
-    if (!parsed.error.empty()) WriteStandardError(parsed.error + "\n");
-    WriteStandardError(usage);
+  UsageError error{parsed.chinese_error, parsed.error};
+  const Subcommand* subcommand =
+      error.english.empty() ? ChooseSubcommand(parsed.rest, error) : nullptr;
+  if (subcommand == nullptr) {
+    WriteStandardError(error.chinese + "\n" + error.english + "\n\n" + usage);
     return 2;
   }
   const std::vector<std::string> arguments(parsed.rest.begin() + (subcommand->name.empty() ? 0 : 1),

@@ -28,20 +28,15 @@
 
 namespace {
 
-// A window program has no console of its own: what it prints goes to its redirected standard
-// output, else to the console it was started from, else into a message box.
-void WriteToConsoleOrBox(const std::string& text) {
+// A window program has no console of its own, and a console it was started from has shown its
+// prompt again before anything could be written there: what it prints goes to its standard
+// output where that was given to it (redirected to a file or a pipe), else into a message box.
+void WriteToOutputOrBox(const std::string& text) {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   if (output == nullptr || output == INVALID_HANDLE_VALUE) {
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-      const HANDLE console =
-          CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_EXISTING, 0, nullptr);
-      if (console != INVALID_HANDLE_VALUE) SetStdHandle(STD_OUTPUT_HANDLE, console);
-    } else {
-      MessageBoxW(nullptr, orvanta::win32ui::Widen(text).c_str(), L"orvanta.exe", MB_OK);
-      return;
-    }
+    MessageBoxW(nullptr, orvanta::win32ui::Widen(text).c_str(), L"orvanta.exe",
+                MB_OK | MB_ICONINFORMATION);
+    return;
   }
   orvanta::console::WriteStandardOutput(text);
 }
@@ -59,7 +54,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
   }
   if (const std::optional<std::string> shown =
           orvanta::HelpOrVersion(arguments, orvanta::kWindowUsage, "orvanta.exe")) {
-    WriteToConsoleOrBox(*shown);
+    WriteToOutputOrBox(*shown);
     return 0;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

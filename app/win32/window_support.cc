@@ -9,7 +9,9 @@
 namespace orvanta::win32ui {
 namespace {
 
-constexpr wchar_t kPreferredFace[] = L"Microsoft YaHei UI";
+// The faces the window's texts ask for, in order: the UI face of Windows 8 and later, then the
+// face Windows 7 has (the same letters, taller line spacing).
+constexpr const wchar_t* kPreferredFaces[] = {L"Microsoft YaHei UI", L"Microsoft YaHei"};
 constexpr wchar_t kFallbackFace[] = L"Segoe UI";
 constexpr UINT kDefaultDpi = 96;
 
@@ -25,17 +27,23 @@ int CALLBACK NoteFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM fo
   return 0;
 }
 
-// The face the window's texts use, decided once.
+// The face the window's texts use, decided once: the first of kPreferredFaces installed, else
+// the default GUI font's.
 const std::wstring& UiFace() {
   static const std::wstring face = [] {
-    bool found = false;
     HDC screen = GetDC(nullptr);
-    LOGFONTW wanted{};
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(wanted.lfFaceName, kPreferredFace, LF_FACESIZE);
-    EnumFontFamiliesExW(screen, &wanted, NoteFaceFound, reinterpret_cast<LPARAM>(&found), 0);
+    for (const wchar_t* preferred : kPreferredFaces) {
+      bool found = false;
+      LOGFONTW wanted{};
+      wanted.lfCharSet = DEFAULT_CHARSET;
+      lstrcpynW(wanted.lfFaceName, preferred, LF_FACESIZE);
+      EnumFontFamiliesExW(screen, &wanted, NoteFaceFound, reinterpret_cast<LPARAM>(&found), 0);
+      if (found) {
+        ReleaseDC(nullptr, screen);
+        return std::wstring(preferred);
+      }
+    }
     ReleaseDC(nullptr, screen);
-    if (found) return std::wstring(kPreferredFace);
     LOGFONTW fallback{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof fallback, &fallback);
     return std::wstring(fallback.lfFaceName);

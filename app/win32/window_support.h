@@ -30,8 +30,8 @@ int Scale(int design, UINT dpi);
 /// AdjustWindowRectEx at the dpi, where the system knows how.
 void AdjustWindowRectForDpi(RECT& rect, DWORD style, DWORD ex_style, UINT dpi);
 
-/// The window's face: "Microsoft YaHei UI" where the system has it, else the face of the
-/// default GUI font. `pixels` is at 96 dpi.
+/// The window's face: "Microsoft YaHei UI" where the system has it (Windows 8 and later), else
+/// "Microsoft YaHei" (Windows 7), else the face of the default GUI font. `pixels` is at 96 dpi.
 HFONT CreateUiFont(int pixels, UINT dpi, bool bold = false);
 
 /// The face for what the window's face draws nothing for ("Segoe UI"), at the same size.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "host/code_page_936.h"
 #include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/posix/posix_host.h"
@@ -55,6 +56,18 @@ std::string CodePage936Decoder::Decode(const std::string& bytes) {
 
 std::string DecodeCodePage936(const std::string& bytes) {
   return CodePage936Decoder().Decode(bytes);
+}
+
+std::optional<std::string> DecodeCodePage936Strictly(const std::string& bytes) {
+  iconv_t converter = OpenConverter(kCodePage936, "UTF-8");
+  std::optional<std::string> text;
+  try {
+    text = Convert(converter, bytes, true);
+  } catch (const OperationError&) {
+    // A byte that does not decode: not text of this code page.
+  }
+  iconv_close(converter);
+  return text;
 }
 
 std::string EncodeCodePage936(const std::string& text) {

@@ -3,6 +3,7 @@
 #undef DeleteFile
 #undef ReplaceFile
 
+#include "host/code_page_936.h"
 #include "host/failure_texts.h"
 #include "host/host_services.h"
 #include "host/win32/internal.h"
@@ -84,6 +85,19 @@ std::string EncodeCodePage936(const std::string& text) {
 }
 
 }  // namespace orvanta::win32
+
+namespace orvanta {
+
+std::optional<std::string> DecodeCodePage936Strictly(const std::string& bytes) {
+  std::wstring wide;
+  if (!win32::DecodeStrictly(win32::kCodePage936, bytes.data(), static_cast<int>(bytes.size()),
+                             wide)) {
+    return std::nullopt;
+  }
+  return utf16::Narrow(wide);
+}
+
+}  // namespace orvanta
 
 namespace orvanta::utf16 {
 

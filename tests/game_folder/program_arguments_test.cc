@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/test_support.h"
+
 namespace orvanta {
 namespace {
 
@@ -28,6 +30,7 @@ TEST(TakeGameFolderOptionTest, TakesTheOptionFromTheFrontOnly) {
   for (const auto& c : kCases) {
     const ProgramArguments parsed = TakeGameFolderOption(c.arguments);
     EXPECT_EQ(!parsed.error.empty(), c.error) << c.arguments.front();
+    EXPECT_EQ(!parsed.chinese_error.empty(), c.error) << c.arguments.front();
     if (c.error) continue;
     EXPECT_EQ(parsed.game_folder, c.game_folder) << c.arguments.front();
     EXPECT_EQ(parsed.rest, c.rest) << c.arguments.front();
@@ -53,6 +56,13 @@ TEST(HelpOrVersionTest, PrintedOnlyForTheFirstArgument) {
         << (c.arguments.empty() ? "none" : c.arguments.front());
   }
   EXPECT_NE(std::string(kToolVersion), "");
+}
+
+TEST(HelpOrVersionTest, TheWindowsHelpIsChineseFirstAndFitsAConsole) {
+  const std::string help = *HelpOrVersion({"--help"}, kWindowUsage, "orvanta.exe");
+  EXPECT_EQ(help.rfind("用法：orvanta.exe [--game 文件夹]\n", 0), 0u) << help;
+  EXPECT_NE(help.find("\nusage: orvanta.exe [--game DIR]\n"), std::string::npos) << help;
+  EXPECT_EQ(testing::LinesTooWideForConsole(help), std::vector<std::string>{});
 }
 
 }  // namespace

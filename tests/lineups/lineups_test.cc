@@ -190,5 +190,37 @@ TEST(ReadLineupFileTest, AFileLargerThanALineupCanBeIsRefusedWithoutReadingIt) {
   EXPECT_EQ(refusal.rfind("无法读取文件：", 0), 0u) << refusal;
 }
 
+TEST(ReadLineupFileTest, AFileInCodePage936IsReadAsItsUtf8TwinAndOneInNeitherIsRefused) {
+  testing::TempFolder folder;
+  testing::RecordingHost host((folder / "program").string());
+  const std::string twin = "name 朋友的阵容\r\n0 原版\r\n3 p25\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string text;  // What ParseLineup is given.
+  } kFiles[] = {
+      {"UTF-8", twin, twin},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + twin, "\xEF\xBB\xBF" + twin},
+      // The twin as iconv's CP936 writes it, as Notepad saves "ANSI" on a Chinese Windows.
+      {"code page 936",
+       "name \xC5\xF3\xD3\xD1\xB5\xC4\xD5\xF3\xC8\xDD\r\n0 \xD4\xAD\xB0\xE6\r\n3 p25\r\n", twin},
+      // 0x81 starts a pair in code page 936 that CR cannot end; in UTF-8 it starts nothing.
+      {"neither", "0 p25\r\n1 \x81\r\n", "0 p25\r\n1 \x81\r\n"},
+  };
+  for (const auto& file : kFiles) {
+    SCOPED_TRACE(file.what);
+    const std::filesystem::path path = folder / "lineup.txt";
+    WriteFile(path, file.bytes);
+    std::string refusal;
+    const std::optional<std::string> text = ReadLineupFile(host, path.string(), refusal);
+    ASSERT_TRUE(text) << refusal;
+    EXPECT_EQ(*text, file.text);
+  }
+  LineupError error;
+  EXPECT_FALSE(ParseLineup(kFiles[3].text, error));
+  EXPECT_EQ(error.Text(),
+            "阵容文件第 2 行：不是 UTF-8 或 GBK 文本（可用记事本另存为，编码选 UTF-8）");
+}
+
 }  // namespace
 }  // namespace orvanta

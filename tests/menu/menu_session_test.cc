@@ -371,6 +371,7 @@ TEST_F(MenuSessionTest, ALineupIsRefusedWithItsReasonOrSavedUnderAFileNameWindow
   session_.SaveLineupPressed();
   const std::string saved = testing::ReadFile(settings / "lineups" / "a_b_c_.txt");
   EXPECT_NE(saved.find("name a/b:c*"), std::string::npos) << saved;
+  EXPECT_EQ(session_.texts().StopReasonText(), "已保存阵容：a/b:c*");
   EXPECT_EQ(session_.SavedLineups(), std::vector<std::string>{"a_b_c_"});
 }
 

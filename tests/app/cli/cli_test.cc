@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "host/posix/posix_host.h"
 #include "tests/test_support.h"
 
 namespace orvanta {
@@ -245,22 +246,54 @@ TEST_F(CliTest, SlotsListsWhatEachSlotHolds) {
   EXPECT_EQ(RunCli("--game . --slots", install_.program()).status, 1);  // Not a game folder.
 }
 
-TEST_F(CliTest, UsageErrors) {
-  for (const char* arguments : {"", "p25", "p25 0 qdyx", "--slots 0", "--restore-all 0", "--game",
-                                "--game x", "--game= p25 0", "--game x --game y p25 0",
-                                "--save-lineup", "--apply-lineup a b", "--find-game x"}) {
-    const CliRun run = RunCli(arguments, install_.game());
-    EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(run.out, "") << arguments;
-    EXPECT_NE(run.err.find("usage: orvanta-cli [--game DIR] COMMAND ARGUMENT"), std::string::npos);
-    EXPECT_NE(run.err.find("hfyb SLOT"), std::string::npos);
+TEST_F(CliTest, UsageErrorsNameTheArgumentAndChangeNothing) {
+  install_.AddRole("p3");
+  const auto before = SnapshotFolder(install_.game());
+  const struct {
+    const char* arguments;
+    const char* said;  // The first line, in Chinese; the English one follows.
+  } kCases[] = {
+      {"", "缺少命令"},
+      {"p25", "p25 后面缺少参数"},
+      {"p25 0 qdyx", "qdyx 后面缺少参数"},
+      {"foo", "无法识别的参数：foo"},
+      {"p25 0 foo", "无法识别的参数：foo"},
+      // An option the tool does not know is never taken as a role key, wherever it stands.
+      {"--foo 3", "无法识别的参数：--foo"},
+      {"--adopt 3", "无法识别的参数：--adopt"},
+      {"p3 3 --foo 3", "无法识别的参数：--foo"},
+      {"--slots 0", "无法识别的参数：0"},
+      {"--restore-all 0", "无法识别的参数：0"},
+      {"--apply-lineup a b", "无法识别的参数：b"},
+      {"--find-game x", "无法识别的参数：x"},
+      {"--save-lineup", "--save-lineup 后面缺少参数"},
+      {"--game", "--game 后面缺少文件夹"},
+      {"--game x", "缺少命令"},
+      {"--game= p25 0", "--game 后面缺少文件夹"},
+      {"--game x --game y p25 0", "--game 只能给一次"},
+  };
+  for (const auto& c : kCases) {
+    const CliRun run = RunCli(c.arguments, install_.game());
+    EXPECT_EQ(run.status, 2) << c.arguments;
+    EXPECT_EQ(run.out, "") << c.arguments;
+    EXPECT_EQ(run.err.rfind(std::string(c.said) + "\n", 0), 0u) << c.arguments << ": " << run.err;
+    EXPECT_NE(run.err.find("\n用法：orvanta-cli [--game 文件夹] 命令 参数"), std::string::npos);
+    EXPECT_NE(run.err.find("\nusage: orvanta-cli [--game DIR] COMMAND ARGUMENT"),
+              std::string::npos);
   }
+  EXPECT_EQ(RunCli("--foo 3", install_.game()).err.substr(0, 59),
+            "无法识别的参数：--foo\nunrecognised argument: --foo\n");
+  EXPECT_EQ(Differences(before, SnapshotFolder(install_.game())), std::vector<std::string>{});
 }
 
 TEST_F(CliTest, HelpAndVersionPrintAndExit) {
   const CliRun help = RunCli("--help", install_.game());
   EXPECT_EQ(help.status, 0) << help.err;
-  EXPECT_NE(help.out.find("usage: orvanta-cli [--game DIR] COMMAND ARGUMENT"), std::string::npos);
+  // Chinese first, then English, every line fitting a console.
+  EXPECT_EQ(help.out.rfind("用法：orvanta-cli [--game 文件夹] 命令 参数", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("\nusage: orvanta-cli [--game DIR] COMMAND ARGUMENT"), std::string::npos);
+  EXPECT_NE(help.out.find("hfyb SLOT"), std::string::npos);
+  EXPECT_EQ(testing::LinesTooWideForConsole(help.out), std::vector<std::string>{});
   EXPECT_EQ(help.err, "");
   const CliRun version = RunCli("--version", install_.game());
   EXPECT_EQ(version.status, 0) << version.err;
@@ -328,23 +361,33 @@ TEST_F(CliTest, ALineupIsSavedToAFileAndPutBackOnInOneStep) {
   // Saved relative to the folder the tool started in, not the game folder.
   const CliRun save = RunCli(game + "--save-lineup mine.txt", elsewhere);
   ASSERT_EQ(save.status, 0) << save.out << save.err;
-  EXPECT_EQ(ReadFile(elsewhere / "mine.txt"),
-            "# Orvanta 阵容：每行“号位 角色”，原版 为游戏自带的文件\r\nname mine\r\n"
-            "0 p3\r\n1 原版\r\n2 p25\r\n3 原版\r\n");
-  ASSERT_EQ(RunCli("--restore-all", install_.game()).status, 0);
+  EXPECT_EQ(save.out, "已保存阵容：mine\n");
+  const std::string saved =
+      "# Orvanta 阵容：每行“号位 角色”，原版 为游戏自带的文件\r\nname mine\r\n"
+      "0 p3\r\n1 原版\r\n2 p25\r\n3 原版\r\n";
+  EXPECT_EQ(ReadFile(elsewhere / "mine.txt"), "\xEF\xBB\xBF" + saved);
+  // The same lineup as Notepad saves it as "ANSI" on a Chinese Windows: code page 936.
+  WriteFile(elsewhere / "ansi.txt", EncodeCodePage936(saved));
 
-  const CliRun apply = RunCli(game + "--apply-lineup mine.txt", elsewhere);
-  EXPECT_EQ(apply.out, "更新成功\n");
-  EXPECT_EQ(apply.status, 0) << apply.err;
-  EXPECT_EQ(Differences(swapped, SnapshotFolder(install_.game())), std::vector<std::string>{});
+  for (const char* file : {"mine.txt", "ansi.txt"}) {
+    ASSERT_EQ(RunCli("--restore-all", install_.game()).status, 0);
+    const CliRun apply = RunCli(game + "--apply-lineup " + file, elsewhere);
+    EXPECT_EQ(apply.out, "更新成功\n") << file;
+    EXPECT_EQ(apply.status, 0) << file << ": " << apply.err;
+    EXPECT_EQ(Differences(swapped, SnapshotFolder(install_.game())), std::vector<std::string>{})
+        << file;
+  }
 
   // A lineup file that is wrong, or cannot be read, is refused whole before anything changes.
   WriteFile(elsewhere / "bad.txt", "0 原版\n1 原版\n2 p99\n");
+  // Neither UTF-8 nor code page 936: 0x81 starts a pair of code page 936 that CR cannot end.
+  WriteFile(elsewhere / "neither.txt", "0 p3\r\n1 \x81\r\n");
   const struct {
     const char* arguments;
     const char* out;
   } kRefused[] = {
       {"--apply-lineup bad.txt", "阵容文件第 3 行：未知角色：p99\n"},
+      {"--apply-lineup neither.txt", "阵容文件第 2 行：不是 UTF-8 或 GBK 文本"},
       {"--apply-lineup none.txt", "无法读取文件："},
   };
   for (const auto& c : kRefused) {
@@ -415,7 +458,7 @@ TEST_F(CliTest, ALineupIsNeverSavedOverAFileTheGameOrTheToolUses) {
   // A new file of the player's own in the game folder is written.
   const CliRun team = RunCli("--save-lineup team.txt", install_.game());
   EXPECT_EQ(team.status, 0) << team.out << team.err;
-  EXPECT_EQ(ReadFile(install_.game() / "team.txt").rfind("# Orvanta 阵容", 0), 0u);
+  EXPECT_EQ(ReadFile(install_.game() / "team.txt").rfind("\xEF\xBB\xBF# Orvanta 阵容", 0), 0u);
 }
 
 TEST_F(CliTest, ALineupSavedInTheGameFolderWaitsForTheGameFoldersLock) {
