@@ -4,6 +4,7 @@
 #include <set>
 
 #include "commands/dispatcher.h"
+#include "commands/sequence.h"
 #include "data/fill_text.h"
 #include "data/game_layout.h"
 #include "data/role_names.h"
@@ -47,13 +48,29 @@ WhereaboutsLine Line(WhereaboutsLevel level, std::string text,
   return {level, std::move(text), action, std::move(action_text), std::move(folder)};
 }
 
-// The data root in use: the place looked at that lies in the program folder.
-std::string DataRootInUse(HostServices& host, const std::vector<std::string>& looked_at) {
-  const std::string program_folder = host.ProgramFolder();
+// The data root in use: the place looked at that is the program folder's QuillterraData.
+std::string DataRootInUse(const std::string& program_folder,
+                          const std::vector<std::string>& looked_at) {
+  const std::size_t name_length = std::char_traits<char>::length(kDataRoot) - 1;
   for (const std::string& place : looked_at) {
-    if (place.rfind(program_folder, 0) == 0) return place;
+    if (place.size() <= name_length) continue;
+    // The folder with the separator before the name; a root keeps it in its own name ("C:\").
+    const std::string folder = place.substr(0, place.size() - name_length);
+    if (folder == program_folder || folder.substr(0, folder.size() - 1) == program_folder) {
+      return place;
+    }
   }
   return looked_at.empty() ? program_folder + kDataRoot : looked_at.front();
+}
+
+// "name（key）" for each role key, as the lines about the library list roles.
+std::vector<std::string> NamedRoles(const std::vector<std::string>& keys) {
+  std::vector<std::string> named;
+  named.reserve(keys.size());
+  for (const std::string& key : keys) {
+    named.push_back(FillText(kNamedRole, {ShownRoleName(key), key}));
+  }
+  return named;
 }
 
 }  // namespace
@@ -69,12 +86,14 @@ Whereabouts FindWhereabouts(HostServices& host) {
     }
   }
 
+  // Asked once: where the library is found may change with the game folder.
+  const std::string library_folder = host.ProgramFolder();
   standing.data_roots_looked_at = host.DataRootsLookedAt();
-  standing.data_root = DataRootInUse(host, standing.data_roots_looked_at);
+  standing.data_root = DataRootInUse(library_folder, standing.data_roots_looked_at);
   const std::optional<std::set<std::string>> models =
-      FileNamesIn(host, host.ProgramFolder() + kRoleModelFolder);
+      FileNamesIn(host, library_folder + kRoleModelFolder);
   const std::optional<std::set<std::string>> portraits =
-      FileNamesIn(host, host.ProgramFolder() + kRolePortraitFolder);
+      FileNamesIn(host, library_folder + kRolePortraitFolder);
   standing.library_present = models.has_value();
   for (const RoleRow& role : kRoleNames) {
     const std::string key(role.key);
@@ -141,19 +160,24 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing) {
     }
     lines.push_back(Line(WhereaboutsLevel::kProblem, FillText(kWhereaboutsNoLibrary, {places})));
   } else {
+    // The library found elsewhere than beside the program says so: another copy may be meant.
+    const bool beside_program = standing.data_roots_looked_at.empty() ||
+                                standing.data_root == standing.data_roots_looked_at.front();
     lines.push_back(
-        Line(WhereaboutsLevel::kInfo, FillText(kWhereaboutsLibrary, {standing.data_root})));
+        Line(WhereaboutsLevel::kInfo,
+             FillText(beside_program ? kWhereaboutsLibrary : kWhereaboutsLibraryElsewhere,
+                      {standing.data_root})));
     if (!standing.unavailable_roles.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kWarning,
                            FillText(kWhereaboutsLibraryIncomplete,
                                     {std::to_string(standing.unavailable_roles.size()),
-                                     ShortList(standing.unavailable_roles)})));
+                                     ShortList(NamedRoles(standing.unavailable_roles))})));
     }
     if (!standing.roles_missing_portrait.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kWarning,
                            FillText(kWhereaboutsPortraitsMissing,
                                     {std::to_string(standing.roles_missing_portrait.size()),
-                                     ShortList(standing.roles_missing_portrait)})));
+                                     ShortList(NamedRoles(standing.roles_missing_portrait))})));
     }
   }
 
@@ -180,10 +204,21 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& standing) {
 
 bool ShowsSlotContents(const Whereabouts& standing) { return standing.is_game_folder; }
 
-bool CanSwapRole(const Whereabouts& standing, const std::string& role_key) {
-  return standing.is_game_folder &&
-         std::find(standing.unavailable_roles.begin(), standing.unavailable_roles.end(),
-                   role_key) == standing.unavailable_roles.end();
+bool CanSwapRole(const Whereabouts& standing, const std::string& role_key,
+                 const std::string& slot_number) {
+  if (!standing.is_game_folder) return false;
+  const auto& unavailable = standing.unavailable_roles;
+  if (std::find(unavailable.begin(), unavailable.end(), role_key) != unavailable.end()) {
+    return false;
+  }
+  // A swap that would stop at a folder it may not write is not offered: the line about the
+  // rights says why.
+  for (const std::string& folder : FoldersWritten(SequenceKind::kSwap, slot_number)) {
+    for (const std::string& unwritable : standing.unwritable_folders) {
+      if (SameToolPath(folder, unwritable)) return false;
+    }
+  }
+  return true;
 }
 
 std::string SwapPreviewWarning(const Whereabouts& standing, const MenuRole& role,

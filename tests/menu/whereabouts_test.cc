@@ -51,9 +51,42 @@ TEST_F(WhereaboutsTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
   EXPECT_TRUE(standing.virtual_store_copies.empty());  // None here, on either platform.
   EXPECT_TRUE(standing.slot_portrait_present);
 
-  EXPECT_TRUE(CanSwapRole(standing, "p25"));
-  EXPECT_FALSE(CanSwapRole(standing, "p1"));
+  // Neither image nor the kept models may be written: no swap is offered.
+  EXPECT_FALSE(CanSwapRole(standing, "p25", "3"));
+  EXPECT_FALSE(CanSwapRole(standing, "p25", "0"));
   EXPECT_TRUE(ShowsSlotContents(standing));
+}
+
+TEST(CanSwapRoleTest, OnlyARoleWithItsModelsIntoASlotWhoseFoldersMayBeWritten) {
+  const struct {
+    const char* label;
+    std::vector<std::string> unwritable;
+    const char* role;
+    const char* slot;
+    bool can_swap;
+  } kCases[] = {
+      {"all may be written", {}, "p25", "3", true},
+      {"a role without its models", {}, "p1", "3", false},
+      {"the models' folder", {"pmodel"}, "p25", "3", false},
+      {"the backup folder", {"QuillterraBackup"}, "p25", "3", false},
+      {"the kept models' folder, in another letter case",
+       {"quillterrabackup\\PMODEL"},
+       "p25",
+       "7",
+       false},
+      {"the game folder, which only slot 0 writes", {""}, "p25", "3", true},
+      {"the game folder, into slot 0", {""}, "p25", "0", false},
+      {"the portrait's folder, which only slot 0 writes", {"image"}, "p25", "19", true},
+      {"the portrait's folder, into slot 0", {"image"}, "p25", "0", false},
+      {"the kept portraits' folder, into slot 0", {"QuillterraBackup\\image"}, "p25", "0", false},
+  };
+  for (const auto& c : kCases) {
+    Whereabouts standing;
+    standing.is_game_folder = true;
+    standing.unavailable_roles = {"p1"};
+    standing.unwritable_folders = c.unwritable;
+    EXPECT_EQ(CanSwapRole(standing, c.role, c.slot), c.can_swap) << c.label;
+  }
 }
 
 TEST_F(WhereaboutsTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
@@ -65,7 +98,7 @@ TEST_F(WhereaboutsTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
   EXPECT_FALSE(standing.is_game_folder);
   EXPECT_EQ(standing.program_folder_with_game, install_.program().string());
   EXPECT_FALSE(ShowsSlotContents(standing));
-  EXPECT_FALSE(CanSwapRole(standing, "p25"));
+  EXPECT_FALSE(CanSwapRole(standing, "p25", "3"));
   EXPECT_TRUE(host_.rights.folders_checked.empty());
 }
 
@@ -75,7 +108,7 @@ TEST_F(WhereaboutsTest, WithoutALibraryEveryRoleIsUnavailable) {
   EXPECT_FALSE(standing.library_present);
   EXPECT_EQ(standing.unavailable_roles.size(), 91u);
   EXPECT_TRUE(standing.roles_missing_portrait.empty());
-  EXPECT_FALSE(CanSwapRole(standing, "p25"));
+  EXPECT_FALSE(CanSwapRole(standing, "p25", "3"));
 }
 
 TEST_F(WhereaboutsTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame) {
@@ -149,13 +182,35 @@ TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
       {"roles without models or portraits",
        [&](Whereabouts& s) {
          s.unavailable_roles = many;
-         s.roles_missing_portrait = {"p2"};
+         s.roles_missing_portrait = {"p2", "p7"};
        },
        {game,
         library,
         {WhereaboutsLevel::kWarning,
-         "角色库缺少 12 名角色的模型文件：p30、p31、p32、p33、p34、p35、p36、p37、p38、p39 等"},
-        {WhereaboutsLevel::kWarning, "角色库缺少 1 名角色的头像：p2"}}},
+         "角色库缺少 12 名角色的模型文件：灵狐者（p30）、不知火舞（p31）、骷髅哥（p32）、"
+         "骷髅士兵（p33）、八神（p34）、劲舞团GG（p35）、生化僵尸（p36）、郭襄（p37）、犯人（p38）"
+         "、"
+         "东方琪露诺（p39） 等"},
+        {WhereaboutsLevel::kWarning, "角色库缺少 2 名角色的头像：铁胡子（p2）、萧安（p7）"}}},
+      {"the library above the program's folder",
+       [](Whereabouts& s) {
+         s.data_roots_looked_at = {"C:\\Games\\orvanta-1.0\\QuillterraData",
+                                   "C:\\Games\\QuillterraData"};
+         s.data_root = "C:\\Games\\QuillterraData";
+       },
+       {game,
+        {WhereaboutsLevel::kInfo,
+         "角色库（程序所在的文件夹里没有，用的是这个）：C:\\Games\\QuillterraData"}}},
+      {"no library, three places looked at",
+       [](Whereabouts& s) {
+         s.library_present = false;
+         s.data_roots_looked_at = {"C:\\Games\\orvanta-1.0\\QuillterraData",
+                                   "C:\\Games\\QuillterraData", "D:\\Meteor\\QuillterraData"};
+       },
+       {game,
+        {WhereaboutsLevel::kProblem,
+         "找不到角色库 QuillterraData，找过：C:\\Games\\orvanta-1.0\\QuillterraData；"
+         "C:\\Games\\QuillterraData；D:\\Meteor\\QuillterraData"}}},
       {"a protected game folder, on Windows",
        [](Whereabouts& s) {
          s.unwritable_folders = {"", "pmodel"};
