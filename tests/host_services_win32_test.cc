@@ -352,7 +352,7 @@ TEST(Win32HeldFileTest, ASlotFileHeldWithoutSharingStopsTheSwapAndSaysWhoHoldsIt
     if (kept_before) {
       ASSERT_TRUE(DispatchPlayerCommand(host, notices, state, "p4", "6").ok());
     }
-    const std::map<std::string, std::string> before = FilesBelow(install.game());
+    std::map<std::string, std::string> before = FilesBelow(install.game());
     // As an editor or a scanner may hold it: neither reading, writing nor deletion shared, for
     // longer than the tool waits.
     const HANDLE held =
@@ -365,7 +365,11 @@ TEST(Win32HeldFileTest, ASlotFileHeldWithoutSharingStopsTheSwapAndSaysWhoHoldsIt
     CloseHandle(held);
     EXPECT_EQ(result.outcome, CommandOutcome::kStopped);
     EXPECT_EQ(result.reason, "文件正被其他程序使用：pmodel\\p6.POS");
-    EXPECT_EQ(FilesBelow(install.game()), before);
+    // Only the lock file the command took is new.
+    std::map<std::string, std::string> after = FilesBelow(install.game());
+    after.erase("QuillterraBackup\\orvanta.lock");
+    before.erase("QuillterraBackup\\orvanta.lock");
+    EXPECT_EQ(after, before);
   }
 }
 
