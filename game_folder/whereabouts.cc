@@ -4,6 +4,7 @@
 #include <set>
 
 #include "commands/dispatcher.h"
+#include "commands/sequence.h"
 #include "data/fill_text.h"
 #include "data/game_layout.h"
 #include "data/role_names.h"
@@ -47,13 +48,29 @@ WhereaboutsLine Line(WhereaboutsLevel level, std::string text,
   return {level, std::move(text), action, std::move(action_text), std::move(folder)};
 }
 
-// The data root in use: the place looked at that lies in the program folder.
-std::string DataRootInUse(HostServices& host, const std::vector<std::string>& looked_at) {
-  const std::string program_folder = host.ProgramFolder();
+// The data root in use: the place looked at that is the program folder's QuillterraData.
+std::string DataRootInUse(const std::string& program_folder,
+                          const std::vector<std::string>& looked_at) {
+  const std::size_t name_length = std::char_traits<char>::length(kDataRoot) - 1;
   for (const std::string& place : looked_at) {
-    if (place.rfind(program_folder, 0) == 0) return place;
+    if (place.size() <= name_length) continue;
+    // The folder with the separator before the name; a root keeps it in its own name ("C:\").
+    const std::string folder = place.substr(0, place.size() - name_length);
+    if (folder == program_folder || folder.substr(0, folder.size() - 1) == program_folder) {
+      return place;
+    }
   }
   return looked_at.empty() ? program_folder + kDataRoot : looked_at.front();
+}
+
+// "name（key）" for each role key, as the lines about the library list roles.
+std::vector<std::string> NamedRoles(const std::vector<std::string>& keys) {
+  std::vector<std::string> named;
+  named.reserve(keys.size());
+  for (const std::string& key : keys) {
+    named.push_back(FillText(kNamedRole, {ShownRoleName(key), key}));
+  }
+  return named;
 }
 
 }  // namespace
@@ -69,12 +86,14 @@ Whereabouts FindWhereabouts(HostServices& host) {
     }
   }
 
+  // Asked once: where the library is found may change with the game folder.
+  const std::string library_folder = host.ProgramFolder();
   whereabouts.data_roots_looked_at = host.DataRootsLookedAt();
-  whereabouts.data_root = DataRootInUse(host, whereabouts.data_roots_looked_at);
+  whereabouts.data_root = DataRootInUse(library_folder, whereabouts.data_roots_looked_at);
   const std::optional<std::set<std::string>> models =
-      FileNamesIn(host, host.ProgramFolder() + kRoleModelFolder);
+      FileNamesIn(host, library_folder + kRoleModelFolder);
   const std::optional<std::set<std::string>> portraits =
-      FileNamesIn(host, host.ProgramFolder() + kRolePortraitFolder);
+      FileNamesIn(host, library_folder + kRolePortraitFolder);
   whereabouts.library_present = models.has_value();
   for (const RoleRow& role : kRoleNames) {
     const std::string key(role.key);
@@ -105,15 +124,14 @@ Whereabouts FindWhereabouts(HostServices& host) {
 std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
   std::vector<WhereaboutsLine> lines;
   if (!whereabouts.refused_game_folder.empty()) {
-    lines.push_back(Line(WhereaboutsLevel::kProblem, FillText(kWhereaboutsGameOptionRefused,
-                                                              {whereabouts.refused_game_folder})));
+    lines.push_back(Line(WhereaboutsLevel::kProblem,
+                         FillText(kWhereaboutsGameOptionRefused, {whereabouts.refused_game_folder})));
   }
   if (whereabouts.is_game_folder) {
     const bool opened = !whereabouts.opened_found_game.empty();
-    lines.push_back(
-        Line(WhereaboutsLevel::kInfo,
-             FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
-                      {opened ? whereabouts.opened_found_game : whereabouts.game_folder})));
+    lines.push_back(Line(WhereaboutsLevel::kInfo,
+                         FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
+                                  {opened ? whereabouts.opened_found_game : whereabouts.game_folder})));
     if (!whereabouts.damaged_backup.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kProblem,
                            FillText(kWhereaboutsBackupDamaged, {whereabouts.damaged_backup}),
@@ -142,27 +160,32 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
     }
     lines.push_back(Line(WhereaboutsLevel::kProblem, FillText(kWhereaboutsNoLibrary, {places})));
   } else {
+    // The library found elsewhere than beside the program says so: another copy may be meant.
+    const bool beside_program = whereabouts.data_roots_looked_at.empty() ||
+                                whereabouts.data_root == whereabouts.data_roots_looked_at.front();
     lines.push_back(
-        Line(WhereaboutsLevel::kInfo, FillText(kWhereaboutsLibrary, {whereabouts.data_root})));
+        Line(WhereaboutsLevel::kInfo,
+             FillText(beside_program ? kWhereaboutsLibrary : kWhereaboutsLibraryElsewhere,
+                      {whereabouts.data_root})));
     if (!whereabouts.unavailable_roles.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kWarning,
                            FillText(kWhereaboutsLibraryIncomplete,
                                     {std::to_string(whereabouts.unavailable_roles.size()),
-                                     ShortList(whereabouts.unavailable_roles)})));
+                                     ShortList(NamedRoles(whereabouts.unavailable_roles))})));
     }
     if (!whereabouts.roles_missing_portrait.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kWarning,
                            FillText(kWhereaboutsPortraitsMissing,
                                     {std::to_string(whereabouts.roles_missing_portrait.size()),
-                                     ShortList(whereabouts.roles_missing_portrait)})));
+                                     ShortList(NamedRoles(whereabouts.roles_missing_portrait))})));
     }
   }
 
   if (!whereabouts.unwritable_folders.empty()) {
     const std::string& folder = whereabouts.unwritable_folders.front();
-    WhereaboutsLine line = Line(
-        WhereaboutsLevel::kProblem,
-        FillText(kWhereaboutsNotWritable, {folder.empty() ? whereabouts.game_folder : folder}));
+    WhereaboutsLine line =
+        Line(WhereaboutsLevel::kProblem,
+             FillText(kWhereaboutsNotWritable, {folder.empty() ? whereabouts.game_folder : folder}));
     if (whereabouts.can_restart_elevated) {
       line.action = WhereaboutsAction::kRestartElevated;
       line.action_text = kRestartElevatedAction;
@@ -181,10 +204,21 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
 
 bool ShowsSlotContents(const Whereabouts& whereabouts) { return whereabouts.is_game_folder; }
 
-bool CanSwapRole(const Whereabouts& whereabouts, const std::string& role_key) {
-  return whereabouts.is_game_folder &&
-         std::find(whereabouts.unavailable_roles.begin(), whereabouts.unavailable_roles.end(),
-                   role_key) == whereabouts.unavailable_roles.end();
+bool CanSwapRole(const Whereabouts& whereabouts, const std::string& role_key,
+                 const std::string& slot_number) {
+  if (!whereabouts.is_game_folder) return false;
+  const auto& unavailable = whereabouts.unavailable_roles;
+  if (std::find(unavailable.begin(), unavailable.end(), role_key) != unavailable.end()) {
+    return false;
+  }
+  // A swap that would stop at a folder it may not write is not offered: the line about the
+  // rights says why.
+  for (const std::string& folder : FoldersWritten(SequenceKind::kSwap, slot_number)) {
+    for (const std::string& unwritable : whereabouts.unwritable_folders) {
+      if (SameToolPath(folder, unwritable)) return false;
+    }
+  }
+  return true;
 }
 
 std::string SwapPreviewWarning(const Whereabouts& whereabouts, const MenuRole& role,
@@ -192,7 +226,7 @@ std::string SwapPreviewWarning(const Whereabouts& whereabouts, const MenuRole& r
   if (slot_number != kNamedSlot) return {};
   if (!role.has_portrait) {
     return whereabouts.slot_portrait_present ? FillText(kPortraitWillBeRemoved, {role.shown_name})
-                                             : std::string();
+                                          : std::string();
   }
   const auto& missing = whereabouts.roles_missing_portrait;
   if (std::find(missing.begin(), missing.end(), role.key) != missing.end()) {

@@ -112,8 +112,10 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts);
 /// kNoGameSlotContent.
 bool ShowsSlotContents(const Whereabouts& whereabouts);
 
-/// Whether a swap of the role can be tried: in a game folder, with the role's six model files.
-bool CanSwapRole(const Whereabouts& whereabouts, const std::string& role_key);
+/// Whether a swap of the role into the slot can be tried: in a game folder, with the role's six
+/// model files, and with the right to write every folder that swap writes.
+bool CanSwapRole(const Whereabouts& whereabouts, const std::string& role_key,
+                 const std::string& slot_number);
 
 /// What the swap of the role into the slot does beyond its models that the player should know
 /// before: for slot 0 and a role without a portrait, that slot 0's portrait will be removed;

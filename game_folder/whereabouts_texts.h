@@ -30,6 +30,9 @@ inline constexpr char kRepairBackupAction[] = "修复备份";
 /// Where the role library is; where it was looked for when it is nowhere.
 inline constexpr char kWhereaboutsLibrary[] = "角色库：%1";
 inline constexpr char kWhereaboutsNoLibrary[] = "找不到角色库 QuillterraData，找过：%1";
+/// The library used when the program's folder has none: found above it or in the game folder.
+inline constexpr char kWhereaboutsLibraryElsewhere[] =
+    "角色库（程序所在的文件夹里没有，用的是这个）：%1";
 /// Roles that lack one of their six model files: their tiles are unavailable.
 inline constexpr char kWhereaboutsLibraryIncomplete[] = "角色库缺少 %1 名角色的模型文件：%2";
 /// Roles whose portrait is missing: a swap of one into slot 0 stops at the portrait.
@@ -40,6 +43,8 @@ inline constexpr char kNoLibrarySlotContent[] = "未识别";
 inline constexpr char kNoLibrarySlotDetail[] = "未识别（没有角色库）";
 /// 查看角色列表 without the roles file: nothing is started.
 inline constexpr char kRolesFileMissing[] = "找不到角色列表：%1";
+/// A role in the lists of what the library lacks: its name (%1), then its key (%2).
+inline constexpr char kNamedRole[] = "%1（%2）";
 /// Between the names of a list in a line.
 inline constexpr char kListSeparator[] = "、";
 /// The end of a list shortened to its first names.

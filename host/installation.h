@@ -23,14 +23,26 @@ class GameFolderLock {
   virtual void SyncChanges() = 0;
 };
 
+/// Where a program finds its role library: the folders named QuillterraData it looks at, in
+/// order, and the folder that holds the first of them that exists, which every data path starts
+/// from (Installation::ProgramFolder).
+struct DataRootChoice {
+  /// The parent of the first of `looked_at` that is a folder, else the executable's folder.
+  std::string program_folder;
+  std::vector<std::string> looked_at;
+};
+
 class Installation {
  public:
   virtual ~Installation() = default;
 
-  /// The folder that holds the tool's executable, without a trailing separator except at a root.
+  /// The folder whose QuillterraData is the role library, without a trailing separator except
+  /// at a root: the tool's executable's folder, or where the library was found instead
+  /// (DataRootsLookedAt). Asked again after ChangeGameFolder, it may answer another folder.
   virtual std::string ProgramFolder() = 0;
-  /// Where the tool looked for its data root, in the order it looked: full paths of folders named
-  /// QuillterraData. ProgramFolder() is the parent of the first that exists, else of the first.
+  /// Where the tool looks for its data root, in the order it looks: full paths of folders named
+  /// QuillterraData, the executable's folder's first. ProgramFolder() is the parent of the first
+  /// that exists, else of the first.
   virtual std::vector<std::string> DataRootsLookedAt() = 0;
   /// The game folder (the working directory) as a full path in the platform's form, for showing.
   virtual std::string GameFolder() = 0;

@@ -25,6 +25,9 @@ std::string ContentText(const SlotState& state) {
     case SlotContent::kRole:
       return RoleName(state.same_roles.front());
     case SlotContent::kUnknown:
+      if (!state.incomplete_role.empty()) {
+        return FillText(kIncompleteRoleContent, {state.incomplete_role});
+      }
       break;
   }
   return kUnknownContent;

@@ -180,7 +180,8 @@ const SlotState* MenuState::slot_state(std::size_t slot) const {
 
 bool MenuState::CanSwap() const {
   if (!chosen_role() || !chosen_slot_) return false;
-  return !whereabouts_ || CanSwapRole(*whereabouts_, roles_[*chosen_role()].key);
+  return !whereabouts_ ||
+         CanSwapRole(*whereabouts_, roles_[*chosen_role()].key, slot_numbers_[*chosen_slot_]);
 }
 
 void MenuState::SetSlotNumbers(std::vector<std::string> slot_numbers) {

@@ -58,6 +58,9 @@ std::string MenuTexts::SlotContentText(std::size_t slot) const {
     case SlotContent::kRole:
       return RoleName(held->same_roles.front());
     case SlotContent::kUnknown:
+      if (!held->incomplete_role.empty()) {
+        return FillText(kIncompleteRoleContent, {held->incomplete_role});
+      }
       break;
   }
   // Without a library no role can be told from another tool's files.

@@ -65,9 +65,24 @@ bool AllPresent(const Stamps& stamps) {
   return true;
 }
 
+bool AnyPresent(const Stamps& stamps) {
+  for (const auto& stamp : stamps) {
+    if (stamp) return true;
+  }
+  return false;
+}
+
 bool SameSizes(const Stamps& a, const Stamps& b) {
   for (size_t i = 0; i < kFileCount; ++i) {
     if (a[i].has_value() != b[i].has_value() || (a[i] && a[i]->size != b[i]->size)) return false;
+  }
+  return true;
+}
+
+// Whether each file the library has (`library`, some missing) is of the same size as the slot's.
+bool SameSizesWhereListed(const Stamps& library, const Stamps& slot) {
+  for (size_t i = 0; i < kFileCount; ++i) {
+    if (library[i] && (!slot[i] || library[i]->size != slot[i]->size)) return false;
   }
   return true;
 }
@@ -245,7 +260,9 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
 std::vector<SlotState> FindSlotStates(HostServices& host,
                                       const std::vector<std::string>& slot_numbers,
                                       SeenFiles& seen) {
-  const std::string library_folder = host.ProgramFolder() + kRoleModelFolder;
+  // Asked once: where the library is found may change with the game folder.
+  const std::string program_folder = host.ProgramFolder();
+  const std::string library_folder = program_folder + kRoleModelFolder;
   const std::string game_folder = host.GameFolder();
   const FolderStamps library_stamps(host, library_folder);
   const FolderStamps game_stamps(host, kGameModelFolder);
@@ -256,15 +273,21 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
     Stamps stamps;
   };
   std::vector<LibraryRole> library;
+  // The roles of which the library has some model files but not all six.
+  std::vector<LibraryRole> incomplete;
   for (const RoleRow& row : kRoleNames) {
     Stamps stamps = library_stamps.Of(row.key);
-    if (AllPresent(stamps)) library.push_back({std::string(row.key), stamps});
+    if (AllPresent(stamps)) {
+      library.push_back({std::string(row.key), stamps});
+    } else if (AnyPresent(stamps)) {
+      incomplete.push_back({std::string(row.key), stamps});
+    }
   }
   // The library's files, each looked at once in this look; their bytes are not held.
   std::unordered_map<std::string, LookedAtFile> library_files;
   auto library_file = [&](const std::string& key, size_t i,
                           const std::optional<FileStamp>& stamp) -> LookedAtFile& {
-    const std::string path = RoleModelPath(host.ProgramFolder(), key, kModelFileEndings[i]);
+    const std::string path = RoleModelPath(program_folder, key, kModelFileEndings[i]);
     return library_files.try_emplace(path, host, seen, path, path, stamp).first->second;
   };
   // The kept originals as this look sees them, each list read once.
@@ -305,10 +328,26 @@ std::vector<SlotState> FindSlotStates(HostServices& host,
         });
       }
       for (const LibraryRole* role : candidates) state.same_roles.push_back(role->key);
+      if (!original && state.same_roles.empty()) {
+        // Not a whole role: what the library has of each incomplete role, compared as above.
+        candidates.clear();
+        for (const LibraryRole& role : incomplete) {
+          if (SameSizesWhereListed(role.stamps, stamps)) candidates.push_back(&role);
+        }
+        for (size_t i = 0; i < kFileCount && !candidates.empty(); ++i) {
+          bool slot_bytes_read = false;
+          std::erase_if(candidates, [&](const LibraryRole* role) {
+            return role->stamps[i] &&
+                   !SameBytes(files[i], library_file(role->key, i, role->stamps[i]), slot_bytes,
+                              slot_bytes_read);
+          });
+        }
+        if (candidates.size() == 1) state.incomplete_role = candidates.front()->key;
+      }
     }
     if (IsNamedSlot(number)) {
       for (const std::string& role_key : state.same_roles) {
-        if (!NamedSlotCarriesRole(host, host, host.ProgramFolder(), role_key)) {
+        if (!NamedSlotCarriesRole(host, host, program_folder, role_key)) {
           state.models_only.push_back(role_key);
         }
       }

@@ -11,6 +11,9 @@ namespace orvanta {
 /// What a slot holds, in the words the menu, the preview and the CLI use.
 inline constexpr char kOriginalContent[] = "原版";
 inline constexpr char kUnknownContent[] = "未知";
+/// A slot that holds what the library has of a role whose library lacks some of its model files
+/// (SlotState::incomplete_role): %1 is the role's key.
+inline constexpr char kIncompleteRoleContent[] = "%1（角色库缺文件）";
 
 /// What a slot's six model files hold now.
 enum class SlotContent {
@@ -35,6 +38,11 @@ struct SlotState {
   /// whose name (entry 17) or portrait it does not carry, so that applying the role would still
   /// change it. Empty for every other slot.
   std::vector<std::string> models_only;
+  /// For a slot that is neither the original nor any library role's: the one role whose library
+  /// lacks some of its six model files while every file the library has of it equals the slot's.
+  /// Empty when no role, or more than one, fits so: what the library lacks cannot be compared,
+  /// and a slot that fits several roles is not said to hold any of them.
+  std::string incomplete_role;
 
   bool operator==(const SlotState&) const = default;
 };

@@ -429,73 +429,126 @@ TEST(ProgramFolderTest, IsTheFolderOfTheRunningExecutable) {
             std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
-TEST(DataRootTest, BesideTheExecutableElseInTheUsersDataFolder) {
+TEST(DataRootTest, BesideTheExecutableThenTheUsersDataFolderThenAboveItThenTheGameFolder) {
   TempFolder root;
-  const std::string executable = (root / "lib/orvanta").string();
+  const std::string executable = (root / "game/orvanta-1.0/bin").string();
+  const std::string above = (root / "game/orvanta-1.0").string();
+  const std::string game = (root / "game").string();
   const std::string xdg = (root / "xdg").string();
   const std::string home = (root / "home").string();
+  const std::vector<std::string> looked_at_with_xdg = {
+      executable + "/QuillterraData", xdg + "/orvanta/QuillterraData", above + "/QuillterraData",
+      game + "/QuillterraData"};
   const struct {
     const char* label;
     std::vector<std::string> made;  // Folders made under `root`.
     std::optional<std::string> xdg_data_home;
+    std::string game_folder;
     std::string program_folder;
     std::vector<std::string> looked_at;
+    const char* file = nullptr;  // A file made under `root`.
   } kCases[] = {
-      {"beside the executable, whatever its letter case",
-       {"lib/orvanta/quillterradata", "xdg/orvanta/QuillterraData"},
+      {"beside the executable, whatever its letter case, before all others",
+       {"game/orvanta-1.0/bin/quillterradata", "xdg/orvanta/QuillterraData",
+        "game/orvanta-1.0/QuillterraData", "game/QuillterraData"},
        xdg,
+       game,
        executable,
-       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
-      {"in XDG_DATA_HOME",
-       {"lib/orvanta", "xdg/orvanta/QuillterraData"},
+       looked_at_with_xdg},
+      {"in XDG_DATA_HOME, before the folder above",
+       {"game/orvanta-1.0/bin", "xdg/orvanta/QuillterraData", "game/orvanta-1.0/QuillterraData"},
        xdg,
+       game,
        xdg + "/orvanta",
-       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
+       looked_at_with_xdg},
       {"in ~/.local/share without XDG_DATA_HOME",
-       {"lib/orvanta", "home/.local/share/orvanta/QuillterraData"},
+       {"game/orvanta-1.0/bin", "home/.local/share/orvanta/QuillterraData"},
        std::nullopt,
+       game,
        home + "/.local/share/orvanta",
-       {executable + "/QuillterraData", home + "/.local/share/orvanta/QuillterraData"}},
+       {executable + "/QuillterraData", home + "/.local/share/orvanta/QuillterraData",
+        above + "/QuillterraData", game + "/QuillterraData"}},
       {"a relative XDG_DATA_HOME is ignored",
-       {"lib/orvanta", "home/.local/share/orvanta/QuillterraData"},
+       {"game/orvanta-1.0/bin", "home/.local/share/orvanta/QuillterraData"},
        "xdg",
+       game,
        home + "/.local/share/orvanta",
-       {executable + "/QuillterraData", home + "/.local/share/orvanta/QuillterraData"}},
-      {"nowhere: the executable's folder",
-       {"lib/orvanta"},
+       {executable + "/QuillterraData", home + "/.local/share/orvanta/QuillterraData",
+        above + "/QuillterraData", game + "/QuillterraData"}},
+      {"in the folder above the executable's, before the game folder",
+       {"game/orvanta-1.0/bin", "game/orvanta-1.0/QuillterraData", "game/QuillterraData"},
        xdg,
+       game,
+       above,
+       looked_at_with_xdg},
+      {"in the game folder",
+       {"game/orvanta-1.0/bin", "game/QuillterraData"},
+       xdg,
+       game,
+       game,
+       looked_at_with_xdg},
+      {"the game folder is the folder above: looked at once",
+       {"game/orvanta-1.0/bin"},
+       xdg,
+       above,
        executable,
-       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData"}},
+       {executable + "/QuillterraData", xdg + "/orvanta/QuillterraData",
+        above + "/QuillterraData"}},
+      {"a file named QuillterraData is no library",
+       {"game/orvanta-1.0/bin"},
+       xdg,
+       game,
+       executable,
+       looked_at_with_xdg,
+       "game/QuillterraData"},
+      {"nowhere: the executable's folder",
+       {"game/orvanta-1.0/bin"},
+       xdg,
+       game,
+       executable,
+       looked_at_with_xdg},
   };
   for (const auto& c : kCases) {
-    std::filesystem::remove_all(root / "lib");
+    std::filesystem::remove_all(root / "game");
     std::filesystem::remove_all(root / "xdg");
     std::filesystem::remove_all(root / "home");
     for (const std::string& folder : c.made) std::filesystem::create_directories(root / folder);
+    if (c.file) WriteFile(root / c.file, "");
     testing::ScopedEnvironment home_variable("HOME", home);
     std::optional<testing::ScopedEnvironment> xdg_variable;
     if (c.xdg_data_home) xdg_variable.emplace("XDG_DATA_HOME", *c.xdg_data_home);
     testing::ScopedUnsetEnvironment no_xdg(c.xdg_data_home ? "" : "XDG_DATA_HOME");
 
-    const DataRootChoice choice = ChooseDataRoot(executable);
+    const DataRootChoice choice = ChooseDataRoot(executable, c.game_folder);
 
     EXPECT_EQ(choice.program_folder, c.program_folder) << c.label;
     EXPECT_EQ(choice.looked_at, c.looked_at) << c.label;
   }
 }
 
-TEST(DataRootTest, TheHostOfTheRunningProgramReportsWhereItLooked) {
+TEST(DataRootTest, TheHostOfTheRunningProgramLooksAgainInEachGameFolder) {
   TempFolder xdg;
-  std::filesystem::create_directories(xdg / "orvanta/QuillterraData");
+  TempFolder game_folder;
   testing::ScopedEnvironment variable("XDG_DATA_HOME", xdg.path().string());
-  const std::string executable_folder =
-      std::filesystem::canonical("/proc/self/exe").parent_path().string();
+  ScopedWorkingDirectory cwd(game_folder.path());
+  const std::filesystem::path game = std::filesystem::current_path();
+  const std::filesystem::path executable_folder =
+      std::filesystem::canonical("/proc/self/exe").parent_path();
   const std::unique_ptr<HostServices> host = CreatePlatformHost();
-  // The tests' folder holds no data root: the one in XDG_DATA_HOME is taken.
+  const std::vector<std::string> looked_at = {
+      (executable_folder / "QuillterraData").string(), (xdg / "orvanta/QuillterraData").string(),
+      (executable_folder.parent_path() / "QuillterraData").string(),
+      (game / "QuillterraData").string()};
+  // The tests' folders hold no data root.
+  EXPECT_EQ(host->ProgramFolder(), executable_folder.string());
+  EXPECT_EQ(host->DataRootsLookedAt(), looked_at);
+  // One in the game folder is found once it is there.
+  std::filesystem::create_directories(game / "QuillterraData");
+  EXPECT_EQ(host->ProgramFolder(), game.string());
+  // One in XDG_DATA_HOME comes first.
+  std::filesystem::create_directories(xdg / "orvanta/QuillterraData");
   EXPECT_EQ(host->ProgramFolder(), (xdg / "orvanta").string());
-  EXPECT_EQ(host->DataRootsLookedAt(),
-            (std::vector<std::string>{executable_folder + "/QuillterraData",
-                                      (xdg / "orvanta/QuillterraData").string()}));
+  EXPECT_EQ(host->DataRootsLookedAt(), looked_at);
   // A program folder given by the caller is taken as it is.
   EXPECT_EQ(CreatePlatformHost("/opt/x")->DataRootsLookedAt(),
             std::vector<std::string>{"/opt/x/QuillterraData"});

@@ -15,9 +15,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <thread>
 
 #include "commands/dispatcher.h"
+#include "game_folder/whereabouts.h"
 #include "host/failure_texts.h"
 #include "host/temporary_names.h"
 #include "tests/test_support.h"
@@ -322,6 +324,154 @@ TEST(Win32HeldFileTest, ASwapWaitsForAReaderOfASlotFile) {
                 std::string("old p2") + ending);
     }
     EXPECT_EQ(ListFolder(install.game() / "pmodel").size(), 6u);
+  }
+}
+
+// Every file below the folder with its bytes, to tell that a command changed nothing.
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files[std::filesystem::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    }
+  }
+  return files;
+}
+
+TEST(Win32HeldFileTest, ASlotFileHeldWithoutSharingStopsTheSwapAndSaysWhoHoldsIt) {
+  for (const bool kept_before : {false, true}) {
+    SCOPED_TRACE(kept_before ? "kept before" : "never kept");
+    FakeInstall install;
+    install.AddRole("p3");
+    install.AddRole("p4");
+    install.AddSlot("p6");
+    ScopedWorkingDirectory cwd(install.game());
+    RecordingHost host(install.program().string());
+    RecordingNotices notices;
+    ToolState state;
+    if (kept_before) {
+      ASSERT_TRUE(DispatchPlayerCommand(host, notices, state, "p4", "6").ok());
+    }
+    std::map<std::string, std::string> before = FilesBelow(install.game());
+    // As an editor or a scanner may hold it: neither reading, writing nor deletion shared, for
+    // longer than the tool waits.
+    const HANDLE held =
+        CreateFileW((install.game() / "pmodel/p6.POS").wstring().c_str(), GENERIC_READ, 0, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    const CommandResult result = DispatchPlayerCommand(host, notices, state, "p3", "6");
+
+    CloseHandle(held);
+    EXPECT_EQ(result.outcome, CommandOutcome::kStopped);
+    EXPECT_EQ(result.reason, "文件正被其他程序使用：pmodel\\p6.POS");
+    // Only the lock file the command took is new.
+    std::map<std::string, std::string> after = FilesBelow(install.game());
+    after.erase("QuillterraBackup\\orvanta.lock");
+    before.erase("QuillterraBackup\\orvanta.lock");
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST(Win32DataRootTest, BesideTheProgramThenAboveItThenInTheGameFolder) {
+  TempFolder root;
+  const std::string executable = (root / "a" / "orvanta-1.0-windows-x64").string();
+  const std::string above = (root / "a").string();
+  const std::string game = (root / "game").string();
+  const std::vector<std::string> all_three = {
+      executable + "\\QuillterraData", above + "\\QuillterraData", game + "\\QuillterraData"};
+  const struct {
+    const char* label;
+    std::vector<std::string> made;  // Folders made under `root`.
+    std::string game_folder;
+    std::string program_folder;
+    std::vector<std::string> looked_at;
+    const char* file = nullptr;  // A file made under `root`.
+  } kCases[] = {
+      {"beside the program, before the others",
+       {"a/orvanta-1.0-windows-x64/quillterradata", "a/QuillterraData", "game/QuillterraData"},
+       game,
+       executable,
+       all_three},
+      {"above the program's folder, before the game folder",
+       {"a/orvanta-1.0-windows-x64", "a/QuillterraData", "game/QuillterraData"},
+       game,
+       above,
+       all_three},
+      {"in the game folder",
+       {"a/orvanta-1.0-windows-x64", "game/QuillterraData"},
+       game,
+       game,
+       all_three},
+      {"unpacked into its own folder in the game folder: the game folder is looked at once",
+       {"a/orvanta-1.0-windows-x64", "a/QuillterraData"},
+       (root / "A").string(),
+       above,
+       {executable + "\\QuillterraData", above + "\\QuillterraData"}},
+      {"a file named QuillterraData is no library",
+       {"a/orvanta-1.0-windows-x64"},
+       game,
+       executable,
+       all_three,
+       "a/QuillterraData"},
+      {"nowhere: the program's folder, and all three places named",
+       {"a/orvanta-1.0-windows-x64", "game"},
+       game,
+       executable,
+       all_three},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove_all(root / "a");
+    std::filesystem::remove_all(root / "game");
+    for (const std::string& folder : c.made) std::filesystem::create_directories(root / folder);
+    if (c.file) WriteFile(root / c.file, "");
+
+    const DataRootChoice choice = ChooseDataRoot(executable, c.game_folder);
+
+    EXPECT_EQ(choice.program_folder, c.program_folder) << c.label;
+    EXPECT_EQ(choice.looked_at, c.looked_at) << c.label;
+  }
+  // At a drive's root there is nothing above.
+  EXPECT_EQ(ChooseDataRoot("C:\\", "C:\\").looked_at,
+            std::vector<std::string>{"C:\\QuillterraData"});
+}
+
+// An archive unpacked by Extract All into a folder of its own inside the game folder, with the
+// library in the game folder: it is found there, said, and a swap takes its files.
+TEST(Win32DataRootTest, ALibraryInTheGameFolderServesAProgramUnpackedBelowIt) {
+  FakeInstall install;
+  install.AddRole("p3");
+  install.AddSlot("p2");
+  std::filesystem::rename(install.program() / "QuillterraData", install.game() / "QuillterraData");
+  const std::filesystem::path unpacked = install.game() / "orvanta-1.0-windows-x64";
+  std::filesystem::create_directories(unpacked);
+  ScopedWorkingDirectory cwd(install.game());
+  Win32HostServices platform(unpacked.string(), true);
+  testing::RecordingProcesses processes(&platform);  // No game is stopped for real.
+  testing::RecordingRights rights(platform);
+  testing::RecordingRestarts restarts(platform);
+  testing::ComposedHost host(platform, platform, processes, rights, restarts);
+  RecordingNotices notices;
+  ToolState state;
+
+  const std::string library = (install.game() / "QuillterraData").string();
+  const Whereabouts standing = FindWhereabouts(host);
+  EXPECT_EQ(standing.data_root, library);
+  EXPECT_EQ(standing.unavailable_roles.size(), 90u);  // All but p3.
+  const std::vector<WhereaboutsLine> lines = WhereaboutsLines(standing);
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const WhereaboutsLine& line) {
+                           return line.text ==
+                                  "角色库（程序所在的文件夹里没有，用的是这个）：" + library;
+                         }),
+            lines.end());
+
+  const CommandResult result = DispatchPlayerCommand(host, notices, state, "p3", "2");
+
+  EXPECT_TRUE(result.ok()) << result.reason;
+  for (const char* ending : FakeInstall::kModelEndings) {
+    EXPECT_EQ(ReadFile(install.game() / "pmodel" / (std::string("p2") + ending)),
+              std::string("p3") + ending);
   }
 }
 

@@ -453,7 +453,11 @@ struct HeldRun {
 };
 
 /// The folder of the running test program, beside which the tests' helper programs are built.
-inline std::filesystem::path TestProgramFolder() { return CreatePlatformHost()->ProgramFolder(); }
+/// (The program folder is where the library is found; the first place looked at is always the
+/// executable's folder's.)
+inline std::filesystem::path TestProgramFolder() {
+  return std::filesystem::path(CreatePlatformHost()->DataRootsLookedAt().front()).parent_path();
+}
 
 /// Waits until the condition holds, for at most `seconds`; returns whether it held.
 template <typename Condition>

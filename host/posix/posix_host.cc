@@ -118,13 +118,21 @@ std::string ToolFolderOf(const std::string& path) {
 
 std::unique_ptr<HostServices> CreatePlatformHost(std::optional<std::string> program_folder) {
   if (program_folder) return std::make_unique<PosixHostServices>(std::move(*program_folder));
-  DataRootChoice choice = ChooseDataRoot(ExecutableFolder());
-  return std::make_unique<PosixHostServices>(std::move(choice.program_folder),
-                                             std::move(choice.looked_at));
+  return std::make_unique<PosixHostServices>(LibrarySearch{ExecutableFolder()});
 }
 
-DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
-  DataRootChoice choice{executable_folder, {posix::JoinPath(executable_folder, kDataRootName)}};
+DataRootChoice ChooseDataRoot(const std::string& executable_folder,
+                              const std::string& game_folder) {
+  DataRootChoice choice{executable_folder, {}};
+  auto look_in = [&](const std::string& folder) {
+    const std::string place = posix::JoinPath(folder, kDataRootName);
+    if (std::find(choice.looked_at.begin(), choice.looked_at.end(), place) ==
+        choice.looked_at.end()) {
+      choice.looked_at.push_back(place);
+    }
+  };
+  look_in(executable_folder);
+  // A package installs into a folder its users cannot write: their own data folder comes next.
   std::string data_home;
   const char* xdg_data_home = getenv("XDG_DATA_HOME");
   if (xdg_data_home != nullptr && xdg_data_home[0] == '/') {
@@ -137,9 +145,11 @@ DataRootChoice ChooseDataRoot(const std::string& executable_folder) {
     }
     if (home != nullptr && home[0] != '\0') data_home = posix::JoinPath(home, ".local/share");
   }
-  if (!data_home.empty()) {
-    choice.looked_at.push_back(posix::JoinPath(data_home, std::string("orvanta/") + kDataRootName));
-  }
+  if (!data_home.empty()) look_in(posix::JoinPath(data_home, "orvanta"));
+  // An archive unpacked into a folder of its own inside the game folder, with the library
+  // beside that folder; then the game folder itself. Nothing further up is looked at.
+  look_in(posix::ParentOf(executable_folder));
+  if (!game_folder.empty() && game_folder[0] == '/') look_in(game_folder);
   for (const std::string& data_root : choice.looked_at) {
     // Under a relative HOME with a ".." part no game path leads there: not looked at.
     std::string real_root;
@@ -167,7 +177,15 @@ PosixHostServices::PosixHostServices(std::string program_folder,
   posix::InstallTemporaryFileCleanup();
 }
 
-std::string PosixHostServices::ProgramFolder() { return program_folder_; }
+PosixHostServices::PosixHostServices(LibrarySearch search)
+    : program_folder_(search.executable_folder), executable_folder_(search.executable_folder) {
+  posix::InstallTemporaryFileCleanup();
+}
+
+std::string PosixHostServices::ProgramFolder() {
+  if (!executable_folder_) return program_folder_;
+  return ChooseDataRoot(*executable_folder_, GameFolder()).program_folder;
+}
 
 bool PosixHostServices::FileExists(const std::string& path) {
   // Outside a command, a cache for this one call: what the matching of the name found answers.
@@ -520,7 +538,10 @@ bool PosixHostServices::CanWriteFolder(const std::string& path) {
   return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-std::vector<std::string> PosixHostServices::DataRootsLookedAt() { return data_roots_looked_at_; }
+std::vector<std::string> PosixHostServices::DataRootsLookedAt() {
+  if (!executable_folder_) return data_roots_looked_at_;
+  return ChooseDataRoot(*executable_folder_, GameFolder()).looked_at;
+}
 
 // Linux keeps no virtualized copies of a program's files.
 }  // namespace orvanta

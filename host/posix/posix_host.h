@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@
 #include "host/posix/internal.h"
 
 namespace orvanta {
+
+/// A host that looks for the role library each time it is asked, as ChooseDataRoot does for the
+/// program in `executable_folder` and the game folder of the moment.
+struct LibrarySearch {
+  std::string executable_folder;
+};
 
 /// Host services on Linux, behaving like the tool's own platform: backslashes and slashes both
 /// separate path parts, and each part matches an existing file or folder whatever its letter
@@ -23,6 +30,7 @@ class PosixHostServices final : public HostServices {
   /// folder's QuillterraData alone.
   explicit PosixHostServices(std::string program_folder,
                              std::vector<std::string> data_roots_looked_at = {});
+  explicit PosixHostServices(LibrarySearch search);
 
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;
@@ -64,6 +72,8 @@ class PosixHostServices final : public HostServices {
 
   std::string program_folder_;
   std::vector<std::string> data_roots_looked_at_;
+  // Set when the library is looked for at each question (LibrarySearch).
+  std::optional<std::string> executable_folder_;
   posix::PendingFolderSyncs pending_syncs_;
   posix::FolderCache cache_;
 };
@@ -78,15 +88,14 @@ std::string ResolveToolPath(const std::string& path);
 /// The folder of the running executable.
 std::string ExecutableFolder();
 
-/// Where a program installed in `executable_folder` finds its data root: the QuillterraData
-/// folder beside it, else (a package installs into a folder its users cannot write)
-/// `$XDG_DATA_HOME/orvanta/QuillterraData`, by default `~/.local/share/orvanta/QuillterraData`.
-struct DataRootChoice {
-  /// The parent of the first of `looked_at` that exists, else `executable_folder`.
-  std::string program_folder;
-  std::vector<std::string> looked_at;
-};
-DataRootChoice ChooseDataRoot(const std::string& executable_folder);
+/// Where a program installed in `executable_folder` finds its data root, started in
+/// `game_folder` (an absolute path; any other is not looked at): the QuillterraData folder beside
+/// it; else (a package installs into a folder its users cannot write)
+/// `$XDG_DATA_HOME/orvanta/QuillterraData`, by default `~/.local/share/orvanta/QuillterraData`;
+/// else the one in the folder above the program's (an archive unpacked into a folder of its own
+/// inside the game folder); else the game folder's. Each place is listed once; a place counts
+/// when it is a folder or a link to one.
+DataRootChoice ChooseDataRoot(const std::string& executable_folder, const std::string& game_folder);
 
 /// The text of one line of code page 936 as UTF-8; bytes that are not valid become U+FFFD.
 std::string DecodeCodePage936(const std::string& bytes);

@@ -172,13 +172,16 @@ InputFile::InputFile(const std::string& tool_path, const char* what_failed)
   }
   // Every sharing, so that a read never stands in the way of another program, nor of a move
   // over the file; one that holds the file without sharing its reading is waited for.
-  RetryWhileHeld([&]() -> DWORD {
+  const DWORD error = RetryWhileHeld([&]() -> DWORD {
     handle_ = CreateFileW(path.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     return handle_ == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
   });
-  if (handle_ == INVALID_HANDLE_VALUE) throw OperationError(what_failed, tool_path);
+  // Still held after the wait: the reason is the other program, whichever file this was.
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    throw OperationError(IsSharingViolation(error) ? kFailHeldOpen : what_failed, tool_path);
+  }
   // A device or pipe where a file belongs could block or never end: only files on disk are read.
   if (GetFileType(handle_) != FILE_TYPE_DISK) {
     CloseHandle(handle_);
@@ -195,7 +198,8 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   if (!::ReadFile(handle_, buffer, wanted, &got, nullptr)) {
-    throw OperationError(what_failed_, path_);
+    // A range another program has locked (LockFileEx) is held as a whole file can be.
+    throw OperationError(IsSharingViolation(GetLastError()) ? kFailHeldOpen : what_failed_, path_);
   }
   return got;
 }

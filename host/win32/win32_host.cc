@@ -93,14 +93,52 @@ constexpr char kMovedVirtualStoreFolder[] = "QuillterraBackup\\VirtualStore";
 }  // namespace
 
 std::unique_ptr<HostServices> CreatePlatformHost(std::optional<std::string> program_folder) {
-  return std::make_unique<Win32HostServices>(program_folder ? std::move(*program_folder)
-                                                            : win32::ExecutableFolder());
+  if (program_folder) return std::make_unique<Win32HostServices>(std::move(*program_folder));
+  return std::make_unique<Win32HostServices>(win32::ExecutableFolder(), true);
 }
 
-Win32HostServices::Win32HostServices(std::string program_folder)
-    : program_folder_(std::move(program_folder)) {}
+DataRootChoice ChooseDataRoot(const std::string& executable_folder,
+                              const std::string& game_folder) {
+  DataRootChoice choice{executable_folder, {}};
+  std::vector<std::string> parents;  // The folder of each place looked at.
+  auto look_in = [&](const std::string& folder) {
+    if (folder.empty()) return;
+    const bool at_root = folder.back() == '\\' || folder.back() == '/';
+    const std::string place = folder + (at_root ? "" : "\\") + kDataRootName;
+    const bool listed = std::any_of(
+        choice.looked_at.begin(), choice.looked_at.end(),
+        [&](const std::string& other) { return FoldedToolPath(other) == FoldedToolPath(place); });
+    if (listed) return;
+    choice.looked_at.push_back(place);
+    parents.push_back(folder);
+  };
+  look_in(executable_folder);
+  // An archive unpacked into a folder of its own inside the game folder, with the library
+  // beside that folder; then the game folder itself. Nothing further up is looked at.
+  const std::size_t separator = executable_folder.find_last_of("\\/");
+  const std::size_t root_length = win32::RootLength(executable_folder);
+  if (separator != std::string::npos && separator >= root_length &&
+      separator + 1 < executable_folder.size()) {
+    look_in(executable_folder.substr(0, std::max(separator, root_length + 1)));
+  }
+  look_in(game_folder);
+  for (std::size_t i = 0; i < choice.looked_at.size(); ++i) {
+    // A folder, or a junction or link to one, as the library was always read through.
+    if (IsFolder(AttributesOf(win32::FilePath(choice.looked_at[i], std::nullopt)))) {
+      choice.program_folder = parents[i];
+      break;
+    }
+  }
+  return choice;
+}
 
-std::string Win32HostServices::ProgramFolder() { return program_folder_; }
+Win32HostServices::Win32HostServices(std::string program_folder, bool search_library)
+    : program_folder_(std::move(program_folder)), search_library_(search_library) {}
+
+std::string Win32HostServices::ProgramFolder() {
+  if (!search_library_) return program_folder_;
+  return ChooseDataRoot(program_folder_, GameFolder()).program_folder;
+}
 
 std::string Win32HostServices::FilePath(const std::string& tool_path) const {
   // Every file service comes this way: a game path out of the game folder goes no further.
@@ -509,6 +547,7 @@ bool Win32HostServices::CanWriteFolder(const std::string& tool_path) {
 }
 
 std::vector<std::string> Win32HostServices::DataRootsLookedAt() {
+  if (search_library_) return ChooseDataRoot(program_folder_, GameFolder()).looked_at;
   const bool at_root = !program_folder_.empty() && program_folder_.back() == '\\';
   return {program_folder_ + (at_root ? "" : "\\") + kDataRootName};
 }

@@ -15,7 +15,10 @@ namespace orvanta {
 /// releases when the process ends.
 class Win32HostServices final : public HostServices {
  public:
-  explicit Win32HostServices(std::string program_folder);
+  /// With `search_library`, `program_folder` is the executable's folder and the role library is
+  /// looked for each time it is asked (ChooseDataRoot); without, the library is the program
+  /// folder's.
+  explicit Win32HostServices(std::string program_folder, bool search_library = false);
 
   std::string ProgramFolder() override;
   bool FileExists(const std::string& path) override;
@@ -57,6 +60,7 @@ class Win32HostServices final : public HostServices {
   std::string FilePath(const std::string& tool_path) const;
 
   std::string program_folder_;
+  bool search_library_ = false;
   // The game folder is locked by this host: no other run writes, and the temporary files that
   // interrupted runs left are removed.
   bool locked_ = false;
@@ -64,5 +68,12 @@ class Win32HostServices final : public HostServices {
   /// to it instead. Unset while the working directory is the game folder.
   std::optional<std::string> game_folder_;
 };
+
+/// Where the program in `executable_folder` finds its data root when the game folder is
+/// `game_folder` (both full paths): the QuillterraData folder beside it; else the one in the
+/// folder above (an archive unpacked into a folder of its own inside the game folder, as
+/// Explorer's Extract All does); else the game folder's. Each place is listed once, whatever its
+/// letter case; a place counts when it is a folder (a junction or link to one too).
+DataRootChoice ChooseDataRoot(const std::string& executable_folder, const std::string& game_folder);
 
 }  // namespace orvanta

@@ -43,18 +43,50 @@ TEST_F(WhereaboutsTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
   EXPECT_EQ(whereabouts.unavailable_roles.size(), 88u);
   EXPECT_EQ(whereabouts.unavailable_roles[0], "p1");
   EXPECT_EQ(whereabouts.unavailable_roles[1], "p3");
-  EXPECT_EQ(
-      std::count(whereabouts.unavailable_roles.begin(), whereabouts.unavailable_roles.end(), "p25"),
-      0);
+  EXPECT_EQ(std::count(whereabouts.unavailable_roles.begin(), whereabouts.unavailable_roles.end(), "p25"),
+            0);
   EXPECT_EQ(whereabouts.roles_missing_portrait, std::vector<std::string>{"p2"});
   EXPECT_EQ(whereabouts.unwritable_folders,
             (std::vector<std::string>{"image", "QuillterraBackup\\pmodel"}));
   EXPECT_TRUE(whereabouts.virtual_store_copies.empty());  // None here, on either platform.
   EXPECT_TRUE(whereabouts.slot_portrait_present);
 
-  EXPECT_TRUE(CanSwapRole(whereabouts, "p25"));
-  EXPECT_FALSE(CanSwapRole(whereabouts, "p1"));
+  // Neither image nor the kept models may be written: no swap is offered.
+  EXPECT_FALSE(CanSwapRole(whereabouts, "p25", "3"));
+  EXPECT_FALSE(CanSwapRole(whereabouts, "p25", "0"));
   EXPECT_TRUE(ShowsSlotContents(whereabouts));
+}
+
+TEST(CanSwapRoleTest, OnlyARoleWithItsModelsIntoASlotWhoseFoldersMayBeWritten) {
+  const struct {
+    const char* label;
+    std::vector<std::string> unwritable;
+    const char* role;
+    const char* slot;
+    bool can_swap;
+  } kCases[] = {
+      {"all may be written", {}, "p25", "3", true},
+      {"a role without its models", {}, "p1", "3", false},
+      {"the models' folder", {"pmodel"}, "p25", "3", false},
+      {"the backup folder", {"QuillterraBackup"}, "p25", "3", false},
+      {"the kept models' folder, in another letter case",
+       {"quillterrabackup\\PMODEL"},
+       "p25",
+       "7",
+       false},
+      {"the game folder, which only slot 0 writes", {""}, "p25", "3", true},
+      {"the game folder, into slot 0", {""}, "p25", "0", false},
+      {"the portrait's folder, which only slot 0 writes", {"image"}, "p25", "19", true},
+      {"the portrait's folder, into slot 0", {"image"}, "p25", "0", false},
+      {"the kept portraits' folder, into slot 0", {"QuillterraBackup\\image"}, "p25", "0", false},
+  };
+  for (const auto& c : kCases) {
+    Whereabouts whereabouts;
+    whereabouts.is_game_folder = true;
+    whereabouts.unavailable_roles = {"p1"};
+    whereabouts.unwritable_folders = c.unwritable;
+    EXPECT_EQ(CanSwapRole(whereabouts, c.role, c.slot), c.can_swap) << c.label;
+  }
 }
 
 TEST_F(WhereaboutsTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
@@ -66,7 +98,7 @@ TEST_F(WhereaboutsTest, OutsideAGameFolderNeitherSlotsNorRightsAreLookedAt) {
   EXPECT_FALSE(whereabouts.is_game_folder);
   EXPECT_EQ(whereabouts.program_folder_with_game, install_.program().string());
   EXPECT_FALSE(ShowsSlotContents(whereabouts));
-  EXPECT_FALSE(CanSwapRole(whereabouts, "p25"));
+  EXPECT_FALSE(CanSwapRole(whereabouts, "p25", "3"));
   EXPECT_TRUE(host_.rights.folders_checked.empty());
 }
 
@@ -76,7 +108,7 @@ TEST_F(WhereaboutsTest, WithoutALibraryEveryRoleIsUnavailable) {
   EXPECT_FALSE(whereabouts.library_present);
   EXPECT_EQ(whereabouts.unavailable_roles.size(), 91u);
   EXPECT_TRUE(whereabouts.roles_missing_portrait.empty());
-  EXPECT_FALSE(CanSwapRole(whereabouts, "p25"));
+  EXPECT_FALSE(CanSwapRole(whereabouts, "p25", "3"));
 }
 
 TEST_F(WhereaboutsTest, AChosenFolderBecomesTheGameFolderOnlyWhenItHoldsTheGame) {
@@ -150,13 +182,35 @@ TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
       {"roles without models or portraits",
        [&](Whereabouts& s) {
          s.unavailable_roles = many;
-         s.roles_missing_portrait = {"p2"};
+         s.roles_missing_portrait = {"p2", "p7"};
        },
        {game,
         library,
         {WhereaboutsLevel::kWarning,
-         "角色库缺少 12 名角色的模型文件：p30、p31、p32、p33、p34、p35、p36、p37、p38、p39 等"},
-        {WhereaboutsLevel::kWarning, "角色库缺少 1 名角色的头像：p2"}}},
+         "角色库缺少 12 名角色的模型文件：灵狐者（p30）、不知火舞（p31）、骷髅哥（p32）、"
+         "骷髅士兵（p33）、八神（p34）、劲舞团GG（p35）、生化僵尸（p36）、郭襄（p37）、犯人（p38）"
+         "、"
+         "东方琪露诺（p39） 等"},
+        {WhereaboutsLevel::kWarning, "角色库缺少 2 名角色的头像：铁胡子（p2）、萧安（p7）"}}},
+      {"the library above the program's folder",
+       [](Whereabouts& s) {
+         s.data_roots_looked_at = {"C:\\Games\\orvanta-1.0\\QuillterraData",
+                                   "C:\\Games\\QuillterraData"};
+         s.data_root = "C:\\Games\\QuillterraData";
+       },
+       {game,
+        {WhereaboutsLevel::kInfo,
+         "角色库（程序所在的文件夹里没有，用的是这个）：C:\\Games\\QuillterraData"}}},
+      {"no library, three places looked at",
+       [](Whereabouts& s) {
+         s.library_present = false;
+         s.data_roots_looked_at = {"C:\\Games\\orvanta-1.0\\QuillterraData",
+                                   "C:\\Games\\QuillterraData", "D:\\Meteor\\QuillterraData"};
+       },
+       {game,
+        {WhereaboutsLevel::kProblem,
+         "找不到角色库 QuillterraData，找过：C:\\Games\\orvanta-1.0\\QuillterraData；"
+         "C:\\Games\\QuillterraData；D:\\Meteor\\QuillterraData"}}},
       {"a protected game folder, on Windows",
        [](Whereabouts& s) {
          s.unwritable_folders = {"", "pmodel"};
@@ -218,8 +272,7 @@ TEST(SwapPreviewWarningTest, SaysWhatASwapIntoSlotZeroDoesToThePortrait) {
     const char* slot;
     const char* warning;
   } kCases[] = {
-      {&whereabouts, &without_portrait, "0",
-       "0 号位的头像 image\\P001.JPG 将被删除：阿卡丽 没有头像"},
+      {&whereabouts, &without_portrait, "0", "0 号位的头像 image\\P001.JPG 将被删除：阿卡丽 没有头像"},
       {&whereabouts, &without_portrait, "3", ""},
       {&no_portrait, &without_portrait, "0", ""},  // No portrait there to remove.
       {&whereabouts, &with_portrait, "0",

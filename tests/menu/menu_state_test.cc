@@ -257,8 +257,9 @@ TEST(MenuStateTest, TextsOfTheChoice) {
 
 TEST(MenuStateTest, TextsOfTheSlots) {
   std::vector<SlotState> states = SampleStates();
-  states[0] = {SlotContent::kOriginal, {"p0"}};     // The game's own files, the same as p0's.
-  states[6] = {SlotContent::kRole, {"p3", "p40"}};  // Two roles with the same files.
+  states[0] = {SlotContent::kOriginal, {"p0"}};        // The game's own files, the same as p0's.
+  states[6] = {SlotContent::kRole, {"p3", "p40"}};     // Two roles with the same files.
+  states[7] = {SlotContent::kUnknown, {}, {}, "p30"};  // What the library has of p30.
   const struct {
     size_t slot;
     const char* chip;
@@ -272,6 +273,7 @@ TEST(MenuStateTest, TextsOfTheSlots) {
       {3, "3 · 阿卡丽", "3 号位现在是：阿卡丽", true, "3 号位：只换模型"},
       {4, "4 · 未知", "4 号位现在是：未知", true, "4 号位：只换模型"},
       {6, "6 · 夜猫子", "6 号位现在是：夜猫子", true, "6 号位：只换模型"},
+      {7, "7 · p30（角色库缺文件）", "7 号位现在是：p30（角色库缺文件）", true, "7 号位：只换模型"},
   };
   MenuState menu(MenuRoles(), Slots(20));
   const MenuTexts texts(menu);

@@ -140,6 +140,41 @@ TEST_F(SlotStatesTest, RolesOriginalsAndTheUnknownByteForByte) {
   }
 }
 
+TEST_F(SlotStatesTest, ARoleWhoseLibraryLacksFilesIsToldByTheFilesTheLibraryHas) {
+  const std::vector<std::string> original = Model('o');
+  // p30 lacks its .amb; p31 and p32 have one file each, both found in slot 4's files; p33 has
+  // only a file of p1's, which the library holds whole.
+  AddRole("p30", Model('a'));
+  std::filesystem::remove(install_.pmodels() / "p30.amb");
+  WriteFile(install_.pmodels() / "p31.POS", Model('b')[0]);
+  WriteFile(install_.pmodels() / "p32.skc", Model('b')[1]);
+  AddRole("p1", Model('c'));
+  WriteFile(install_.pmodels() / "p33.bnc", Model('c')[3]);
+  std::vector<std::string> other_model = Model('a');
+  other_model[0][3] = 'x';  // A file the library has, changed.
+  std::vector<std::string> other_animation = Model('a');
+  other_animation[2][3] = 'x';  // Only the file the library lacks, which cannot be compared.
+
+  for (const char* slot : {"p1", "p2", "p3", "p4", "p5"}) Keep(slot, original);
+  SetSlot("p1", Model('a'));
+  SetSlot("p2", other_model);
+  SetSlot("p3", other_animation);
+  SetSlot("p4", Model('b'));
+  SetSlot("p5", Model('c'));
+  SetSlot("p6", Model('a'));  // Nothing kept: the game's own, whatever it holds.
+
+  const std::vector<SlotState> states = FindSlotStates(host_, {"1", "2", "3", "4", "5", "6"});
+  const std::vector<SlotState> expected = {
+      {SlotContent::kUnknown, {}, {}, "p30"}, {SlotContent::kUnknown, {}, {}, ""},
+      {SlotContent::kUnknown, {}, {}, "p30"}, {SlotContent::kUnknown, {}, {}, ""},
+      {SlotContent::kRole, {"p1"}, {}, ""},   {SlotContent::kOriginal, {}, {}, ""},
+  };
+  ASSERT_EQ(states.size(), expected.size());
+  for (size_t i = 0; i < states.size(); ++i) {
+    EXPECT_EQ(states[i], expected[i]) << "slot " << i + 1 << ": " << states[i].incomplete_role;
+  }
+}
+
 TEST_F(SlotStatesTest, FilesRecordedAsAbsentMustBeAbsent) {
   const std::vector<std::string> original = Model('o');
   AddRole("p1", Model('a'));

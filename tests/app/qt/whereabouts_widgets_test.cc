@@ -185,12 +185,10 @@ TEST(WhereaboutsAsAnotherUserTest, AGameFolderTheUserMayNotWriteIsSaidAndNothing
     EXPECT_TRUE(window.Lines().filter(QStringLiteral("没有写入权限：")).size() > 0)
         << window.Lines().join(QLatin1Char('\n')).toStdString();
 
+    // No swap is offered into folders the user may not write: the line above says why.
     window.Swap("p7", 3);
-    EXPECT_EQ(window.notices().texts, std::vector<std::string>{"程序已中断"});
-    EXPECT_TRUE(window.Find<QLabel>("reasonLine")
-                    ->text()
-                    .startsWith(QStringLiteral("中断原因：没有写入权限：")))
-        << window.Find<QLabel>("reasonLine")->text().toStdString();
+    EXPECT_FALSE(window.Find<QPushButton>("swapButton")->isEnabled());
+    EXPECT_EQ(window.notices().texts, std::vector<std::string>{});
     return;
   }
   if (geteuid() != 0 || std::system("command -v runuser >/dev/null") != 0) {
