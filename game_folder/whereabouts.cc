@@ -124,14 +124,15 @@ Whereabouts FindWhereabouts(HostServices& host) {
 std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
   std::vector<WhereaboutsLine> lines;
   if (!whereabouts.refused_game_folder.empty()) {
-    lines.push_back(Line(WhereaboutsLevel::kProblem,
-                         FillText(kWhereaboutsGameOptionRefused, {whereabouts.refused_game_folder})));
+    lines.push_back(Line(WhereaboutsLevel::kProblem, FillText(kWhereaboutsGameOptionRefused,
+                                                              {whereabouts.refused_game_folder})));
   }
   if (whereabouts.is_game_folder) {
     const bool opened = !whereabouts.opened_found_game.empty();
-    lines.push_back(Line(WhereaboutsLevel::kInfo,
-                         FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
-                                  {opened ? whereabouts.opened_found_game : whereabouts.game_folder})));
+    lines.push_back(
+        Line(WhereaboutsLevel::kInfo,
+             FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
+                      {opened ? whereabouts.opened_found_game : whereabouts.game_folder})));
     if (!whereabouts.damaged_backup.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kProblem,
                            FillText(kWhereaboutsBackupDamaged, {whereabouts.damaged_backup}),
@@ -183,9 +184,9 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
 
   if (!whereabouts.unwritable_folders.empty()) {
     const std::string& folder = whereabouts.unwritable_folders.front();
-    WhereaboutsLine line =
-        Line(WhereaboutsLevel::kProblem,
-             FillText(kWhereaboutsNotWritable, {folder.empty() ? whereabouts.game_folder : folder}));
+    WhereaboutsLine line = Line(
+        WhereaboutsLevel::kProblem,
+        FillText(kWhereaboutsNotWritable, {folder.empty() ? whereabouts.game_folder : folder}));
     if (whereabouts.can_restart_elevated) {
       line.action = WhereaboutsAction::kRestartElevated;
       line.action_text = kRestartElevatedAction;
@@ -226,7 +227,7 @@ std::string SwapPreviewWarning(const Whereabouts& whereabouts, const MenuRole& r
   if (slot_number != kNamedSlot) return {};
   if (!role.has_portrait) {
     return whereabouts.slot_portrait_present ? FillText(kPortraitWillBeRemoved, {role.shown_name})
-                                          : std::string();
+                                             : std::string();
   }
   const auto& missing = whereabouts.roles_missing_portrait;
   if (std::find(missing.begin(), missing.end(), role.key) != missing.end()) {

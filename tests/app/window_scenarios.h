@@ -603,7 +603,8 @@ inline void WithoutALibrary(WindowDriver& window, ScenarioFolders& folders) {
 inline void WhatTheLibraryLacks(WindowDriver& window, ScenarioFolders& folders) {
   std::filesystem::remove(folders.Model("p25", ".amb"));
   window.Open(folders.program(), folders.game());
-  EXPECT_TRUE(window.LineShown("角色库缺少 1 名角色的模型文件：阿卡丽（p25）")) << window.AllLines();
+  EXPECT_TRUE(window.LineShown("角色库缺少 1 名角色的模型文件：阿卡丽（p25）"))
+      << window.AllLines();
   ExpectSwappable(window, {{"p25", false}, {"p0", true}, {"p7", true}});
 
   // A role without a portrait takes slot 0's away: said before the swap, for slot 0 only.

@@ -43,8 +43,9 @@ TEST_F(WhereaboutsTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
   EXPECT_EQ(whereabouts.unavailable_roles.size(), 88u);
   EXPECT_EQ(whereabouts.unavailable_roles[0], "p1");
   EXPECT_EQ(whereabouts.unavailable_roles[1], "p3");
-  EXPECT_EQ(std::count(whereabouts.unavailable_roles.begin(), whereabouts.unavailable_roles.end(), "p25"),
-            0);
+  EXPECT_EQ(
+      std::count(whereabouts.unavailable_roles.begin(), whereabouts.unavailable_roles.end(), "p25"),
+      0);
   EXPECT_EQ(whereabouts.roles_missing_portrait, std::vector<std::string>{"p2"});
   EXPECT_EQ(whereabouts.unwritable_folders,
             (std::vector<std::string>{"image", "QuillterraBackup\\pmodel"}));
@@ -272,7 +273,8 @@ TEST(SwapPreviewWarningTest, SaysWhatASwapIntoSlotZeroDoesToThePortrait) {
     const char* slot;
     const char* warning;
   } kCases[] = {
-      {&whereabouts, &without_portrait, "0", "0 号位的头像 image\\P001.JPG 将被删除：阿卡丽 没有头像"},
+      {&whereabouts, &without_portrait, "0",
+       "0 号位的头像 image\\P001.JPG 将被删除：阿卡丽 没有头像"},
       {&whereabouts, &without_portrait, "3", ""},
       {&no_portrait, &without_portrait, "0", ""},  // No portrait there to remove.
       {&whereabouts, &with_portrait, "0",
