@@ -348,7 +348,7 @@ TEST(Win32HeldFileTest, ASlotFileHeldWithoutSharingStopsTheSwapAndSaysWhoHoldsIt
     ScopedWorkingDirectory cwd(install.game());
     RecordingHost host(install.program().string());
     RecordingNotices notices;
-    ToolState state;
+    std::string state;
     if (kept_before) {
       ASSERT_TRUE(DispatchPlayerCommand(host, notices, state, "p4", "6").ok());
     }
@@ -452,13 +452,13 @@ TEST(Win32DataRootTest, ALibraryInTheGameFolderServesAProgramUnpackedBelowIt) {
   testing::RecordingRestarts restarts(platform);
   testing::ComposedHost host(platform, platform, processes, rights, restarts);
   RecordingNotices notices;
-  ToolState state;
+  std::string state;
 
   const std::string library = (install.game() / "QuillterraData").string();
-  const Whereabouts standing = FindWhereabouts(host);
-  EXPECT_EQ(standing.data_root, library);
-  EXPECT_EQ(standing.unavailable_roles.size(), 90u);  // All but p3.
-  const std::vector<WhereaboutsLine> lines = WhereaboutsLines(standing);
+  const Whereabouts whereabouts = FindWhereabouts(host);
+  EXPECT_EQ(whereabouts.data_root, library);
+  EXPECT_EQ(whereabouts.unavailable_roles.size(), 90u);  // All but p3.
+  const std::vector<WhereaboutsLine> lines = WhereaboutsLines(whereabouts);
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
                          [&](const WhereaboutsLine& line) {
                            return line.text ==
