@@ -170,6 +170,7 @@ class GuardedProcesses : public orvanta::GameProcesses {
     if (path != guard_.program().string() + orvanta::kRolesFile) Violation("opened: " + path);
   }
   void StopGame() override {}
+  bool GameRunning() override { return false; }
 
  private:
   const PathGuard& guard_;

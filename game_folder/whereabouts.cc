@@ -117,6 +117,7 @@ Whereabouts FindWhereabouts(HostServices& host) {
     }
     whereabouts.virtual_store_copies = host.FindVirtualStoreCopies();
     whereabouts.slot_portrait_present = host.FileExists(kSlotPortrait);
+    whereabouts.game_running = host.GameRunning();
   }
   return whereabouts;
 }
@@ -192,6 +193,9 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
       line.action_text = kRestartElevatedAction;
     }
     lines.push_back(line);
+  }
+  if (whereabouts.game_running) {
+    lines.push_back(Line(WhereaboutsLevel::kWarning, kWhereaboutsGameRunning));
   }
   if (!whereabouts.virtual_store_copies.empty()) {
     lines.push_back(Line(

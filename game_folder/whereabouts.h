@@ -44,6 +44,9 @@ struct Whereabouts {
   std::vector<std::string> virtual_store_copies;
   /// Whether slot 0's portrait (image\P001.JPG) is there: a role without a portrait removes it.
   bool slot_portrait_present = false;
+  /// Whether the game runs (a process the commands would end first); looked at only in a game
+  /// folder.
+  bool game_running = false;
   /// Why the folder the program was told on start ("--game DIR") was refused: the tool then
   /// works where it was started. Empty when there was none or it was taken; FindWhereabouts leaves
   /// it empty, the session keeps it (MenuSession::GameFolderRefused).

@@ -37,6 +37,8 @@ inline constexpr char kWhereaboutsLibraryElsewhere[] =
 inline constexpr char kWhereaboutsLibraryIncomplete[] = "角色库缺少 %1 名角色的模型文件：%2";
 /// Roles whose portrait is missing: a swap of one into slot 0 stops at the portrait.
 inline constexpr char kWhereaboutsPortraitsMissing[] = "角色库缺少 %1 名角色的头像：%2";
+/// The game runs: the commands that write the game's files end it first.
+inline constexpr char kWhereaboutsGameRunning[] = "游戏正在运行：替换、恢复和应用阵容会先关闭游戏";
 /// What a slot holds that is not the game's own when there is no library to name it by: on its
 /// chip, and with the reason on the chosen slot's line.
 inline constexpr char kNoLibrarySlotContent[] = "未识别";

@@ -24,6 +24,9 @@ class GameProcesses {
   /// reaped yet counts as gone. Throws OperationError(kFailGameStillRunning, "") when one is still
   /// there.
   virtual void StopGame() = 0;
+  /// Whether any of the processes StopGame would end is running. Throws OperationError when the
+  /// processes cannot be listed.
+  virtual bool GameRunning() = 0;
 };
 
 }  // namespace orvanta

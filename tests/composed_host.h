@@ -92,6 +92,7 @@ class ForwardingGameProcesses : public Base {
   void StartGame() override { processes_.StartGame(); }
   void OpenRolesFile(const std::string& path) override { processes_.OpenRolesFile(path); }
   void StopGame() override { processes_.StopGame(); }
+  bool GameRunning() override { return processes_.GameRunning(); }
 
  private:
   GameProcesses& processes_;

@@ -191,7 +191,9 @@ TEST_F(ProcessTest, StopGameEndsThisUsersProcessesOfThatNameAndWaitsForThem) {
   // A first argument alone names no process: the kernel's name is "sleep".
   const pid_t other = StartSleeper("/usr/bin/Meteor.exe");
 
+  EXPECT_TRUE(host_.GameRunning());
   host_.StopGame();
+  EXPECT_FALSE(host_.GameRunning());
 
   // Ended when StopGame returns; they stay zombies until reaped here, which counts as gone.
   EXPECT_TRUE(HasBeenKilled(by_file_name));

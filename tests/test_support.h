@@ -304,12 +304,14 @@ class RecordingProcesses : public GameProcesses {
     if (fail_to_stop) throw OperationError("游戏仍在运行", "");
     if (start_for_real) real_->StopGame();
   }
+  bool GameRunning() override { return start_for_real ? real_->GameRunning() : game_running; }
 
   std::vector<std::pair<std::string, WindowState>> started;
   bool fail_to_start = false;
   bool start_for_real = false;
   int games_stopped = 0;
   bool fail_to_stop = false;
+  bool game_running = false;  // What GameRunning says unless the game runs for real.
 
  private:
   void Started(const std::string& command_line, WindowState window_state) {

@@ -500,6 +500,8 @@ void PosixHostServices::RestartElevated(const std::string&) {
 
 void PosixHostServices::StopGame() { StopProcessesNamed(kGameExecutable, kLongestWaitForTheGame); }
 
+bool PosixHostServices::GameRunning() { return !ProcessesNamed(kGameExecutable).empty(); }
+
 std::string PosixHostServices::GameFolder() {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::current_path(error);

@@ -57,6 +57,7 @@ class PosixHostServices final : public HostServices {
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                              std::size_t index) override;
   void StopGame() override;
+  bool GameRunning() override;
   std::string GameFolder() override;
   void ChangeGameFolder(const std::string& path) override;
   bool CanWriteFolder(const std::string& path) override;
@@ -123,11 +124,16 @@ struct SignalledProcess {
   unsigned long long start_time;
 };
 
-/// Sends the signal to every running process of this user, except this one and the processes it
-/// was started by (its parent, their parent and so on), whose name equals `name` whatever its
-/// letter case: the kernel's short name of the process, its program file's name or the name it
-/// gave itself (Wine names a Windows program's process after its .exe), of at most 15 bytes.
-/// Reads one file of each process. Does not wait for them to end; returns those it signalled.
+/// Every running process of this user, except this one and the processes it was started by (its
+/// parent, their parent and so on), whose name equals `name` whatever its letter case: the
+/// kernel's short name of the process, its program file's name or the name it gave itself (Wine
+/// names a Windows program's process after its .exe), of at most 15 bytes. Reads one file of
+/// each process. Throws OperationError(kFailCannotListProcesses, "/proc") when /proc cannot be
+/// read.
+std::vector<SignalledProcess> ProcessesNamed(const std::string& name);
+
+/// Sends the signal to each of ProcessesNamed(name). Does not wait for them to end; returns those
+/// it signalled.
 std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int signal_number);
 
 /// Kills those processes (SIGKILL) and waits until each is gone or a zombie, for at most

@@ -210,7 +210,7 @@ bool IsGone(const SignalledProcess& process) {
 
 }  // namespace
 
-std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int signal_number) {
+std::vector<SignalledProcess> ProcessesNamed(const std::string& name) {
   DIR* proc = opendir("/proc");
   if (proc == nullptr) throw OperationError(kFailCannotListProcesses, "/proc");
   const uid_t user = getuid();
@@ -241,9 +241,15 @@ std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int 
   closedir(proc);
   if (named.empty()) return named;
   const std::vector<pid_t> own_chain = OwnChain();
+  std::erase_if(named, [&](const SignalledProcess& process) {
+    return std::find(own_chain.begin(), own_chain.end(), process.pid) != own_chain.end();
+  });
+  return named;
+}
+
+std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int signal_number) {
   std::vector<SignalledProcess> signalled;
-  for (const SignalledProcess& process : named) {
-    if (std::find(own_chain.begin(), own_chain.end(), process.pid) != own_chain.end()) continue;
+  for (const SignalledProcess& process : ProcessesNamed(name)) {
     if (kill(process.pid, signal_number) == 0) signalled.push_back(process);
   }
   return signalled;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvanta::win32 {
 
@@ -138,6 +139,9 @@ std::string ExecutableFolder();
 /// processes it was started by, then waits until they are gone, for at most `longest_wait_ms`.
 /// Throws OperationError(kFailGameStillRunning, "") when one is still there.
 void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms);
+
+/// The ids of the processes StopProcessesNamed(name, ...) would end.
+std::vector<unsigned long> ProcessesNamed(const std::wstring& name);
 
 /// Starts the command line by CreateProcessW with the window state (1 normal, 2 minimized),
 /// without waiting; standard input and output of the program go to NUL.

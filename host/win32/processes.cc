@@ -68,7 +68,16 @@ std::string UserOf(HANDLE process) {
 
 }  // namespace
 
-void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms) {
+namespace {
+
+struct NamedProcess {
+  DWORD pid;
+  UniqueHandle handle;  // Opened to be waited for and asked about.
+};
+
+// This user's processes named `name` (whatever the letter case), but this one and the processes
+// it was started by.
+std::vector<NamedProcess> OwnProcessesNamed(const std::wstring& name) {
   UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (snapshot.get() == INVALID_HANDLE_VALUE) {
     snapshot.release();
@@ -84,8 +93,7 @@ void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms)
   const std::vector<DWORD> own_chain = OwnChain(processes);
   const std::string own_user = UserOf(GetCurrentProcess());
 
-  // Each of this user's processes of that name is ended at once, then all are waited for.
-  std::vector<UniqueHandle> ending;
+  std::vector<NamedProcess> named;
   for (const PROCESSENTRY32W& process : processes) {
     if (lstrcmpiW(process.szExeFile, name.c_str()) != 0 ||
         std::find(own_chain.begin(), own_chain.end(), process.th32ProcessID) != own_chain.end()) {
@@ -95,12 +103,29 @@ void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms)
         OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.th32ProcessID));
     // Not to be looked at: another user's (or gone meanwhile). Not this user's: left alone.
     if (!handle || own_user.empty() || UserOf(handle.get()) != own_user) continue;
+    named.push_back({process.th32ProcessID, std::move(handle)});
+  }
+  return named;
+}
+
+}  // namespace
+
+std::vector<unsigned long> ProcessesNamed(const std::wstring& name) {
+  std::vector<unsigned long> pids;
+  for (const NamedProcess& process : OwnProcessesNamed(name)) pids.push_back(process.pid);
+  return pids;
+}
+
+void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms) {
+  // Each of this user's processes of that name is ended at once, then all are waited for.
+  std::vector<UniqueHandle> ending;
+  for (NamedProcess& process : OwnProcessesNamed(name)) {
     // This user's game run as administrator cannot be ended by a tool that is not: it then
     // stays, and the wait below says so.
-    if (UniqueHandle end{OpenProcess(PROCESS_TERMINATE, FALSE, process.th32ProcessID)}) {
+    if (UniqueHandle end{OpenProcess(PROCESS_TERMINATE, FALSE, process.pid)}) {
       TerminateProcess(end.get(), 1);  // One that is ending already refuses: it is waited for.
     }
-    ending.push_back(std::move(handle));
+    ending.push_back(std::move(process.handle));
   }
   // Gone is when the process object is signalled: its handles, and the files they held open,
   // are closed by then.

@@ -511,6 +511,10 @@ void Win32HostServices::StopGame() {
   win32::StopProcessesNamed(win32::Widen(kGameExecutable), kLongestWaitForTheGameMs);
 }
 
+bool Win32HostServices::GameRunning() {
+  return !win32::ProcessesNamed(win32::Widen(kGameExecutable)).empty();
+}
+
 std::string Win32HostServices::GameFolder() {
   return game_folder_ ? *game_folder_ : win32::CurrentFolder();
 }

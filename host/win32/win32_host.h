@@ -45,6 +45,7 @@ class Win32HostServices final : public HostServices {
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                              std::size_t index) override;
   void StopGame() override;
+  bool GameRunning() override;
   std::string GameFolder() override;
   void ChangeGameFolder(const std::string& path) override;
   bool CanWriteFolder(const std::string& path) override;

@@ -51,6 +51,9 @@ TEST_F(WhereaboutsTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
             (std::vector<std::string>{"image", "QuillterraBackup\\pmodel"}));
   EXPECT_TRUE(whereabouts.virtual_store_copies.empty());  // None here, on either platform.
   EXPECT_TRUE(whereabouts.slot_portrait_present);
+  EXPECT_FALSE(whereabouts.game_running);
+  host_.processes.game_running = true;
+  EXPECT_TRUE(FindWhereabouts(host_).game_running);
 
   // Neither image nor the kept models may be written: no swap is offered.
   EXPECT_FALSE(CanSwapRole(whereabouts, "p25", "3"));
@@ -247,6 +250,11 @@ TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
          "VirtualStore 里有 2 "
          "个游戏文件的旧副本，游戏读的是它们：mgstringtable.ini、pmodel\\p0.POS",
          WhereaboutsAction::kMoveVirtualStoreCopiesAside, "移到 QuillterraBackup\\VirtualStore"}}},
+      {"the game runs",
+       [](Whereabouts& s) { s.game_running = true; },
+       {game,
+        library,
+        {WhereaboutsLevel::kWarning, "游戏正在运行：替换、恢复和应用阵容会先关闭游戏"}}},
   };
   for (const auto& c : kCases) {
     Whereabouts whereabouts = Fine();

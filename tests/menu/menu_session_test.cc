@@ -327,6 +327,31 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   EXPECT_TRUE(view.jobs.empty());
 }
 
+TEST_F(MenuSessionTest, ARunningGameIsSaidInTheLinesAndBeforeALineupIsApplied) {
+  const std::string running = "游戏正在运行：替换、恢复和应用阵容会先关闭游戏";
+  view_.lineup_file = (install_.program() / "lineup.txt").string();
+  testing::WriteFile(view_.lineup_file, "name 一队\n3 p7\n");
+  view_.confirm_lineups = false;
+  const auto shows_running = [&] {
+    const std::vector<WhereaboutsLine> lines = session_.state().WhereaboutsLines(10);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const WhereaboutsLine& line) { return line.text == running; });
+  };
+  session_.Drawn();
+  view_.FinishJob();
+  EXPECT_FALSE(shows_running());
+  session_.ApplyLineupPressed();
+
+  host_.processes.game_running = true;
+  ASSERT_TRUE(session_.RunCommand("p25", "3"));  // Looks around again when done.
+  view_.FinishAllJobs();
+  EXPECT_TRUE(shows_running());
+  session_.ApplyLineupPressed();
+  ASSERT_EQ(view_.questions.size(), 2u);
+  EXPECT_EQ(view_.questions[0].find(running), std::string::npos) << view_.questions[0];
+  EXPECT_NE(view_.questions[1].find("\n" + running), std::string::npos) << view_.questions[1];
+}
+
 TEST_F(MenuSessionTest, ALineupAndALaterSwapCarryTheSameLastName) {
   install_.AddRole("x9");  // In the library, not in the name table.
   testing::WriteFile(install_.game() / "mgstringtable.ini", std::string(20, '\n'));
