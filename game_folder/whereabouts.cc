@@ -73,6 +73,14 @@ std::vector<std::string> NamedRoles(const std::vector<std::string>& keys) {
   return named;
 }
 
+// A folder without the separator after its name, so that "D:\\Meteor\\" is "D:\\Meteor".
+std::string_view WithoutTrailingSeparator(std::string_view folder) {
+  while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) {
+    folder.remove_suffix(1);
+  }
+  return folder;
+}
+
 }  // namespace
 
 Whereabouts FindWhereabouts(HostServices& host) {
@@ -130,10 +138,12 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
   }
   if (whereabouts.is_game_folder) {
     const bool opened = !whereabouts.opened_found_game.empty();
+    // The folder picker stays beside the line so that another game can be chosen at any time.
     lines.push_back(
         Line(WhereaboutsLevel::kInfo,
              FillText(opened ? kOpenedFoundGame : kWhereaboutsGameFolder,
-                      {opened ? whereabouts.opened_found_game : whereabouts.game_folder})));
+                      {opened ? whereabouts.opened_found_game : whereabouts.game_folder}),
+             WhereaboutsAction::kChooseGameFolder, kChooseGameFolderAction));
     if (!whereabouts.damaged_backup.empty()) {
       lines.push_back(Line(WhereaboutsLevel::kProblem,
                            FillText(kWhereaboutsBackupDamaged, {whereabouts.damaged_backup}),
@@ -149,10 +159,19 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
                FillText(kWhereaboutsProgramFolderHasGame, {*whereabouts.program_folder_with_game}),
                WhereaboutsAction::kUseProgramFolder, kUseProgramFolderAction));
     }
-    for (const std::string& folder : whereabouts.found_games) {
-      lines.push_back(Line(WhereaboutsLevel::kWarning, FillText(kWhereaboutsFoundGame, {folder}),
-                           WhereaboutsAction::kOpenFoundGame, kOpenFoundGameAction, folder));
-    }
+  }
+  // The found games take one line however many there are: one is opened by its button, several
+  // are chosen from when the button is pressed.
+  const std::vector<std::string> others = OtherFoundGames(whereabouts);
+  const WhereaboutsLevel found_level =
+      whereabouts.is_game_folder ? WhereaboutsLevel::kInfo : WhereaboutsLevel::kWarning;
+  if (others.size() == 1) {
+    lines.push_back(Line(found_level, FillText(kWhereaboutsFoundGame, {others.front()}),
+                         WhereaboutsAction::kOpenFoundGame, kOpenFoundGameAction, others.front()));
+  } else if (others.size() > 1) {
+    lines.push_back(Line(found_level,
+                         FillText(kWhereaboutsFoundGames, {std::to_string(others.size())}),
+                         WhereaboutsAction::kOpenFoundGame, kOpenFoundGamesAction));
   }
 
   if (!whereabouts.library_present) {
@@ -205,6 +224,18 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts) {
         WhereaboutsAction::kMoveVirtualStoreCopiesAside, kMoveVirtualStoreAction));
   }
   return lines;
+}
+
+std::vector<std::string> OtherFoundGames(const Whereabouts& whereabouts) {
+  std::vector<std::string> others;
+  for (const std::string& folder : whereabouts.found_games) {
+    if (!whereabouts.is_game_folder ||
+        !SameToolPath(WithoutTrailingSeparator(folder),
+                      WithoutTrailingSeparator(whereabouts.game_folder))) {
+      others.push_back(folder);
+    }
+  }
+  return others;
 }
 
 bool ShowsSlotContents(const Whereabouts& whereabouts) { return whereabouts.is_game_folder; }

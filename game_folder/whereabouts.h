@@ -51,8 +51,8 @@ struct Whereabouts {
   /// works where it was started. Empty when there was none or it was taken; FindWhereabouts leaves
   /// it empty, the session keeps it (MenuSession::GameFolderRefused).
   std::string refused_game_folder;
-  /// Outside a game folder, the installed game folders the tool remembers or found, to offer one
-  /// click each; the session fills them once it has looked.
+  /// The installed game folders the tool remembers or found, to offer beside the game folder's
+  /// line (OtherFoundGames); the session fills them once it has looked.
   std::vector<std::string> found_games;
   /// Why the last command found the game's backup folder damaged ("备份已损坏：…"): a line offers
   /// the repair. FindWhereabouts leaves it empty; the session keeps it until a command succeeds
@@ -77,7 +77,8 @@ enum class WhereaboutsAction {
   kRestartElevated,
   /// HostServices::MoveVirtualStoreCopiesAside, then FindWhereabouts again.
   kMoveVirtualStoreCopiesAside,
-  /// ChooseGameFolder with the line's folder, one of Whereabouts::found_games.
+  /// ChooseGameFolder with the line's folder, one of Whereabouts::found_games; with no folder
+  /// on the line, the player is asked which of OtherFoundGames to open.
   kOpenFoundGame,
   /// RepairBackupFolder, as a command: what is damaged in the backup folder is moved aside.
   kRepairBackup,
@@ -110,6 +111,9 @@ struct WhereaboutsLine {
 /// to write, the old copies. Why the last command stopped has a line of its own
 /// (MenuTexts::StopReasonText).
 std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts);
+
+/// The found games other than the game folder open now, in their order: the ones to offer.
+std::vector<std::string> OtherFoundGames(const Whereabouts& whereabouts);
 
 /// Whether the slots are looked at and shown with what they hold; otherwise each shows
 /// kNoGameSlotContent.

@@ -16,9 +16,12 @@ inline constexpr char kChooseGameFolderAction[] = "选择游戏文件夹…";
 inline constexpr char kUseProgramFolderAction[] = "使用这个文件夹";
 /// A chosen folder without the game.
 inline constexpr char kChosenFolderHasNoGame[] = "这个文件夹里没有 Meteor.exe：%1";
-/// A game folder remembered or found, offered outside a game folder, and its button.
+/// A game folder remembered or found other than the one open, and its button; several take one
+/// line, whose button asks which to open.
 inline constexpr char kWhereaboutsFoundGame[] = "找到的游戏：%1";
 inline constexpr char kOpenFoundGameAction[] = "打开";
+inline constexpr char kWhereaboutsFoundGames[] = "找到的游戏：%1 个";
+inline constexpr char kOpenFoundGamesAction[] = "打开…";
 /// The folder named on start ("--game DIR") was refused: the tool works where it was started.
 inline constexpr char kWhereaboutsGameOptionRefused[] = "没有使用 --game 指定的文件夹：%1";
 

@@ -65,11 +65,10 @@ MenuSession::MenuSession(HostServices& host, NoticeSink& notices, MenuView& view
 Whereabouts MenuSession::LookAround() {
   Whereabouts whereabouts = FindWhereabouts(host_);
   whereabouts.refused_game_folder = refused_game_folder_;
+  whereabouts.found_games = found_games_;
   if (whereabouts.is_game_folder) {
     whereabouts.opened_found_game = opened_found_game_;
     whereabouts.damaged_backup = damaged_backup_;
-  } else {
-    whereabouts.found_games = found_games_;
   }
   return whereabouts;
 }
@@ -228,7 +227,17 @@ void MenuSession::WhereaboutsLinePressed(const WhereaboutsLine& line) {
     return;
   }
   if (state_.busy()) return;
-  ChangeGameFolder(line.folder);
+  if (!line.folder.empty()) {
+    ChangeGameFolder(line.folder);
+    return;
+  }
+  // A line for several found games: the player says which.
+  const std::optional<Whereabouts>& whereabouts = state_.whereabouts();
+  if (!whereabouts) return;
+  if (const std::optional<std::string> folder =
+          dialogs_.ChooseFoundGame(OtherFoundGames(*whereabouts))) {
+    ChangeGameFolder(*folder);
+  }
 }
 
 void MenuSession::Start(std::string refused_reason, std::string settings_folder,

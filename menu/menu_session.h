@@ -39,6 +39,8 @@ class MenuDialogs {
   virtual ~MenuDialogs() = default;
   /// Asks the user for a game folder with the platform's folder picker; none when cancelled.
   virtual std::optional<std::string> PickGameFolder() = 0;
+  /// Lets the user choose one of the found game folders to open; none when cancelled.
+  virtual std::optional<std::string> ChooseFoundGame(const std::vector<std::string>& folders) = 0;
   /// Lets the user choose a lineup to apply among the saved ones (their names), or
   /// kLineupFromFile; none when cancelled.
   virtual std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) = 0;

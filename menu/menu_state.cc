@@ -209,12 +209,26 @@ std::vector<WhereaboutsLine> MenuState::WhereaboutsLines(std::size_t room) const
   if (!whereabouts_) return {};
   std::vector<WhereaboutsLine> lines = orvanta::WhereaboutsLines(*whereabouts_);
   if (lines.size() <= room) return lines;
-  // Keeps the most important, in their order.
+  // Keeps the most important, in their order: problems (a missing library among them), the
+  // found games outside a game folder (the way to open one), warnings, where things are, then the
+  // other found games beside an open one, as the game folder's picker still reaches them.
+  const bool in_game_folder = whereabouts_->is_game_folder;
+  const auto rank = [in_game_folder](const WhereaboutsLine& line) {
+    if (line.action == WhereaboutsAction::kOpenFoundGame) return in_game_folder ? 4 : 1;
+    switch (line.level) {
+      case WhereaboutsLevel::kProblem:
+        return 0;
+      case WhereaboutsLevel::kWarning:
+        return 2;
+      case WhereaboutsLevel::kInfo:
+        return 3;
+    }
+    return 3;
+  };
   std::vector<WhereaboutsLine> kept;
-  for (WhereaboutsLevel level :
-       {WhereaboutsLevel::kProblem, WhereaboutsLevel::kWarning, WhereaboutsLevel::kInfo}) {
+  for (int wanted = 0; wanted <= 4; ++wanted) {
     for (const WhereaboutsLine& line : lines) {
-      if (line.level == level && kept.size() < room) kept.push_back(line);
+      if (rank(line) == wanted && kept.size() < room) kept.push_back(line);
     }
   }
   std::vector<WhereaboutsLine> shown;

@@ -22,6 +22,18 @@ std::optional<std::string> MenuDialogBoxes::PickGameFolder() {
   return folder.toStdString();
 }
 
+std::optional<std::string> MenuDialogBoxes::ChooseFoundGame(
+    const std::vector<std::string>& folders) {
+  QStringList items;
+  for (const std::string& folder : folders) items.append(Text(folder));
+  bool chosen = false;
+  const QString folder =
+      QInputDialog::getItem(dialog_parent_, Text(kOpenFoundGamesAction),
+                            Text(kOpenFoundGamesAction), items, 0, false, &chosen);
+  if (!chosen || folder.isEmpty()) return std::nullopt;
+  return folder.toStdString();
+}
+
 std::optional<std::string> MenuDialogBoxes::ChooseLineup(const std::vector<std::string>& saved) {
   // The popup opens under 应用阵容…, in the menu's own style, as the button's child.
   QPushButton* button =

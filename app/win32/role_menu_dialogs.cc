@@ -15,6 +15,26 @@ std::optional<std::string> MenuDialogBoxes::PickGameFolder() {
   return PickFolder(owner_, kChooseGameFolderAction);
 }
 
+std::optional<std::string> MenuDialogBoxes::ChooseFoundGame(
+    const std::vector<std::string>& folders) {
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return std::nullopt;
+  // Item ids from 1: TrackPopupMenu returns 0 when nothing was chosen.
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    AppendMenuW(menu, MF_STRING, i + 1, Widen(folders[i]).c_str());
+  }
+  // The popup opens where the line's button was clicked.
+  POINT place{};
+  GetCursorPos(&place);
+  const int chosen = static_cast<int>(
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, place.x, place.y, 0, owner_, nullptr));
+  DestroyMenu(menu);
+  if (chosen <= 0) return std::nullopt;
+  const auto index = static_cast<std::size_t>(chosen - 1);
+  if (index >= folders.size()) return std::nullopt;
+  return folders[index];
+}
+
 std::optional<std::string> MenuDialogBoxes::ChooseLineup(const std::vector<std::string>& saved) {
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return std::nullopt;

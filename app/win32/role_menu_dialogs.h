@@ -22,6 +22,7 @@ class MenuDialogBoxes : public MenuDialogs {
   }
 
   std::optional<std::string> PickGameFolder() override;
+  std::optional<std::string> ChooseFoundGame(const std::vector<std::string>& folders) override;
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override;
   std::optional<std::string> PickLineupFile() override;
   bool ConfirmLineup(const std::string& question) override;

@@ -16,6 +16,7 @@ namespace orvanta::testing {
 class DialogAnswers : public MenuDialogs {
  public:
   std::function<std::optional<std::string>()> game_folder;
+  std::function<std::optional<std::string>(const std::vector<std::string>&)> found_game;
   std::function<std::optional<std::string>(const std::vector<std::string>&)> lineup;
   std::function<std::optional<std::string>()> lineup_file;
   std::function<bool(const std::string&)> confirm;
@@ -23,6 +24,9 @@ class DialogAnswers : public MenuDialogs {
 
   std::optional<std::string> PickGameFolder() override {
     return game_folder ? game_folder() : std::nullopt;
+  }
+  std::optional<std::string> ChooseFoundGame(const std::vector<std::string>& folders) override {
+    return found_game ? found_game(folders) : std::nullopt;
   }
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& saved) override {
     return lineup ? lineup(saved) : std::nullopt;

@@ -344,20 +344,23 @@ inline void FoundGames(WindowDriver& window, ScenarioFolders& folders) {
   const std::filesystem::path settings = folders.settings();
   const std::filesystem::path remembered = settings / "games.txt";
 
-  // Two found, none remembered: both offered, each with its button, and a click opens the one
-  // clicked and remembers it.
+  // Two found, none remembered: one line offers both, its button asks which, and the one chosen
+  // is opened and remembered.
   window.Open(folders.program(), folders.elsewhere());
   StartFindingGames(window, settings, {game.string(), other.string()});
-  const std::string other_line = "找到的游戏：" + other.string();
-  ASSERT_TRUE(window.WaitFor([&] { return window.LineShown(other_line); })) << window.AllLines();
-  EXPECT_EQ(window.LineStartingWith("找到的游戏：" + game.string()),
-            (ShownLine{"找到的游戏：" + game.string(), "打开"}));
-  EXPECT_EQ(window.LineStartingWith(other_line).button, "打开");
+  const ShownLine both{"找到的游戏：2 个", "打开…"};
+  ASSERT_TRUE(window.WaitFor([&] { return window.LineShown(both.text); })) << window.AllLines();
+  EXPECT_EQ(window.LineStartingWith("找到的游戏："), both);
   EXPECT_EQ(window.Chip(3), "3 · —");
-  window.ClickLine(other_line);
+  std::vector<std::string> offered;
+  window.answers().found_game = [&](const std::vector<std::string>& folders_offered) {
+    offered = folders_offered;
+    return std::optional<std::string>(other.string());
+  };
+  window.ClickLine(both.text);
   ASSERT_TRUE(window.ChipBecomes(kSlot3Row, "3 · 原版"));
-  EXPECT_EQ(window.Lines().at(0).text, "游戏文件夹：" + other.string());
-  EXPECT_EQ(window.LineStartingWith("找到的游戏：").text, "");
+  EXPECT_EQ(offered, (std::vector<std::string>{game.string(), other.string()}));
+  EXPECT_EQ(window.Lines().at(0), (ShownLine{"游戏文件夹：" + other.string(), "选择游戏文件夹…"}));
   ASSERT_TRUE(window.WaitFor([&] { return std::filesystem::exists(remembered); }));
   EXPECT_EQ(ReadFile(remembered), other.string() + "\r\n");
 
@@ -695,7 +698,7 @@ inline const WindowScenario kWindowScenarios[] = {
     {"ChipsFollowASwapAndARestore", &SwapAndRestore},
     {"UtilityButtonsStartTheirProgramsByClickByEnterAndByMnemonic", &UtilityButtons},
     {"ALineupShowsWhatItChangesAndOnlyApplyChangesTheFolder", &Lineup},
-    {"FoundGamesAreOfferedOpenedByAClickAndRemembered", &FoundGames},
+    {"FoundGamesAreOfferedOnOneLineOpenedFromItAndRemembered", &FoundGames},
     {"WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers", &BusyWhileLocked},
     {"ASwapMadeOutsideTheWindowShowsInTheChips", &SwapMadeOutside},
     {"WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts", &WithoutTheRolesFile},

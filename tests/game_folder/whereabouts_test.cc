@@ -144,7 +144,8 @@ Whereabouts Fine() {
 }
 
 TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
-  const WhereaboutsLine game{WhereaboutsLevel::kInfo, "游戏文件夹：C:\\Games\\Meteor"};
+  const WhereaboutsLine game{WhereaboutsLevel::kInfo, "游戏文件夹：C:\\Games\\Meteor",
+                             WhereaboutsAction::kChooseGameFolder, "选择游戏文件夹…"};
   const WhereaboutsLine library{WhereaboutsLevel::kInfo, "角色库：C:\\Orvanta\\QuillterraData"};
   std::vector<std::string> many;
   for (int i = 30; i < 42; ++i) many.push_back("p" + std::to_string(i));
@@ -240,6 +241,39 @@ TEST(WhereaboutsLinesTest, SayWhereTheToolStandsAndOfferWhatMendsIt) {
         {WhereaboutsLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\Orvanta",
          WhereaboutsAction::kChooseGameFolder, "选择游戏文件夹…"},
         library}},
+      {"one game found, outside a game folder",
+       [](Whereabouts& s) {
+         s.is_game_folder = false;
+         s.game_folder = "C:\\windows";
+         s.found_games = {"D:\\Meteor"};
+       },
+       {{WhereaboutsLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
+         WhereaboutsAction::kChooseGameFolder, "选择游戏文件夹…"},
+        {WhereaboutsLevel::kWarning, "找到的游戏：D:\\Meteor", WhereaboutsAction::kOpenFoundGame,
+         "打开", "D:\\Meteor"},
+        library}},
+      {"three games found, outside a game folder: one line that asks which",
+       [](Whereabouts& s) {
+         s.is_game_folder = false;
+         s.game_folder = "C:\\windows";
+         s.found_games = {"D:\\Meteor", "E:\\Meteor", "C:\\Games\\流星"};
+       },
+       {{WhereaboutsLevel::kProblem, "这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
+         WhereaboutsAction::kChooseGameFolder, "选择游戏文件夹…"},
+        {WhereaboutsLevel::kWarning, "找到的游戏：3 个", WhereaboutsAction::kOpenFoundGame,
+         "打开…"},
+        library}},
+      {"in one of two found games: the other offered",
+       [](Whereabouts& s) {
+         s.found_games = {"C:\\Games\\Meteor", "D:\\Meteor"};
+       },
+       {game,
+        {WhereaboutsLevel::kInfo, "找到的游戏：D:\\Meteor", WhereaboutsAction::kOpenFoundGame,
+         "打开", "D:\\Meteor"},
+        library}},
+      {"in the only found game: nothing else to offer",
+       [](Whereabouts& s) { s.found_games = {"c:\\games\\meteor\\"}; },
+       {game, library}},
       {"old copies in the VirtualStore",
        [](Whereabouts& s) {
          s.virtual_store_copies = {"mgstringtable.ini", "pmodel\\p0.POS"};

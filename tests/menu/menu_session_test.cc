@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "data/tool_path.h"
 #include "lineups/lineup_texts.h"
 #include "menu/window_notices.h"
 #include "tests/test_support.h"
@@ -33,6 +34,10 @@ class RecordingView : public MenuView, public MenuDialogs {
   void WatchFolders(const std::vector<std::string>& folders) override { watched = folders; }
   void SlotStatesKnown() override { ++states_known; }
   std::optional<std::string> PickGameFolder() override { return TakeFirst(folders); }
+  std::optional<std::string> ChooseFoundGame(const std::vector<std::string>& offered) override {
+    found_games_offered.push_back(offered);
+    return TakeFirst(found_games_chosen);
+  }
   void CloseWindow() override { ++closed; }
   std::optional<std::string> ChooseLineup(const std::vector<std::string>& /*saved*/) override {
     if (!lineups_chosen.empty()) return TakeFirst(lineups_chosen);
@@ -66,6 +71,9 @@ class RecordingView : public MenuView, public MenuDialogs {
   int states_known = 0;
   /// What the folder picker gives, in turn; cancelled once they are used up.
   std::deque<std::string> folders;
+  /// The found games offered each time the player was asked, and the ones chosen, in turn.
+  std::vector<std::vector<std::string>> found_games_offered;
+  std::deque<std::string> found_games_chosen;
   int closed = 0;
   /// The lineup file the user picks to apply; none chosen while empty.
   std::string lineup_file;
@@ -283,6 +291,58 @@ TEST(MenuSessionWhereaboutsTest, ARefusedGameOptionIsSaidUntilAGameFolderIsChose
   view.folders = {install.game().string()};
   presenter.WhereaboutsActionPressed(WhereaboutsAction::kChooseGameFolder);
   EXPECT_EQ(presenter.state().WhereaboutsLines(3)[0].text, "游戏文件夹：" + host.GameFolder());
+}
+
+TEST(MenuSessionWhereaboutsTest, AnyFoundGameOpensFromOneLineAndAnotherWhileOneIsOpen) {
+  FakeInstall install;
+  install.AddRole("p25");
+  const std::filesystem::path elsewhere = install.game().parent_path();
+  std::vector<std::string> games = {install.game().string()};
+  for (const char* name : {"second", "第三"}) {
+    std::filesystem::copy(install.game(), elsewhere / name,
+                          std::filesystem::copy_options::recursive);
+    games.push_back((elsewhere / name).string());
+  }
+  RecordingHost host(install.program().string());
+  RecordingNotices notices;
+  ScopedWorkingDirectory cwd(elsewhere);
+  RecordingView view;
+  MenuSession presenter(host, notices, view, view);
+  presenter.StartFindingGames((elsewhere / "settings").string(), OwnHosts, [&] { return games; });
+  presenter.Drawn();
+  view.FinishAllJobs();
+  auto found_line = [&] {
+    // Room for every line: the library's own lines would push the found games out of three.
+    for (const WhereaboutsLine& line : presenter.state().WhereaboutsLines(10)) {
+      if (line.action == WhereaboutsAction::kOpenFoundGame) return line;
+    }
+    return WhereaboutsLine{};
+  };
+  EXPECT_EQ(found_line(), (WhereaboutsLine{WhereaboutsLevel::kWarning, "找到的游戏：3 个",
+                                           WhereaboutsAction::kOpenFoundGame, "打开…"}));
+
+  // Cancelled: nothing changes; then the third is chosen and opened.
+  presenter.WhereaboutsLinePressed(found_line());
+  EXPECT_FALSE(presenter.state().whereabouts()->is_game_folder);
+  view.found_games_chosen = {games[2]};
+  presenter.WhereaboutsLinePressed(found_line());
+  view.FinishAllJobs();
+  EXPECT_EQ(view.found_games_offered, (std::vector<std::vector<std::string>>{games, games}));
+  EXPECT_TRUE(SameToolPath(host.GameFolder(), games[2])) << host.GameFolder();
+  EXPECT_EQ(presenter.texts().SlotContentText(0), "原版");
+
+  // With a game open the picker stays beside its line, and the other two are offered.
+  const std::vector<WhereaboutsLine> lines = presenter.state().WhereaboutsLines(3);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].action, WhereaboutsAction::kChooseGameFolder);
+  EXPECT_EQ(lines[0].action_text, "选择游戏文件夹…");
+  EXPECT_EQ(found_line().text, "找到的游戏：2 个");
+  view.found_games_chosen = {games[0]};
+  presenter.WhereaboutsLinePressed(found_line());
+  view.FinishAllJobs();
+  EXPECT_EQ(view.found_games_offered.back(), (std::vector<std::string>{games[0], games[1]}));
+  EXPECT_TRUE(SameToolPath(host.GameFolder(), games[0])) << host.GameFolder();
+  EXPECT_EQ(presenter.texts().SlotContentText(0), "原版");
 }
 
 TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen) {

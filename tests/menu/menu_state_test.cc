@@ -471,6 +471,56 @@ TEST(MenuStateTest, WhyTheLastCommandStoppedShowsUntilTheNextOneEnds) {
   EXPECT_EQ(texts.StopReasonText(), "");
 }
 
+TEST(MenuStateTest, WithLittleRoomTheLinesThatGiveWay) {
+  Whereabouts outside;
+  outside.game_folder = "C:\\windows";
+  outside.data_roots_looked_at = {"C:\\Orvanta\\QuillterraData"};
+  outside.found_games = {"D:\\Meteor", "E:\\Meteor", "F:\\Meteor"};
+  outside.virtual_store_copies = {"mgstringtable.ini"};
+  Whereabouts inside;
+  inside.is_game_folder = true;
+  inside.game_folder = "D:\\Meteor";
+  inside.library_present = true;
+  inside.data_root = "C:\\Orvanta\\QuillterraData";
+  inside.found_games = {"D:\\Meteor", "E:\\Meteor"};
+  inside.virtual_store_copies = {"mgstringtable.ini"};
+  const std::string old_copies =
+      "VirtualStore 里有 1 个游戏文件的旧副本，游戏读的是它们：mgstringtable.ini";
+  const struct {
+    const char* label;
+    const Whereabouts& whereabouts;
+    std::size_t room;
+    std::vector<std::string> texts;
+  } kCases[] = {
+      {"outside, no library: never given way",
+       outside,
+       2,
+       {"这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows",
+        "找不到角色库 QuillterraData，找过：C:\\Orvanta\\QuillterraData"}},
+      {"outside: the found games before warnings",
+       outside,
+       3,
+       {"这里不是游戏文件夹（没有 Meteor.exe）：C:\\windows", "找到的游戏：3 个",
+        "找不到角色库 QuillterraData，找过：C:\\Orvanta\\QuillterraData"}},
+      {"in a game folder: the other found game gives way first",
+       inside,
+       3,
+       {"游戏文件夹：D:\\Meteor", "角色库：C:\\Orvanta\\QuillterraData", old_copies}},
+      {"in a game folder, room for all",
+       inside,
+       4,
+       {"游戏文件夹：D:\\Meteor", "找到的游戏：E:\\Meteor", "角色库：C:\\Orvanta\\QuillterraData",
+        old_copies}},
+  };
+  for (const auto& c : kCases) {
+    MenuState menu(MenuRoles(), Slots(20));
+    menu.SetWhereabouts(c.whereabouts);
+    std::vector<std::string> shown;
+    for (const WhereaboutsLine& line : menu.WhereaboutsLines(c.room)) shown.push_back(line.text);
+    EXPECT_EQ(shown, c.texts) << c.label;
+  }
+}
+
 TEST(MenuStateTest, TheSlotsLineForScripts) {
   MenuState menu(MenuRoles(), {"0", "1", "3"});
   const MenuTexts texts(menu);
