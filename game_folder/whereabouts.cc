@@ -125,7 +125,7 @@ Whereabouts FindWhereabouts(HostServices& host) {
     }
     whereabouts.virtual_store_copies = host.FindVirtualStoreCopies();
     whereabouts.slot_portrait_present = host.FileExists(kSlotPortrait);
-    whereabouts.game_running = host.GameRunning();
+    whereabouts.game_running = GameSeenRunning(host);
   }
   return whereabouts;
 }
@@ -236,6 +236,14 @@ std::vector<std::string> OtherFoundGames(const Whereabouts& whereabouts) {
     }
   }
   return others;
+}
+
+bool GameSeenRunning(GameProcesses& processes) {
+  try {
+    return processes.GameRunning();
+  } catch (const OperationError&) {
+    return false;
+  }
 }
 
 bool ShowsSlotContents(const Whereabouts& whereabouts) { return whereabouts.is_game_folder; }

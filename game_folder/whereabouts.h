@@ -115,6 +115,10 @@ std::vector<WhereaboutsLine> WhereaboutsLines(const Whereabouts& whereabouts);
 /// The found games other than the game folder open now, in their order: the ones to offer.
 std::vector<std::string> OtherFoundGames(const Whereabouts& whereabouts);
 
+/// Whether the game is seen running, as a command would stop it; false when the processes cannot
+/// be listed, since this only decides whether a warning is shown.
+bool GameSeenRunning(GameProcesses& processes);
+
 /// Whether the slots are looked at and shown with what they hold; otherwise each shows
 /// kNoGameSlotContent.
 bool ShowsSlotContents(const Whereabouts& whereabouts);

@@ -370,7 +370,7 @@ void MenuSession::ApplyLineupPressed() {
   for (const LineupChange& change : changes) question.append("\n").append(change.Text());
   if (changes.empty()) question.append("\n").append(kLineupChangesNothing);
   // Applying ends the game first: the player hears it before saying yes.
-  if (host_.GameRunning()) question.append("\n").append(kWhereaboutsGameRunning);
+  if (GameSeenRunning(host_)) question.append("\n").append(kWhereaboutsGameRunning);
   if (!dialogs_.ConfirmLineup(question)) return;
   // The slots may have changed while the preview was up: the sequence decides from the folder.
   Run({kApplyLineupCommand, lineup->name},

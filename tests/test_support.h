@@ -304,7 +304,10 @@ class RecordingProcesses : public GameProcesses {
     if (fail_to_stop) throw OperationError("游戏仍在运行", "");
     if (start_for_real) real_->StopGame();
   }
-  bool GameRunning() override { return start_for_real ? real_->GameRunning() : game_running; }
+  bool GameRunning() override {
+    if (fail_to_list) throw OperationError("无法列出进程", "/proc");
+    return start_for_real ? real_->GameRunning() : game_running;
+  }
 
   std::vector<std::pair<std::string, WindowState>> started;
   bool fail_to_start = false;
@@ -312,6 +315,7 @@ class RecordingProcesses : public GameProcesses {
   int games_stopped = 0;
   bool fail_to_stop = false;
   bool game_running = false;  // What GameRunning says unless the game runs for real.
+  bool fail_to_list = false;  // GameRunning fails as when the processes cannot be listed.
 
  private:
   void Started(const std::string& command_line, WindowState window_state) {

@@ -54,6 +54,10 @@ TEST_F(WhereaboutsTest, FindsTheGameFolderTheLibraryAndWhatLacks) {
   EXPECT_FALSE(whereabouts.game_running);
   host_.processes.game_running = true;
   EXPECT_TRUE(FindWhereabouts(host_).game_running);
+  // Processes that cannot be listed only leave the warning out.
+  host_.processes.fail_to_list = true;
+  EXPECT_FALSE(FindWhereabouts(host_).game_running);
+  host_.processes.fail_to_list = false;
 
   // Neither image nor the kept models may be written: no swap is offered.
   EXPECT_FALSE(CanSwapRole(whereabouts, "p25", "3"));
