@@ -108,6 +108,15 @@ int __real_linkat(int from_fd, const char* from, int to_fd, const char* to, int 
 int __real_unlink(const char* path);
 int __real_mkdir(const char* path, mode_t mode);
 
+// Renames and links that succeed put a file in its place: recorded as published.
+static int RecordPublished(int result, int from_fd, const char* from, int to_fd, const char* to) {
+  if (result == 0 && DurabilityRecording::Active()) {
+    DurabilityRecording::Record(Kind::kPublished, DurabilityRecording::PathOf(to_fd, to),
+                                DurabilityRecording::PathOf(from_fd, from));
+  }
+  return result;
+}
+
 int __wrap_fsync(int fd) {
   const int result = __real_fsync(fd);
   struct stat info;
@@ -118,28 +127,14 @@ int __wrap_fsync(int fd) {
   return result;
 }
 int __wrap_renameat(int from_fd, const char* from, int to_fd, const char* to) {
-  const int result = __real_renameat(from_fd, from, to_fd, to);
-  if (result == 0 && DurabilityRecording::Active()) {
-    DurabilityRecording::Record(Kind::kPublished, DurabilityRecording::PathOf(to_fd, to),
-                                DurabilityRecording::PathOf(from_fd, from));
-  }
-  return result;
+  return RecordPublished(__real_renameat(from_fd, from, to_fd, to), from_fd, from, to_fd, to);
 }
 int __wrap_renameat2(int from_fd, const char* from, int to_fd, const char* to, unsigned flags) {
-  const int result = __real_renameat2(from_fd, from, to_fd, to, flags);
-  if (result == 0 && DurabilityRecording::Active()) {
-    DurabilityRecording::Record(Kind::kPublished, DurabilityRecording::PathOf(to_fd, to),
-                                DurabilityRecording::PathOf(from_fd, from));
-  }
-  return result;
+  return RecordPublished(__real_renameat2(from_fd, from, to_fd, to, flags), from_fd, from, to_fd,
+                         to);
 }
 int __wrap_linkat(int from_fd, const char* from, int to_fd, const char* to, int flags) {
-  const int result = __real_linkat(from_fd, from, to_fd, to, flags);
-  if (result == 0 && DurabilityRecording::Active()) {
-    DurabilityRecording::Record(Kind::kPublished, DurabilityRecording::PathOf(to_fd, to),
-                                DurabilityRecording::PathOf(from_fd, from));
-  }
-  return result;
+  return RecordPublished(__real_linkat(from_fd, from, to_fd, to, flags), from_fd, from, to_fd, to);
 }
 int __wrap_unlink(const char* path) {
   const int result = __real_unlink(path);
