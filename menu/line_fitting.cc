@@ -10,7 +10,9 @@ constexpr char16_t kEllipsis = u'\u2026';
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-bool EndsPhrase(char16_t unit) { return std::u16string_view(u"（）：；，。、").find(unit) != std::u16string_view::npos; }
+bool EndsPhrase(char16_t unit) {
+  return std::u16string_view(u"（）：；，。、").find(unit) != std::u16string_view::npos;
+}
 
 // The most of `text` kept (split by `shown`, which gives the text shown for a count of code units
 // kept) that still fits: a count found by halving, since a longer part never gets narrower.
@@ -44,10 +46,12 @@ std::u16string ElidedInTheMiddle(const std::u16string& text, std::size_t kept) {
 std::optional<TextSpan> FindPathInLine(const std::u16string& line) {
   std::size_t begin = std::u16string::npos;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    const bool drive = i + 2 < line.size() &&
-                       ((line[i] >= u'A' && line[i] <= u'Z') || (line[i] >= u'a' && line[i] <= u'z')) &&
-                       line[i + 1] == u':' && (line[i + 2] == u'\\' || line[i + 2] == u'/');
-    const bool root = line[i] == u'/' || (line[i] == u'\\' && i + 1 < line.size() && line[i + 1] == u'\\');
+    const bool drive =
+        i + 2 < line.size() &&
+        ((line[i] >= u'A' && line[i] <= u'Z') || (line[i] >= u'a' && line[i] <= u'z')) &&
+        line[i + 1] == u':' && (line[i + 2] == u'\\' || line[i + 2] == u'/');
+    const bool root =
+        line[i] == u'/' || (line[i] == u'\\' && i + 1 < line.size() && line[i + 1] == u'\\');
     // A path starts a word: "a/b" in a sentence is no root.
     const bool word_start = i == 0 || line[i - 1] == u' ' || EndsPhrase(line[i - 1]);
     if ((drive || root) && word_start) {
