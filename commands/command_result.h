@@ -20,6 +20,9 @@ inline constexpr char kSwapDoneNotice[] = "更新成功";
 inline constexpr char kSwapStoppedNotice[] = "程序已中断";
 inline constexpr char kNoGameNotice[] = "没有检测到流星安装目录\r\n请检查安装路径是否正确！";
 
+/// Said by the window's reason line and the CLI after a command that ended the running game.
+inline constexpr char kClosedRunningGame[] = "已关闭正在运行的游戏";
+
 /// After a repair of the backup ({} the folder it moved the damaged entries into).
 inline constexpr char kBackupRepairedNotice[] = "已把损坏的备份条目移到 {}，没有删除任何文件";
 /// After a look at a backup that is intact.
@@ -48,6 +51,8 @@ struct CommandResult {
   /// What failed and the path it concerned, in plain words. When nothing failed, empty, or what
   /// the window's reason line says about what was done ("已保存阵容：team A").
   std::string reason;
+  /// Whether the command ended the running game before it moved files, whatever came after.
+  bool closed_running_game = false;
 
   bool ok() const { return outcome == CommandOutcome::kDone; }
 };

@@ -28,8 +28,10 @@ void RequireWritableFolders(HostServices& host, const std::vector<std::string>& 
 }
 
 // Puts the slots that a killed run was moving files into back from their kept originals, so that
-// none is left with files of two roles; the journal goes once they are.
-void PutBackInterruptedSlots(HostServices& host, NoticeSink& notices) {
+// none is left with files of two roles; the journal goes once they are. Returns whether it ended
+// the running game.
+bool PutBackInterruptedSlots(HostServices& host, NoticeSink& notices) {
+  bool closed_game = false;
   const std::vector<std::string> slot_numbers = ReadSlotJournal(host);
   if (!slot_numbers.empty()) {
     Originals originals(host);
@@ -39,12 +41,13 @@ void PutBackInterruptedSlots(HostServices& host, NoticeSink& notices) {
     }
     if (!plan.empty()) {
       plan.Prepare(host);
-      host.StopGame();
+      closed_game = host.StopGame();
       plan.CarryOut(host, host);
     }
     notices.Log(FillIn(kInterruptedSlotsRestored, slot_numbers));
   }
   RemoveSlotJournal(host);
+  return closed_game;
 }
 
 }  // namespace
@@ -151,6 +154,7 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
                           const std::vector<std::string>& folders,
                           const std::function<void(SequenceChanges&)>& find_changes) {
   bool moving = false;
+  bool closed_game = false;
   try {
     // Check.
     RequireWritableFolders(host, folders);
@@ -162,7 +166,7 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
     // What killed runs left in any of the tool's folders goes now, not only when a later command
     // writes the same file again.
     for (const char* folder : kFoldersTheToolWrites) host.RemoveLeftoverTemporaryFiles(folder);
-    PutBackInterruptedSlots(host, notices);
+    closed_game = PutBackInterruptedSlots(host, notices);
     // Prepare: everything checked and the new files written beside the game's.
     SequenceChanges changes(host);
     find_changes(changes);
@@ -171,7 +175,7 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
       // Stop the game, then carry out. The slots it moves files into are named on the disk
       // before the first move (the host makes a change in one folder durable before it changes
       // another).
-      host.StopGame();
+      if (host.StopGame()) closed_game = true;
       WriteSlotJournal(host, changes.Slots());
       moving = true;
       changes.CarryOut();
@@ -193,14 +197,16 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
     }
     // The notice stays the short one the player knows; the reason goes to the log and to the
     // front end, which shows it beside the notice.
-    CommandResult result{CommandOutcome::kStopped, FailureNotice(failure)};
+    CommandResult result{CommandOutcome::kStopped, FailureNotice(failure), closed_game};
+    if (closed_game) notices.Log(kClosedRunningGame);
     notices.Log(result.reason);
     ShowNotice(notices, kSwapStoppedNotice);
     return result;
   }
+  if (closed_game) notices.Log(kClosedRunningGame);
   // Notice.
   ShowNotice(notices, kSwapDoneNotice);
-  return {};
+  return {CommandOutcome::kDone, "", closed_game};
 }
 
 }  // namespace orvanta

@@ -169,7 +169,7 @@ class GuardedProcesses : public orvanta::GameProcesses {
   void OpenRolesFile(const std::string& path) override {
     if (path != guard_.program().string() + orvanta::kRolesFile) Violation("opened: " + path);
   }
-  void StopGame() override {}
+  bool StopGame() override { return false; }
   bool GameRunning() override { return false; }
 
  private:

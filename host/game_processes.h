@@ -21,9 +21,9 @@ class GameProcesses {
   /// Ends every running process of this user named as the game's program, kGameExecutable (whatever
   /// its letter case), but this one and the processes it was started by (a launcher of that name),
   /// then waits until they are gone, for a few seconds at most; one that has ended but is not
-  /// reaped yet counts as gone. Throws OperationError(kFailGameStillRunning, "") when one is still
-  /// there.
-  virtual void StopGame() = 0;
+  /// reaped yet counts as gone. Returns whether there was any to end. Throws
+  /// OperationError(kFailGameStillRunning, "") when one is still there.
+  virtual bool StopGame() = 0;
   /// Whether any of the processes StopGame would end is running. Throws OperationError when the
   /// processes cannot be listed.
   virtual bool GameRunning() = 0;

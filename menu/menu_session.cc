@@ -254,7 +254,7 @@ void MenuSession::StartFindingGames(std::string settings_folder, FilesMaker sett
       settings_folder_.empty() ? std::string() : Inside(settings_folder_, kSeenFilesFile),
       settings_files_);
   if (state_.whereabouts() && state_.whereabouts()->is_game_folder) {
-    RememberGameFolder();
+    FindOtherGames(std::move(find));
     return;
   }
   const bool may_open = refused_game_folder_.empty();
@@ -282,6 +282,53 @@ void MenuSession::StartFindingGames(std::string settings_folder, FilesMaker sett
       view_.ShowState();
     };
   });
+}
+
+void MenuSession::FindOtherGames(GameFinder find) {
+  if (!settings_files_) return;
+  view_.RunOffThread(
+      [this, find = std::move(find), folder = host_.GameFolder()]() -> std::function<void()> {
+        std::vector<std::string> offered;
+        try {
+          // Host services of its own: the player may start a command on the game folder meanwhile.
+          const std::unique_ptr<HostServices> files = settings_files_();
+          // Remembered first, so that the list read below holds it, as the next start reads it.
+          try {
+            RememberGame(*files, settings_folder_, folder);
+          } catch (const OperationError&) {
+            // Not remembering a folder costs the player nothing now: no notice.
+          }
+          std::vector<std::string> found;
+          try {
+            found = find();
+          } catch (const std::exception&) {
+            // As on a start outside a game folder: no games found.
+          }
+          offered = LookForGames(*files, settings_folder_, found).offered;
+        } catch (const std::exception&) {
+          // Nothing to offer: the game folder open stays the one shown.
+        }
+        return [this, offered = std::move(offered)] {
+          found_games_ = offered;
+          // A command under way looks around once it has ended, and sees them then.
+          if (state_.busy() || !state_.whereabouts()) return;
+          Whereabouts whereabouts = *state_.whereabouts();
+          whereabouts.found_games = found_games_;
+          state_.SetWhereabouts(std::move(whereabouts));
+          view_.ShowState();
+        };
+      });
+}
+
+void MenuSession::WindowActivated() {
+  // The game may have been started or ended while another window was the active one.
+  if (state_.busy() || !state_.whereabouts() || !state_.whereabouts()->is_game_folder) return;
+  const bool running = GameSeenRunning(host_);
+  if (running == state_.whereabouts()->game_running) return;
+  Whereabouts whereabouts = *state_.whereabouts();
+  whereabouts.game_running = running;
+  state_.SetWhereabouts(std::move(whereabouts));
+  view_.ShowState();
 }
 
 std::string MenuSession::LineupsFolder() const {

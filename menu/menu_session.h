@@ -142,10 +142,11 @@ class MenuSession {
   /// when none), then StartFindingGames.
   void Start(std::string refused_reason, std::string settings_folder, FilesMaker settings_files,
              GameFinder find);
-  /// Called once on start, after GameFolderRefused. In a game folder, remembers it; outside one,
-  /// reads the remembered folders and finds the installed games off the window's thread, then
-  /// opens the folder used last that still holds the game, else the only one found (unless the
-  /// folder named on start was refused), saying so; otherwise offers them all, one line each.
+  /// Called once on start, after GameFolderRefused. Reads the remembered folders and finds the
+  /// installed games off the window's thread, and offers the others than the game folder open.
+  /// In a game folder, remembers it first and keeps it open; outside one, opens the folder used
+  /// last that still holds the game, else the only one found (unless the folder named on start
+  /// was refused), saying so; otherwise the player chooses among them.
   /// Every game folder the session switches to from then on is remembered too.
   /// `settings_folder` is UserSettingsFolder(); empty remembers nothing. What is read and written
   /// there off the window's thread goes through host services that `settings_files` makes.
@@ -165,6 +166,9 @@ class MenuSession {
   /// The folder the program was told on start (StartInGameFolder) was refused, for this reason:
   /// said in the lines about where the tool stands until another game folder is chosen.
   void GameFolderRefused(std::string reason);
+  /// The window became the active one (the player came back from the game, perhaps): whether the
+  /// game runs is looked at again, and the lines change when it changed.
+  void WindowActivated();
   /// Something changed in a watched folder (a swap by another program): the slots are looked at
   /// again, unless a command of this window is under way, which looks once it has run.
   void FolderChanged();
@@ -195,6 +199,9 @@ class MenuSession {
   void LineupRefused(const std::string& reason);
   /// Puts the game folder first among the remembered ones, off the window's thread.
   void RememberGameFolder();
+  /// Started in a game folder: RememberGameFolder, then the installed games found and offered
+  /// beside it, off the window's thread.
+  void FindOtherGames(GameFinder find);
 
   HostServices& host_;
   NoticeSink& notices_;

@@ -102,9 +102,16 @@ std::string MenuTexts::RoleToolTip(std::size_t role) const {
 std::string MenuTexts::StopReasonText() const {
   if (state_.busy()) return kBusyLine;
   const CommandResult& last = state_.last_result();
-  if (last.outcome == CommandOutcome::kDone) return last.reason;
-  if (last.outcome != CommandOutcome::kStopped) return std::string();
-  return FillText(kStopReason, {last.reason});
+  std::string said;
+  if (last.outcome == CommandOutcome::kDone) {
+    said = last.reason;
+  } else if (last.outcome == CommandOutcome::kStopped) {
+    said = FillText(kStopReason, {last.reason});
+  }
+  // The closed game first: the player looks for it, and whatever follows still reads whole.
+  if (!last.closed_running_game) return said;
+  return said.empty() ? kClosedRunningGame
+                      : kClosedRunningGame + std::string(kReasonSeparator) + said;
 }
 
 std::string MenuTexts::SlotsLine() const {

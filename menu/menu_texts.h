@@ -53,6 +53,8 @@ inline constexpr char kSlotHoldsPending[] = "%1 号位：正在查看…";
 
 /// Why the last command stopped, shown in the window after the notice "程序已中断".
 inline constexpr char kStopReason[] = "中断原因：%1";
+/// Between the sentence that the running game was closed and what the reason line says after it.
+inline constexpr char kReasonSeparator[] = "；";
 /// In the reason line while a command runs.
 inline constexpr char kBusyLine[] = "正在执行，请稍候…";
 
@@ -92,8 +94,9 @@ class MenuTexts {
   std::string ChosenSlotText() const;
   std::string RoleToolTip(std::size_t role) const;
   /// Why the last command stopped ("中断原因：目标文件为只读：pmodel\p4.skc"), or why what the
-  /// user asked of where the tool stands could not be done; empty when nothing stopped. While a
-  /// command runs, that it runs.
+  /// user asked of where the tool stands could not be done; empty when nothing stopped. After a
+  /// command that ended the running game, kClosedRunningGame comes first ("已关闭正在运行的游戏；
+  /// 中断原因：…"). While a command runs, that it runs.
   std::string StopReasonText() const;
   /// What the slots show, for scripts that drive a window: "slots: 0★ · 原版 | 1 · 萧安 | ...".
   std::string SlotsLine() const;

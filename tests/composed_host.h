@@ -91,7 +91,7 @@ class ForwardingGameProcesses : public Base {
 
   void StartGame() override { processes_.StartGame(); }
   void OpenRolesFile(const std::string& path) override { processes_.OpenRolesFile(path); }
-  void StopGame() override { processes_.StopGame(); }
+  bool StopGame() override { return processes_.StopGame(); }
   bool GameRunning() override { return processes_.GameRunning(); }
 
  private:

@@ -192,7 +192,7 @@ TEST_F(ProcessTest, StopGameEndsThisUsersProcessesOfThatNameAndWaitsForThem) {
   const pid_t other = StartSleeper("/usr/bin/Meteor.exe");
 
   EXPECT_TRUE(host_.GameRunning());
-  host_.StopGame();
+  EXPECT_TRUE(host_.StopGame());  // It ended some.
   EXPECT_FALSE(host_.GameRunning());
 
   // Ended when StopGame returns; they stay zombies until reaped here, which counts as gone.
@@ -201,7 +201,7 @@ TEST_F(ProcessTest, StopGameEndsThisUsersProcessesOfThatNameAndWaitsForThem) {
   EXPECT_EQ(waitpid(other, nullptr, WNOHANG), 0);  // Still running.
   kill(other, SIGKILL);
   waitpid(other, nullptr, 0);
-  host_.StopGame();  // No game running: nothing to do, no failure.
+  EXPECT_FALSE(host_.StopGame());  // No game running: nothing to do, no failure.
 }
 
 // Forks a process that names itself Meteor.exe as the game's would be named, runs as `user`

@@ -124,6 +124,7 @@ TEST_F(Win32ProcessTest, TheFirstSwapStopsTheRunningGameAndSucceeds) {
   // The swap ends the game and waits until it is gone: the first swap succeeds, whole.
   const CommandResult result = RunPlayerCommand(host_, notices_, state_, "p3", "0");
   EXPECT_TRUE(result.ok()) << result.reason;
+  EXPECT_TRUE(result.closed_running_game);
   EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_EQ(CountProcesses("Meteor.exe"), 0);
   EXPECT_TRUE(CanWriteLock());
@@ -162,7 +163,8 @@ TEST_F(Win32ProcessTest, AProgramGetsItsArgumentsWhole) {
 
 TEST_F(Win32ProcessTest, ASwapWithNoGameRunningSucceedsAndAMissingProgramRaises) {
   install_.AddRole("p30");
-  DispatchPlayerCommand(host_, notices_, state_, "p30", "4");  // No game to stop: not a failure.
+  // No game to stop: not a failure, and none said to be closed.
+  EXPECT_FALSE(DispatchPlayerCommand(host_, notices_, state_, "p30", "4").closed_running_game);
   EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   std::filesystem::remove(install_.game() / "Meteor.exe");
   EXPECT_THROW(host_.StartGame(), OperationError);

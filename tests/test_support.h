@@ -299,10 +299,12 @@ class RecordingProcesses : public GameProcesses {
     Started(RolesFileCommandLine(path), WindowState::kNormal);
     if (start_for_real) real_->OpenRolesFile(path);
   }
-  void StopGame() override {
+  bool StopGame() override {
     ++games_stopped;
     if (fail_to_stop) throw OperationError("游戏仍在运行", "");
-    if (start_for_real) real_->StopGame();
+    if (start_for_real) return real_->StopGame();
+    // The stand-in game ends as a real one would.
+    return std::exchange(game_running, false);
   }
   bool GameRunning() override {
     if (fail_to_list) throw OperationError("无法列出进程", "/proc");

@@ -4,8 +4,8 @@
 
 namespace orvanta {
 
-/// A line that keeps to its width: what does not fit is left out in the middle, so that a long
-/// path keeps both its start and the folder it ends in.
+/// A line that keeps to its width (FitLine): the path it names gives way last, and then in its
+/// middle, so that it keeps both its start and the folder it ends in.
 class ElidedLabel : public QLabel {
  public:
   using QLabel::QLabel;

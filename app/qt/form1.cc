@@ -1,5 +1,6 @@
 #include "app/qt/form1.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -30,6 +31,14 @@ void Form1::showEvent(QShowEvent* event) {
     Load();
   }
   QWidget::showEvent(event);
+}
+
+void Form1::changeEvent(QEvent* event) {
+  // The player may come back from the game, or have started it meanwhile.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    shockwave_flash1_->menu()->session().WindowActivated();
+  }
+  QWidget::changeEvent(event);
 }
 
 void Form1::Load() {

@@ -25,6 +25,8 @@ class Form1 : public QWidget {
  protected:
   /// The first show loads the window, just before it appears.
   void showEvent(QShowEvent* event) override;
+  /// Becoming the active window looks again at whether the game runs.
+  void changeEvent(QEvent* event) override;
 
  private:
   /// Caption, then the player's size and position, in that order.

@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     orvanta::MenuDialogBoxes dialogs;
     orvanta::Form1 window(*host, notices, dialogs);
-    // Outside a game folder the remembered and installed games are looked for off the window's
-    // thread; the first frame does not wait for them. The settings folder is read and written
-    // there through host services of each job's own, which need no program folder.
+    // The remembered and installed games are looked for off the window's thread, to open one
+    // outside a game folder and to offer the others; the first frame does not wait for them. The
+    // settings folder is read and written there through host services of each job's own, which need
+    // no program folder.
     window.shockwave_flash1()->menu()->session().Start(
         refused, orvanta::UserSettingsFolder(),
         [] { return orvanta::CreatePlatformHost(std::string()); },

@@ -46,26 +46,27 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure, bool with_icon)
   RegisterClassExW(&window_class);
 }
 
-// The outer size of a window whose client area is the design's at this dpi.
-SIZE FrameSize(UINT dpi) {
-  RECT frame{0, 0, Scale(kClientWidth, dpi), Scale(kClientHeight, dpi)};
+}  // namespace
+
+SIZE FrameSize(UINT layout_dpi, UINT dpi) {
+  // The frame and title bar are the system's, drawn at the monitor's dpi whatever the menu's.
+  RECT frame{0, 0, Scale(kClientWidth, layout_dpi), Scale(kClientHeight, layout_dpi)};
   AdjustWindowRectForDpi(frame, kFormStyle, kFormExStyle, dpi);
   return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
-// The dpi the design is laid out at on a monitor of `dpi` whose work area is `work`: the
-// monitor's own, or less where the window would not fit in the work area at it, so that the
-// whole window shows scaled down.
 UINT FittingDpi(UINT dpi, const RECT& work) {
   const LONG width = work.right - work.left;
   const LONG height = work.bottom - work.top;
   UINT fitting = dpi;
   for (; fitting > kSmallestDpi; --fitting) {
-    const SIZE frame = FrameSize(fitting);
+    const SIZE frame = FrameSize(fitting, dpi);
     if (frame.cx <= width && frame.cy <= height) break;
   }
   return fitting;
 }
+
+namespace {
 
 // The work area of the monitor nearest to the rectangle.
 RECT WorkAreaNear(const RECT& place) {
@@ -129,7 +130,7 @@ Form1::Form1(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs) {
   RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const UINT dpi = FittingDpi(SystemDpi(), work);
-  const SIZE frame = FrameSize(dpi);
+  const SIZE frame = FrameSize(dpi, SystemDpi());
   const int x = work.left + (work.right - work.left - frame.cx) / 2;
   const int y = work.top + (work.bottom - work.top - frame.cy) / 2;
   hwnd_ = CreateWindowExW(kFormExStyle, kFormClass, L"Form1", kFormStyle, x, y, frame.cx, frame.cy,
@@ -138,8 +139,8 @@ Form1::Form1(HostServices& host, NoticeSink& notices, MenuDialogs& dialogs) {
   RECT placed{};
   GetWindowRect(hwnd_, &placed);
   layout_dpi_ = FittingDpi(DpiOf(hwnd_), WorkAreaNear(placed));
-  if (layout_dpi_ != dpi) {
-    const SIZE own = FrameSize(layout_dpi_);
+  if (layout_dpi_ != dpi || DpiOf(hwnd_) != SystemDpi()) {
+    const SIZE own = FrameSize(layout_dpi_, DpiOf(hwnd_));
     SetWindowPos(hwnd_, nullptr, 0, 0, own.cx, own.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   shockwave_flash1_ = std::make_unique<RoleMenuControl>(host, notices, dialogs, hwnd_);
@@ -164,6 +165,17 @@ void Form1::Load() {
   SetWindowPos(player, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Form1::FitToMonitor(UINT dpi, const RECT& work, POINT where) {
+  layout_dpi_ = FittingDpi(dpi, work);
+  const SIZE frame = FrameSize(layout_dpi_, dpi);
+  SetWindowPos(hwnd_, nullptr, where.x, where.y, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (shockwave_flash1_) {
+    shockwave_flash1_->menu().SetDpi(layout_dpi_);
+    SetWindowPos(shockwave_flash1_->hwnd(), nullptr, 0, 0, frame.cx, frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 bool Form1::PreTranslateMessage(const MSG& message) {
   return shockwave_flash1_ && shockwave_flash1_->menu().PreTranslateMessage(message);
 }
@@ -179,32 +191,25 @@ LRESULT Form1::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   HWND window = hwnd_;
   switch (message) {
     case WM_ACTIVATE:
-      // The keyboard goes back to the menu's control that had it.
+      // The keyboard goes back to the menu's control that had it, and whether the game runs is
+      // looked at again: the player may come back from it.
       if (shockwave_flash1_) {
         RoleMenu& menu = shockwave_flash1_->menu();
         if (LOWORD(wparam) == WA_INACTIVE) {
           menu.RememberFocus();
         } else {
           SetFocus(menu.FocusTarget());
+          menu.session().WindowActivated();
         }
         return 0;
       }
       break;
     case WM_DPICHANGED: {
       // The monitor's dpi changed (or the window moved to another monitor): the suggested frame
-      // keeps the design's client size at the new dpi, and the player follows it.
       // keeps the design's client size at the new dpi, scaled down where the monitor's work
       // area is too small for it, and the player follows it.
       const RECT& suggested = *reinterpret_cast<const RECT*>(lparam);
-      layout_dpi_ = FittingDpi(HIWORD(wparam), WorkAreaNear(suggested));
-      const SIZE frame = FrameSize(layout_dpi_);
-      SetWindowPos(window, nullptr, suggested.left, suggested.top, frame.cx, frame.cy,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      if (shockwave_flash1_) {
-        shockwave_flash1_->menu().SetDpi(layout_dpi_);
-        SetWindowPos(shockwave_flash1_->hwnd(), nullptr, 0, 0, frame.cx, frame.cy,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-      }
+      FitToMonitor(HIWORD(wparam), WorkAreaNear(suggested), POINT{suggested.left, suggested.top});
       return 0;
     }
     case WM_DESTROY:

@@ -37,6 +37,15 @@ class RoleMenuControl {
   std::unique_ptr<RoleMenu> menu_;
 };
 
+/// The outer size of the window whose client area is the design's at `layout_dpi`, with the
+/// frame and title bar of a monitor of `dpi`.
+SIZE FrameSize(UINT layout_dpi, UINT dpi);
+
+/// The dpi the design is laid out at on a monitor of `dpi` whose work area is `work`: the
+/// monitor's own, or less where the window would not fit in the work area at it, so that the
+/// whole window shows scaled down (never below half the design's size).
+UINT FittingDpi(UINT dpi, const RECT& work);
+
 /// The tool's one window: a fixed frame with a close button only around the player control, whose
 /// menu's session runs the player's commands and owns the state that lives as long as the tool.
 class Form1 {
@@ -52,6 +61,9 @@ class Form1 {
   RoleMenuControl& shockwave_flash1() { return *shockwave_flash1_; }
   UINT layout_dpi() const { return layout_dpi_; }
 
+  /// Lays the window out for a monitor of `dpi` whose work area is `work`, at FittingDpi, its
+  /// top left corner at `where` (screen coordinates).
+  void FitToMonitor(UINT dpi, const RECT& work, POINT where);
   /// The menu's keys, before a message of the window's thread is translated; true when used.
   bool PreTranslateMessage(const MSG& message);
 

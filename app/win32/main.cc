@@ -73,8 +73,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show_command) {
     const std::string refused = orvanta::StartInGameFolder(*host, arguments);
     MenuDialogBoxes dialogs;
     Form1 window(*host, notices, dialogs);
-    // The game folder is remembered, or outside one the remembered and installed games are
-    // looked for, off the window's thread: the first frame does not wait for them. Before the
+    // The game folder is remembered, and the remembered and installed games are looked for (to
+    // open one outside a game folder, to offer the others), off the window's thread: the first
+    // frame does not wait for them. Before the
     // message loop, which starts the first look at the slots, as that look keeps what it learns
     // in the settings folder.
     // The settings folder is read and written there through host services of each job's own,

@@ -211,10 +211,12 @@ void RoleMenu::CreateControls() {
   make(kSlotLabelControl, WC_STATICW, kSlotSectionLabel, label);
   make(kSlotNoteControl, WC_STATICW, kNamedSlotNote, SS_RIGHT | SS_NOPREFIX);
   // The slot chips: an icon view laid out in cells of a chip's size, each chip drawn by the
-  // menu (custom draw) with the item's text as what it says.
+  // menu (custom draw) with the item's text as what it says. All of them show at once, so the
+  // list never scrolls: a scroll bar, once shown while the cells change size with the dpi, would
+  // take the room of a column, and the chips would stay in four.
   HWND slots = make(kSlotListControl, WC_LISTVIEWW, "",
                     WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_AUTOARRANGE |
-                        LVS_ALIGNTOP | LVS_NOLABELWRAP,
+                        LVS_ALIGNTOP | LVS_NOLABELWRAP | LVS_NOSCROLL,
                     WS_EX_CLIENTEDGE);
   ListView_SetExtendedListViewStyle(slots, LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
   make(kSlotContentControl, WC_STATICW, "", SS_OWNERDRAW);
@@ -326,6 +328,22 @@ void RoleMenu::SetDpi(UINT dpi) {
     SetFont(control(static_cast<MenuControl>(kWhereaboutsButtonControl + row)), text_font_);
   }
   shown_lines_.clear();  // Placed again for the dpi.
+  // The list's borders are drawn at the monitor's dpi, which may be more than the menu's where
+  // the window was scaled down to fit: the cells give way a pixel or two rather than let a scroll
+  // bar take a column.
+  HWND slots = control(kSlotListControl);
+  RECT outer{};
+  GetWindowRect(slots, &outer);
+  RECT borders{};
+  AdjustWindowRectForDpi(borders,
+                         static_cast<DWORD>(GetWindowLongPtrW(slots, GWL_STYLE)) &
+                             ~static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL),
+                         static_cast<DWORD>(GetWindowLongPtrW(slots, GWL_EXSTYLE)), DpiOf(slots));
+  const int room_width = (outer.right - outer.left) - (borders.right - borders.left);
+  const int room_height =
+      (outer.bottom - outer.top) - (borders.bottom - borders.top) - Scale(2, dpi);
+  slot_cell_ = SIZE{std::min(Scale(kSlotChipWidth, dpi), room_width / kSlotChipColumns),
+                    std::min(Scale(kSlotChipHeight, dpi), room_height / kSlotChipRowsShown)};
   BuildSlotCells();
   previews_.clear();
   BuildTileImages();

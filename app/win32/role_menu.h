@@ -171,6 +171,9 @@ class RoleMenu : private MenuView {
   /// Set when the menu's first paint has queued ShowPortraits.
   bool portraits_queued_ = false;
   HIMAGELIST slot_cells_ = nullptr;
+  /// A slot chip's cell at the dpi, as much of the design's as five columns and four rows leave
+  /// in the list's room (its borders are the system's, at the monitor's dpi).
+  SIZE slot_cell_{};
   std::map<std::size_t, GdiObject> previews_;
   GdiObject text_font_, small_font_, title_font_, name_font_, swap_font_, bold_font_, badge_font_;
   /// For what text_font_ and small_font_ draw nothing for (DrawTextWithFallback).

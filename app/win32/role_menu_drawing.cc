@@ -19,8 +19,8 @@ GdiObject RoleMenu::RolePicture(std::size_t role, int size) {
 void RoleMenu::BuildSlotCells() {
   // An empty image list of a chip's width sizes the items' icons, low enough that an item with
   // its one line of text stays inside its cell; the spacing makes each cell a chip.
-  const int width = Scale(kSlotChipWidth, dpi_);
-  const int height = Scale(kSlotChipHeight, dpi_);
+  const int width = slot_cell_.cx;
+  const int height = slot_cell_.cy;
   HIMAGELIST cells = ImageList_Create(width - Scale(4, dpi_), Scale(8, dpi_), ILC_COLOR32, 0, 0);
   HWND slots = control(kSlotListControl);
   ListView_SetImageList(slots, cells, LVSIL_NORMAL);
@@ -38,8 +38,8 @@ RECT RoleMenu::SlotChipRect(int item) const {
   RECT icon{}, bounds{};
   ListView_GetItemRect(slots, item, &icon, LVIR_ICON);
   ListView_GetItemRect(slots, item, &bounds, LVIR_BOUNDS);
-  const int width = Scale(kSlotChipWidth, dpi_);
-  const int height = Scale(kSlotChipHeight, dpi_);
+  const int width = slot_cell_.cx;
+  const int height = slot_cell_.cy;
   const int left = (icon.left + icon.right - width) / 2;
   const int top = std::min(bounds.top, icon.top);
   return RECT{left + 1, top + 1, left + width - 1, top + height - 1};
@@ -190,7 +190,7 @@ void RoleMenu::DrawElidedLine(const DRAWITEMSTRUCT& item) {
   const COLORREF old_color = SetTextColor(item.hDC, LineColor(static_cast<int>(item.CtlID)));
   HGDIOBJ old_font = SelectObject(item.hDC, text_font_.get());
   const std::wstring shown =
-      ElideMiddle(item.hDC, Widen(WindowText(item.hwndItem)), item.rcItem.right - item.rcItem.left);
+      FitToWidth(item.hDC, Widen(WindowText(item.hwndItem)), item.rcItem.right - item.rcItem.left);
   DrawTextWithFallback(item.hDC, shown, item.rcItem,
                        DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
                        text_fallback_font_.font());

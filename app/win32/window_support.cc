@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
+
+#include "menu/line_fitting.h"
 
 namespace orvanta::win32ui {
 namespace {
@@ -254,33 +257,15 @@ int TextWidth(HWND window, HFONT font, const std::wstring& text) {
   return static_cast<int>(size.cx);
 }
 
-std::wstring ElideMiddle(HDC dc, const std::wstring& text, int width) {
-  auto fits = [&](const std::wstring& candidate) {
-    SIZE size{};
-    GetTextExtentPoint32W(dc, candidate.c_str(), static_cast<int>(candidate.size()), &size);
-    return size.cx <= width;
-  };
-  if (fits(text)) return text;
-  auto elided = [&](std::size_t kept) {
-    std::size_t head = (kept + 1) / 2;
-    std::size_t tail = kept / 2;
-    // Never half a surrogate pair on either side of the mark.
-    if (head > 0 && IS_HIGH_SURROGATE(text[head - 1])) --head;
-    if (tail > 0 && IS_LOW_SURROGATE(text[text.size() - tail])) --tail;
-    return text.substr(0, head) + L"\u2026" + text.substr(text.size() - tail);
-  };
-  // The most characters kept that fit, found by halving.
-  std::size_t low = 0;
-  std::size_t high = text.size();
-  while (low < high) {
-    const std::size_t middle = (low + high + 1) / 2;
-    if (fits(elided(middle))) {
-      low = middle;
-    } else {
-      high = middle - 1;
-    }
-  }
-  return elided(low);
+std::wstring FitToWidth(HDC dc, const std::wstring& text, int width) {
+  const std::u16string fitted =
+      FitLine(std::u16string(text.begin(), text.end()), width, [dc](const std::u16string& part) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(part.c_str()),
+                              static_cast<int>(part.size()), &size);
+        return static_cast<int>(size.cx);
+      });
+  return std::wstring(fitted.begin(), fitted.end());
 }
 
 namespace {

@@ -57,9 +57,9 @@ void DrawTextWithFallback(HDC dc, const std::wstring& text, RECT rect, UINT form
 /// How wide the text is in the font, drawn in the window.
 int TextWidth(HWND window, HFONT font, const std::wstring& text);
 
-/// The text as it fits `width` pixels in the font selected into the DC: whole when it fits, else
-/// with its middle left out for "…", so that a long path keeps its start and where it ends.
-std::wstring ElideMiddle(HDC dc, const std::wstring& text, int width);
+/// The line as it fits `width` pixels in the font selected into the DC (FitLine): whole when it
+/// fits; else the path it names gives way last, its middle left out for "…".
+std::wstring FitToWidth(HDC dc, const std::wstring& text, int width);
 
 /// Asks the user for a folder with the system's folder picker, titled `title`; none when the
 /// user cancelled or the picker could not be shown. COM must be initialised on this thread.

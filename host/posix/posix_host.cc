@@ -498,7 +498,9 @@ void PosixHostServices::RestartElevated(const std::string&) {
   throw OperationError(kFailNotSupported, "以管理员身份运行");
 }
 
-void PosixHostServices::StopGame() { StopProcessesNamed(kGameExecutable, kLongestWaitForTheGame); }
+bool PosixHostServices::StopGame() {
+  return StopProcessesNamed(kGameExecutable, kLongestWaitForTheGame);
+}
 
 bool PosixHostServices::GameRunning() { return !ProcessesNamed(kGameExecutable).empty(); }
 

@@ -56,7 +56,7 @@ class PosixHostServices final : public HostServices {
   std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override;
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                              std::size_t index) override;
-  void StopGame() override;
+  bool StopGame() override;
   bool GameRunning() override;
   std::string GameFolder() override;
   void ChangeGameFolder(const std::string& path) override;
@@ -137,8 +137,9 @@ std::vector<SignalledProcess> ProcessesNamed(const std::string& name);
 std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int signal_number);
 
 /// Kills those processes (SIGKILL) and waits until each is gone or a zombie, for at most
-/// `longest_wait`. Throws OperationError(kFailGameStillRunning, "") when one is still there.
-void StopProcessesNamed(const std::string& name, std::chrono::milliseconds longest_wait);
+/// `longest_wait`. Returns whether there was any. Throws OperationError(kFailGameStillRunning, "")
+/// when one is still there.
+bool StopProcessesNamed(const std::string& name, std::chrono::milliseconds longest_wait);
 
 /// Starts the program (a path in the tool's form, relative to the working directory) without
 /// waiting: directly when it is native to this system (a script or an ELF executable), through

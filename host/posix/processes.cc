@@ -255,12 +255,13 @@ std::vector<SignalledProcess> SignalProcessesNamed(const std::string& name, int 
   return signalled;
 }
 
-void StopProcessesNamed(const std::string& name, std::chrono::milliseconds longest_wait) {
+bool StopProcessesNamed(const std::string& name, std::chrono::milliseconds longest_wait) {
   std::vector<SignalledProcess> running = SignalProcessesNamed(name, SIGKILL);
+  const bool ended_any = !running.empty();
   const auto deadline = std::chrono::steady_clock::now() + longest_wait;
   while (true) {
     std::erase_if(running, IsGone);
-    if (running.empty()) return;
+    if (running.empty()) return ended_any;
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -137,8 +137,9 @@ std::string ExecutableFolder();
 
 /// Ends every process of this user named `name` (whatever its letter case) but this one and the
 /// processes it was started by, then waits until they are gone, for at most `longest_wait_ms`.
-/// Throws OperationError(kFailGameStillRunning, "") when one is still there.
-void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms);
+/// Returns whether there was any. Throws OperationError(kFailGameStillRunning, "") when one is
+/// still there.
+bool StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms);
 
 /// The ids of the processes StopProcessesNamed(name, ...) would end.
 std::vector<unsigned long> ProcessesNamed(const std::wstring& name);

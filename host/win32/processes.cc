@@ -116,7 +116,7 @@ std::vector<unsigned long> ProcessesNamed(const std::wstring& name) {
   return pids;
 }
 
-void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms) {
+bool StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms) {
   // Each of this user's processes of that name is ended at once, then all are waited for.
   std::vector<UniqueHandle> ending;
   for (NamedProcess& process : OwnProcessesNamed(name)) {
@@ -137,6 +137,7 @@ void StopProcessesNamed(const std::wstring& name, unsigned long longest_wait_ms)
     if (WaitForSingleObject(handle.get(), left) != WAIT_OBJECT_0) still_running = true;
   }
   if (still_running) throw OperationError(kFailGameStillRunning, "");
+  return !ending.empty();
 }
 
 void RunCommandLine(const std::string& command_line, int show_window) {

@@ -507,8 +507,8 @@ void Win32HostServices::RemoveLeftoverTemporaryFiles(const std::string& folder) 
   win32::RemoveTemporaryFilesIn(FilePath(folder));
 }
 
-void Win32HostServices::StopGame() {
-  win32::StopProcessesNamed(win32::Widen(kGameExecutable), kLongestWaitForTheGameMs);
+bool Win32HostServices::StopGame() {
+  return win32::StopProcessesNamed(win32::Widen(kGameExecutable), kLongestWaitForTheGameMs);
 }
 
 bool Win32HostServices::GameRunning() {

@@ -44,7 +44,7 @@ class Win32HostServices final : public HostServices {
   std::optional<TextEntry> ReadTextEntry(const std::string& path, std::size_t index) override;
   bool SameTextEntriesExcept(const std::string& path, const std::string& other_path,
                              std::size_t index) override;
-  void StopGame() override;
+  bool StopGame() override;
   bool GameRunning() override;
   std::string GameFolder() override;
   void ChangeGameFolder(const std::string& path) override;

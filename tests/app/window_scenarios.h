@@ -100,6 +100,9 @@ class WindowDriver {
   virtual void Click(WindowButton button) = 0;
   /// Clicks the button of the shown line that says `text`; fails the test if none does.
   virtual void ClickLine(const std::string& text) = 0;
+  /// The user goes to another window, then comes back: the window stops being the active one,
+  /// then is again.
+  virtual void ComeBack() = 0;
   /// Handles the window's events until the condition holds, for a bounded time.
   virtual bool WaitFor(const std::function<bool()>& condition) = 0;
 
@@ -427,6 +430,25 @@ inline void SwapMadeOutside(WindowDriver& window, ScenarioFolders& folders) {
   EXPECT_TRUE(window.notices().texts.empty());
 }
 
+inline void RunningGame(WindowDriver& window, ScenarioFolders& folders) {
+  const std::string running = "游戏正在运行：替换、恢复和应用阵容会先关闭游戏";
+  window.Open(folders.program(), folders.game());
+  EXPECT_FALSE(window.LineShown(running)) << window.AllLines();
+  // Started while the player was in another window: said once the tool's is active again.
+  window.host().processes.game_running = true;
+  window.ComeBack();
+  EXPECT_TRUE(window.WaitFor([&] { return window.LineShown(running); })) << window.AllLines();
+  // A swap ends it first (the stand-in game ends as the real one would), and says so after.
+  window.Swap("p25", kSlot3Row);
+  EXPECT_EQ(window.notices().texts, std::vector<std::string>{"更新成功"});
+  EXPECT_EQ(window.Text(WindowText::kReasonLine), "已关闭正在运行的游戏");
+  EXPECT_FALSE(window.LineShown(running)) << window.AllLines();
+  // No game to end the next time: nothing said.
+  window.Swap("p7", kSlot3Row);
+  EXPECT_EQ(window.Text(WindowText::kReasonLine), "");
+  EXPECT_EQ(window.host().processes.games_stopped, 2);
+}
+
 inline void WithoutTheRolesFile(WindowDriver& window, ScenarioFolders& folders) {
   const std::filesystem::path roles_file =
       folders.program() / "QuillterraData" / "DATAS" / "roles.ini";
@@ -701,6 +723,7 @@ inline const WindowScenario kWindowScenarios[] = {
     {"FoundGamesAreOfferedOnOneLineOpenedFromItAndRemembered", &FoundGames},
     {"WhileAnotherProgramHoldsTheLockTheWindowIsBusyAndAnswers", &BusyWhileLocked},
     {"ASwapMadeOutsideTheWindowShowsInTheChips", &SwapMadeOutside},
+    {"ARunningGameIsSaidWhenTheWindowIsActiveAgainAndItsClosingAfterASwap", &RunningGame},
     {"WithoutTheRolesFileTheReasonLineSaysWhyAndNothingStarts", &WithoutTheRolesFile},
     {"ARefusedGameOptionIsSaidInTheLineAboutTheGameFolder", &RefusedGameOption},
     {"TheChipsAreThoseOfTheFolderChosen", &ChipsOfTheFolderChosen},

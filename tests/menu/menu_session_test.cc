@@ -345,6 +345,44 @@ TEST(MenuSessionWhereaboutsTest, AnyFoundGameOpensFromOneLineAndAnotherWhileOneI
   EXPECT_EQ(presenter.texts().SlotContentText(0), "原版");
 }
 
+TEST(MenuSessionWhereaboutsTest, StartedInAGameFolderTheOtherGamesAreOfferedAndItStaysOpen) {
+  FakeInstall install;
+  install.AddRole("p25");
+  const std::filesystem::path elsewhere = install.game().parent_path();
+  std::vector<std::string> games = {install.game().string()};
+  for (const char* name : {"second", "第三"}) {
+    std::filesystem::copy(install.game(), elsewhere / name,
+                          std::filesystem::copy_options::recursive);
+    games.push_back((elsewhere / name).string());
+  }
+  RecordingHost host(install.program().string());
+  RecordingNotices notices;
+  ScopedWorkingDirectory cwd(install.game());
+  RecordingView view;
+  MenuSession presenter(host, notices, view, view);
+  const std::string game_folder = host.GameFolder();
+  presenter.StartFindingGames((elsewhere / "settings").string(), OwnHosts, [&] { return games; });
+  presenter.Drawn();
+  view.FinishAllJobs();
+
+  EXPECT_EQ(host.GameFolder(), game_folder);
+  EXPECT_EQ(testing::ReadFile(elsewhere / "settings/games.txt"), game_folder + "\r\n");
+  const std::vector<WhereaboutsLine> lines = presenter.state().WhereaboutsLines(10);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text, "游戏文件夹：" + game_folder);
+  const auto found = std::find_if(lines.begin(), lines.end(), [](const WhereaboutsLine& line) {
+    return line.action == WhereaboutsAction::kOpenFoundGame;
+  });
+  ASSERT_NE(found, lines.end());
+  EXPECT_EQ(found->text, "找到的游戏：2 个");
+  view.found_games_chosen = {games[2]};
+  presenter.WhereaboutsLinePressed(*found);
+  view.FinishAllJobs();
+  EXPECT_EQ(view.found_games_offered,
+            (std::vector<std::vector<std::string>>{{games[1], games[2]}}));
+  EXPECT_TRUE(SameToolPath(host.GameFolder(), games[2])) << host.GameFolder();
+}
+
 TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen) {
   FakeInstall install;
   install.AddRole("p25");
@@ -387,7 +425,7 @@ TEST(MenuSessionWhereaboutsTest, OutsideAGameFolderTheSlotsWaitUntilOneIsChosen)
   EXPECT_TRUE(view.jobs.empty());
 }
 
-TEST_F(MenuSessionTest, ARunningGameIsSaidInTheLinesAndBeforeALineupIsApplied) {
+TEST_F(MenuSessionTest, ARunningGameIsSaidInTheLinesBeforeALineupAndClosedByACommand) {
   const std::string running = "游戏正在运行：替换、恢复和应用阵容会先关闭游戏";
   view_.lineup_file = (install_.program() / "lineup.txt").string();
   testing::WriteFile(view_.lineup_file, "name 一队\n3 p7\n");
@@ -402,14 +440,34 @@ TEST_F(MenuSessionTest, ARunningGameIsSaidInTheLinesAndBeforeALineupIsApplied) {
   EXPECT_FALSE(shows_running());
   session_.ApplyLineupPressed();
 
+  // Started while the player was elsewhere: seen when the window is active again.
   host_.processes.game_running = true;
-  ASSERT_TRUE(session_.RunCommand("p25", "3"));  // Looks around again when done.
-  view_.FinishAllJobs();
+  session_.WindowActivated();
   EXPECT_TRUE(shows_running());
   session_.ApplyLineupPressed();
   ASSERT_EQ(view_.questions.size(), 2u);
   EXPECT_EQ(view_.questions[0].find(running), std::string::npos) << view_.questions[0];
   EXPECT_NE(view_.questions[1].find("\n" + running), std::string::npos) << view_.questions[1];
+
+  // A swap ends it first (the stand-in game ends as the real one would) and says so after; the
+  // notice stays the one the player knows.
+  ASSERT_TRUE(session_.RunCommand("p25", "3"));
+  view_.FinishAllJobs();
+  EXPECT_EQ(host_.processes.games_stopped, 1);
+  EXPECT_FALSE(shows_running());
+  EXPECT_EQ(session_.texts().StopReasonText(), "已关闭正在运行的游戏");
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
+  // The next command finds no game to close: nothing said.
+  ASSERT_TRUE(session_.RunCommand("p7", "4"));
+  view_.FinishAllJobs();
+  EXPECT_EQ(session_.texts().StopReasonText(), "");
+  // Ended by the player meanwhile: the line goes when the window is active again.
+  host_.processes.game_running = true;
+  session_.WindowActivated();
+  EXPECT_TRUE(shows_running());
+  host_.processes.game_running = false;
+  session_.WindowActivated();
+  EXPECT_FALSE(shows_running());
 }
 
 TEST_F(MenuSessionTest, ALineupAndALaterSwapCarryTheSameLastName) {

@@ -471,6 +471,25 @@ TEST(MenuStateTest, WhyTheLastCommandStoppedShowsUntilTheNextOneEnds) {
   EXPECT_EQ(texts.StopReasonText(), "");
 }
 
+TEST(MenuStateTest, AClosedGameIsSaidFirstAndWhatTheCommandSaysStaysReadable) {
+  MenuState menu(MenuRoles(), Slots(20));
+  const MenuTexts texts(menu);
+  const struct {
+    CommandResult result;
+    const char* line;
+  } cases[] = {
+      {{CommandOutcome::kDone, "", true}, "已关闭正在运行的游戏"},
+      {{CommandOutcome::kDone, "已保存阵容：a", true}, "已关闭正在运行的游戏；已保存阵容：a"},
+      {{CommandOutcome::kStopped, "文件正被其他程序使用：pmodel\\p4.skc", true},
+       "已关闭正在运行的游戏；中断原因：文件正被其他程序使用：pmodel\\p4.skc"},
+      {{CommandOutcome::kDone, "", false}, ""},
+  };
+  for (const auto& [result, line] : cases) {
+    menu.SetLastResult(result);
+    EXPECT_EQ(texts.StopReasonText(), line) << result.reason;
+  }
+}
+
 TEST(MenuStateTest, WithLittleRoomTheLinesThatGiveWay) {
   Whereabouts outside;
   outside.game_folder = "C:\\windows";

@@ -92,6 +92,7 @@ TEST_F(CliTest, SwapIntoSlotZeroRunsEveryStep) {
   EXPECT_EQ(waitpid(game, &status, 0), game);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
   EXPECT_EQ(run.out, "更新成功\n");
+  EXPECT_EQ(run.err, "已关闭正在运行的游戏\n");
   EXPECT_EQ(run.status, 0);
   for (const char* ending : FakeInstall::kModelEndings) {
     EXPECT_EQ(ReadFile(install_.game() / "pmodel" / (std::string("p0") + ending)),

@@ -173,6 +173,14 @@ class QtWindowDriver : public testing::WindowDriver {
   bool WaitFor(const std::function<bool()>& condition) override {
     return QTest::qWaitFor(condition, 30000);
   }
+  void ComeBack() override {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window_->form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_->form));
+  }
 
   std::size_t ChipCount() override {
     return static_cast<std::size_t>(Find<QListWidget>("slotList")->count());

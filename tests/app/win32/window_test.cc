@@ -457,6 +457,56 @@ TEST_F(Win32TwentySlotsTest, EverySlotShowsAtOnceAndTheTilesInWholeRows) {
   EXPECT_GE(whole, 15);
 }
 
+// Where the window is scaled down to fit a small screen, the menu's dpi is an odd one and the
+// borders stay the monitor's: still every chip in five columns, and every button, in the window.
+TEST_F(Win32TwentySlotsTest, EveryChipAndButtonShowsAtEachScreenTheWindowFits) {
+  const struct {
+    int width, height;
+    UINT dpi;
+  } screens[] = {{1024, 768, 144}, {1366, 768, 120}, {1920, 1080, 96}};
+  for (const auto& screen : screens) {
+    const std::string at = std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                           " at " + std::to_string(screen.dpi) + " dpi";
+    // A taskbar along the bottom, as tall as Windows makes it at that dpi.
+    const RECT work{0, 0, screen.width, screen.height - Scale(40, screen.dpi)};
+    form_->FitToMonitor(screen.dpi, work, POINT{0, 0});
+    PumpUntil([] { return true; });
+    const UINT dpi = form_->layout_dpi();
+    const SIZE frame = FrameSize(dpi, screen.dpi);
+    EXPECT_LE(frame.cx, work.right) << at;
+    EXPECT_LE(frame.cy, work.bottom) << at;
+    // The design's client area at the menu's dpi, in the menu's coordinates.
+    const RECT client{0, 0, Scale(kClientWidth, dpi), Scale(kClientHeight, dpi)};
+    auto in_menu = [&](HWND control) {
+      RECT rect{};
+      GetWindowRect(control, &rect);
+      MapWindowPoints(HWND_DESKTOP, menu().hwnd(), reinterpret_cast<POINT*>(&rect), 2);
+      return rect;
+    };
+
+    HWND slots = control(kSlotListControl);
+    EXPECT_FALSE(GetWindowLongPtrW(slots, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) << at;
+    RECT list{};
+    GetClientRect(slots, &list);
+    EXPECT_TRUE(Inside(in_menu(slots), client)) << at;
+    for (int item = 0; item < 20; ++item) {
+      const RECT icon = ItemRect(slots, item, LVIR_ICON);
+      EXPECT_TRUE(Inside(icon, list)) << at << ", slot item " << item;
+      // Five a row: the first of each row sits under the first of the row above.
+      const RECT first = ItemRect(slots, item - item % 5, LVIR_ICON);
+      EXPECT_EQ(icon.top, first.top) << at << ", slot item " << item;
+    }
+    EXPECT_GT(ItemRect(slots, 15, LVIR_ICON).top, ItemRect(slots, 10, LVIR_ICON).top) << at;
+
+    for (MenuControl id :
+         {kRestoreButtonControl, kSwapButtonControl, kRolesFileButtonControl,
+          kRestoreAllButtonControl, kApplyLineupButtonControl, kSaveLineupButtonControl,
+          kStartGameButtonControl, kFilterControl, kRoleGridControl}) {
+      EXPECT_TRUE(Inside(in_menu(control(id)), client)) << at << ", control " << id;
+    }
+  }
+}
+
 TEST_F(Win32TwentySlotsTest, TheChosenTileAndSlotAreMarkedWhereverTheKeyboardIs) {
   HWND slots = control(kSlotListControl);
   HWND grid = control(kRoleGridControl);
@@ -953,6 +1003,11 @@ class Win32WindowDriver : public testing::WindowDriver {
     ADD_FAILURE() << "no line " << text << " among:\n" << AllLines();
   }
   bool WaitFor(const std::function<bool()>& condition) override { return PumpUntil(condition); }
+  void ComeBack() override {
+    // As the system tells a window that another took the place of the active one, and back.
+    SendMessageW(window_->form->hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
+    SendMessageW(window_->form->hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+  }
 
   std::size_t ChipCount() override {
     return static_cast<std::size_t>(ListView_GetItemCount(control(kSlotListControl)));
