@@ -15,8 +15,8 @@
 # folder (no list, no architecture, no package added to the system's), debootstrap is unpacked
 # there too, and the namespace leaves no binfmt entry and no mount behind.
 #
-# Measured on 2 shared cores: about 10 minutes from nothing, a second or two when the root is
-# there.
+# Measured on 2 cores shared with other builds: 16 minutes from nothing (debootstrap's first
+# stage 3, its second stage under emulation 8, Wine 6), a moment when the root is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/i386_namespace.sh
@@ -33,7 +33,7 @@ fi
 i386_require_private_binfmt
 
 start=$SECONDS
-echo "Making the i386 root in $i386_cache (about 10 minutes)" >&2
+echo "Making the i386 root in $i386_cache (about a quarter of an hour)" >&2
 rm -rf "$i386_cache"
 mkdir -p "$i386_cache"
 

@@ -2,7 +2,7 @@
 # The 32-bit Windows build, run: builds build-win32/ (scripts/windows_x86_build.sh, which also
 # checks its programs statically), then its tests in the same folder, then, under the 32-bit Wine
 # of the i386 root run by qemu-i386 (scripts/i386_run.sh, which makes the root the first time,
-# about 10 minutes), in a fresh 32-bit prefix with one Wine server for the whole run:
+# about a quarter of an hour), in a fresh 32-bit prefix with one Wine server for the whole run:
 # - the Windows tests, the same sources as the 64-bit build's (scripts/wine_tests.sh), but the
 #   window's own widget tests, which the 64-bit run covers and which cost minutes emulated; each
 #   test program runs whole, in one process;
