@@ -26,6 +26,10 @@ recipe="bookworm i386 minbase; qemu-user trixie; wine wine32 fonts-wqy-zenhei; 1
 mirror=http://deb.debian.org/debian
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
+# One set-up at a time: a second waits for the first and then finds its root complete.
+mkdir -p "$(dirname "$i386_cache")"
+exec {lock}>"$i386_cache.lock"
+flock "$lock"
 if i386_root_complete "$recipe"; then
   echo "$i386_root"
   exit 0
