@@ -24,6 +24,7 @@
 # Everything goes when COMMAND ends: the PID namespace's processes (a Wine server among them) are
 # ended by the kernel and its mounts go with it.
 
+i386_script=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")
 i386_cache=${ORVANTA_I386_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvanta-i386}
 i386_root=$i386_cache/root
 i386_qemu=$i386_cache/tools/usr/bin/qemu-i386
@@ -87,7 +88,7 @@ i386_require_private_binfmt() {
 
 i386_in_namespace() {
   i386_unshare --mount --pid --fork --mount-proc --kill-child -- \
-    env I386_QEMU="$i386_qemu" bash "${BASH_SOURCE[0]}" "$@"
+    env I386_QEMU="$i386_qemu" bash "$i386_script" "$@"
 }
 
 # What runs inside the namespace: bash i386_namespace.sh ROOT [FOLDER...] -- COMMAND...
@@ -112,11 +113,12 @@ i386_enter() {
     mkdir -p "$root/tmp/.X11-unix"
     mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
   fi
-  mount --rbind "$root/tmp" /tmp
+  # Before the host's /tmp is covered, so that a folder below it is bound too.
   for folder in "${folders[@]}"; do
     mkdir -p "$root$folder"
     mount --rbind "$folder" "$root$folder"
   done
+  mount --rbind "$root/tmp" /tmp
 
   local bin=/tmp/.orvanta-i386-bin name
   mkdir -p "$bin"

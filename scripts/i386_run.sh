@@ -26,8 +26,9 @@ checkout=$(pwd)
   exit 2
 }
 
-bash scripts/i386_root.sh >/dev/null
 . scripts/i386_namespace.sh
+i386_require_private_binfmt
+bash scripts/i386_root.sh >/dev/null
 
 folders=("$checkout")
 [ "$caller" = "$checkout" ] || folders+=("$caller")
