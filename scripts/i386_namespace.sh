@@ -88,7 +88,7 @@ i386_require_private_binfmt() {
 
 i386_in_namespace() {
   i386_unshare --mount --pid --fork --mount-proc --kill-child -- \
-    env I386_QEMU="$i386_qemu" bash "$i386_script" "$@"
+    bash "$i386_script" "$@"
 }
 
 # What runs inside the namespace: bash i386_namespace.sh ROOT [FOLDER...] -- COMMAND...
@@ -104,7 +104,7 @@ i386_enter() {
   shift
 
   mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
-  printf ':orvanta-i386:M::%s:%s:%s:FP' "$i386_magic" "$i386_mask" "$I386_QEMU" \
+  printf ':orvanta-i386:M::%s:%s:%s:FP' "$i386_magic" "$i386_mask" "$i386_qemu" \
     >/proc/sys/fs/binfmt_misc/register
 
   for folder in proc dev sys; do mount --rbind "/$folder" "$root/$folder"; done
