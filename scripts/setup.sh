@@ -16,8 +16,9 @@ packages=(
   # The Windows build: the cross compiler, GoogleTest's sources for it, Wine to run the tests
   # (wine gives the wine, wineboot and wineserver commands; wine64 is the 64-bit Wine itself).
   g++-mingw-w64-x86-64 googletest wine wine64
-  # The 32-bit Windows build (built and checked, never run: see scripts/windows_x86_build.sh).
-  g++-mingw-w64-i686-posix
+  # The 32-bit Windows build, and what makes the i386 root its tests run in (debootstrap's
+  # first stage fetches with wget; scripts/i386_root.sh).
+  g++-mingw-w64-i686-posix wget debian-archive-keyring
 )
 
 missing=()

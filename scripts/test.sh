@@ -3,11 +3,13 @@
 # and its host services, the menu, orvanta-cli, the window's widgets and the window end to end on
 # a virtual display; then the Windows build's tests under Wine, orvanta.exe end to end and the
 # differential test of the two builds; then the 32-bit Windows build, built and checked (warnings
-# as errors, PE32, its DLLs and functions), since nothing here can run it.
+# as errors, PE32, its DLLs and functions).
 #
 #   bash scripts/test.sh          the above, a few minutes
-#   bash scripts/test.sh --full   also the crash test, bounded fuzzing and the whole suite under
-#                                 AddressSanitizer and UndefinedBehaviorSanitizer (CI runs this)
+#   bash scripts/test.sh --full   also the 32-bit build's tests run under a 32-bit Wine emulated
+#                                 by qemu-i386, the crash test, bounded fuzzing and the whole suite
+#                                 under AddressSanitizer and UndefinedBehaviorSanitizer (CI runs
+#                                 this)
 #
 # With CI=true a window test that finds no display fails instead of reporting itself skipped.
 set -euo pipefail
@@ -46,6 +48,10 @@ step "32-bit Windows build and its checks"
 bash scripts/windows_x86_build.sh
 
 if [ "$full" = yes ]; then
+  # The 32-bit build's tests under emulation, after the 64-bit Wine tests and never beside them
+  # (both stop programs named Meteor.exe).
+  step "32-bit Windows build run under emulation"
+  bash scripts/wine_x86_tests.sh
   # Crash consistency (orvanta-cli killed mid-swap), bounded fuzz runs and the whole suite under
   # the sanitizers; each runs in a PID namespace or build folder of its own.
   step "crash test"

@@ -2,8 +2,9 @@
 # Cross-builds orvanta.exe and orvanta-cli.exe for 32-bit Windows (7 SP1 and later) into
 # build-win32/ (Release, as the zip ships them), with every warning an error and conversions that
 # may lose a value checked, then checks the programs (scripts/check_windows_programs.sh): PE32,
-# Windows' own DLLs only, only functions Windows 7 SP1 has; and the text files of its zip. Nothing
-# runs them: this machine's kernel starts no 32-bit programs, so Wine cannot either.
+# Windows' own DLLs only, only functions Windows 7 SP1 has; and the text files of its zip.
+# scripts/wine_x86_tests.sh then builds the tests in the same folder and runs them, under a 32-bit
+# Wine emulated by qemu-i386.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-win32}

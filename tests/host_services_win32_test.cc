@@ -214,6 +214,39 @@ TEST_F(Win32FilesTest, FoldersAreListedMadeAndFilesReadAndWrittenWhole) {
   EXPECT_THROW(host_.CreateFolder("image\\P001.JPG\\x"), OperationError);
 }
 
+// Makes a sparse file of `size` bytes: no disk is used for the zeros.
+void MakeSparseFile(const std::filesystem::path& path, std::uint64_t size) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  DWORD returned = 0;
+  // Without it NTFS gives the file all its clusters; Wine's files are sparse anyway.
+  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  const bool sized = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+  CloseHandle(file);
+  ASSERT_TRUE(sized) << path << ": " << GetLastError();
+}
+
+// A 32-bit process cannot hold a file of 4 GiB or more: reading one whole is refused with the
+// reason, never done with its size wrapped (to nothing, or to the few bytes past 4 GiB).
+TEST_F(Win32FilesTest, AFileTooLargeForTheProcessIsRefusedWhole) {
+  if (sizeof(std::size_t) > 4) GTEST_SKIP() << "a 64-bit process can hold such a file";
+  constexpr std::uint64_t k4GiB = std::uint64_t{1} << 32;
+  for (const std::uint64_t size : {k4GiB, k4GiB + 5, k4GiB * 2 + 1}) {
+    const std::string name = "big" + std::to_string(size) + ".bin";
+    MakeSparseFile(folder_ / name, size);
+    try {
+      const std::string read = host_.ReadFile(name);
+      ADD_FAILURE() << name << " was read as " << read.size() << " bytes";
+    } catch (const OperationError& failure) {
+      EXPECT_EQ(failure.what_failed(), kFailTooLargeForMemory) << name;
+      EXPECT_NE(failure.path().find(name), std::string::npos) << failure.what();
+    }
+  }
+}
+
 // Another program that holds a file open for a moment, as a scanner, an indexer or a window
 // reading the slots does: opened here with the given sharing, and closed on a thread of its own
 // once `let_go` holds, so that the tool meets the hold and has to wait it out (or once the test
