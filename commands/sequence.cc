@@ -1,7 +1,9 @@
 #include "commands/sequence.h"
 
+#include <ctime>
 #include <memory>
 
+#include "data/fill_text.h"
 #include "data/game_layout.h"
 #include "data/tool_path.h"
 #include "host/failure_texts.h"
@@ -49,6 +51,20 @@ void PutBackInterruptedSlots(HostServices& host, NoticeSink& notices) {
 
 }  // namespace
 
+std::string DateTimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = {};
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local) == 0) {
+    return std::to_string(now);
+  }
+  return stamp;
+}
+
+std::string ReplacedKeptText(const ReplacedKeep& kept) {
+  return FillText(kReplacedFilesKept, {std::to_string(kept.count), kept.folder});
+}
+
 std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& slot_number) {
   std::vector<std::string> folders{kGameModelFolder};
   const bool named = IsNamedSlot(slot_number);
@@ -61,6 +77,12 @@ std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& sl
     folders.push_back(KeptOriginalPath(kGameModelFolder));
     if (named) folders.push_back(KeptOriginalPath(FolderOf(kSlotPortrait)));
   }
+  return folders;
+}
+
+std::vector<std::string> FoldersAdoptionWrites(const std::string& slot_number) {
+  std::vector<std::string> folders{kBackupFolder, KeptOriginalPath(kGameModelFolder)};
+  if (IsNamedSlot(slot_number)) folders.push_back(KeptOriginalPath(FolderOf(kSlotPortrait)));
   return folders;
 }
 
@@ -87,6 +109,20 @@ std::vector<std::string> PreparedSwap::Replaced() const {
   return replaced;
 }
 
+std::vector<FileCopy> PreparedSwap::Outgoing(const std::string& program_folder) const {
+  std::vector<FileCopy> outgoing;
+  const std::vector<std::string> role_files = RoleModelFiles(program_folder, role_key_);
+  for (size_t i = 0; i < model_.slot_files.size(); ++i) {
+    outgoing.push_back({role_files[i], model_.slot_files[i]});
+  }
+  if (portrait_.acts) {
+    outgoing.push_back(
+        {RoleHasPortrait(role_key_) ? RolePortraitPath(program_folder, role_key_) : std::string(),
+         kSlotPortrait});
+  }
+  return outgoing;
+}
+
 void PreparedSwap::CarryOut(FileSystem& files, StringTable& table, std::string& last_role_name) {
   model_.staged->Publish();
   UpdateSlotName(table, last_role_name, role_key_, slot_number_);
@@ -100,8 +136,41 @@ void SequenceChanges::AddSwap(std::string role_key, std::string slot_number,
   last_role_name_ = &last_role_name;
 }
 
-void SequenceChanges::Prepare() {
+void SequenceChanges::AddAdoption(const std::string& slot_number) {
+  RequirePlainFileName(kSlotPrefix + slot_number);
+  std::vector<std::string> paths = SlotModelFiles(slot_number);
+  if (IsNamedSlot(slot_number)) paths.push_back(kSlotPortrait);
+  for (const std::string& path : paths) {
+    const PathKind kind = host_.Inspect(path).kind;
+    if (kind == PathKind::kLink) throw OperationError(kFailGameFileIsLink, path);
+    if (kind != PathKind::kFile && kind != PathKind::kNothing) {
+      throw OperationError(kFailNotAFile, path);
+    }
+    originals_.Find(path);
+    adopted_.push_back(path);
+  }
+}
+
+void SequenceChanges::Adopt() {
+  if (!adopted_.empty()) originals_.Adopt(adopted_);
+}
+
+void SequenceChanges::Prepare(const std::string& stamp) {
   if (!restore_.empty()) restore_.Prepare(host_);
+  // What another program wrote is kept before the game is stopped: a disk too full for it stops
+  // the command with the game folder as it was. Entry 17 alone of the string table changes, so
+  // the table's other lines are never lost.
+  const std::string program_folder = host_.ProgramFolder();
+  ReplacedFiles outgoing(host_, originals_, program_folder);
+  for (const PreparedSwap& swap : swaps_) {
+    for (const FileCopy& file : swap.Outgoing(program_folder)) {
+      outgoing.Add(file.destination, file.source);
+    }
+  }
+  for (const FileCopy& file : restore_.Outgoing()) outgoing.Add(file.destination, file.source);
+  // An adoption replaces kept copies rather than game files.
+  for (const std::string& path : adopted_) outgoing.AddKeptCopy(path);
+  replaced_ = outgoing.Keep(stamp);
 }
 
 std::vector<std::string> SequenceChanges::Slots() const {
@@ -151,6 +220,7 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
                           const std::vector<std::string>& folders,
                           const std::function<void(SequenceChanges&)>& find_changes) {
   bool moving = false;
+  ReplacedKeep kept;
   try {
     // Check.
     RequireWritableFolders(host, folders);
@@ -166,7 +236,8 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
     // Prepare: everything checked and the new files written beside the game's.
     SequenceChanges changes(host);
     find_changes(changes);
-    changes.Prepare();
+    changes.Prepare(DateTimeStamp());
+    kept = changes.replaced();
     if (!changes.empty()) {
       // Stop the game, then carry out. The slots it moves files into are named on the disk
       // before the first move (the host makes a change in one folder durable before it changes
@@ -178,6 +249,7 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
       RemoveSlotJournal(host);
       moving = false;
     }
+    changes.Adopt();
     changes.RequireNothingSkipped();
     // What the notice reports survives a power cut.
     lock->SyncChanges();
@@ -195,12 +267,18 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
     // front end, which shows it beside the notice.
     CommandResult result{CommandOutcome::kStopped, FailureNotice(failure)};
     notices.Log(result.reason);
+    if (kept.count > 0) notices.Log(ReplacedKeptText(kept));
     ShowNotice(notices, kSwapStoppedNotice);
     return result;
   }
   // Notice.
+  CommandResult result;
+  if (kept.count > 0) {
+    result.reason = ReplacedKeptText(kept);
+    notices.Log(result.reason);
+  }
   ShowNotice(notices, kSwapDoneNotice);
-  return {};
+  return result;
 }
 
 }  // namespace orvanta
