@@ -82,6 +82,8 @@ enum class WhereaboutsAction {
   kOpenFoundGame,
   /// RepairBackupFolder, as a command: what is damaged in the backup folder is moved aside.
   kRepairBackup,
+  /// AdoptCurrentFiles, as a command, for every slot that holds files of another program.
+  kAdoptUnknownSlots,
 };
 
 enum class WhereaboutsLevel {

@@ -215,6 +215,13 @@ void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
         return RepairBackupFolder(host_, host_, notices_, RepairStamp(), moved);
       });
       return;
+    case WhereaboutsAction::kAdoptUnknownSlots:
+      // The slots as the last look saw them; each is adopted as it is when the command runs.
+      if (const std::vector<std::string> unknown = state_.UnknownSlots(); !unknown.empty()) {
+        Run({kRestoreSlotCommand, ""},
+            [this, unknown] { return AdoptCurrentFiles(host_, notices_, unknown); });
+      }
+      return;
     case WhereaboutsAction::kOpenFoundGame:
     case WhereaboutsAction::kNone:
       return;
