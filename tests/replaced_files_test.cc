@@ -288,6 +288,29 @@ TEST(ReplacedFilesTest, ADiskThatFillsWhileKeepingStopsTheCommandBeforeAnythingI
   EXPECT_EQ(game.KeptFiles(), (std::map<std::string, std::string>{}));
 }
 
+TEST(ReplacedFilesTest, AKeptFileChangedSinceIsFoundDamagedAndMovedAsideWithItsList) {
+  Game game;
+  game.Run("p25", "3");
+  game.Patch("pmodel/p3.skc", "patched p3.skc");
+  game.Run("p7", "3");
+  ASSERT_TRUE(CheckBackup(game.Host()).empty());
+  const std::filesystem::path folder = *std::filesystem::directory_iterator(game.Replaced());
+  const std::string backup_path = "QuillterraBackup\\replaced\\" + folder.filename().string();
+  WriteFile(folder / "pmodel/p3.skc", "changed since");
+
+  const std::vector<BackupDamage> damage = CheckBackup(game.Host());
+
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_EQ(damage[0].path, backup_path);
+  EXPECT_EQ(damage[0].reason, "备份副本的大小或内容与记录不符");
+  const BackupRepair repair = RepairBackup(game.Host(), "stamp");
+  EXPECT_EQ(repair.damage.size(), 1u);
+  EXPECT_EQ(ReadFile(game.install.game() / "QuillterraBackup/damaged/stamp/replaced" /
+                     folder.filename() / "pmodel/p3.skc"),
+            "changed since");
+  EXPECT_TRUE(CheckBackup(game.Host()).empty());
+}
+
 TEST(ReplacedFilesTest, AReplacedFolderThatIsNotAFolderIsRefusedAsDamaged) {
   Game game;
   game.Run("p25", "3");
