@@ -30,7 +30,34 @@ void MakeRealFolder(FileSystem& files, const std::string& folder) {
   }
 }
 
+// Adds what the folder holds, each folder below it looked at without following a link.
+void CountFolder(FileSystem& files, const std::string& folder, bool top, ReplacedHoldings& held) {
+  if (files.Inspect(folder).kind != PathKind::kFolder) return;
+  for (const FolderEntry& entry : files.ListFolder(folder)) {
+    if (entry.is_folder) {
+      CountFolder(files, JoinToolPath(folder, entry.name), false, held);
+    } else if (!top || !SameToolPath(entry.name, kReplacedListName)) {
+      ++held.files;
+      held.bytes += entry.size;
+    }
+  }
+}
+
 }  // namespace
+
+ReplacedHoldings FindReplacedHoldings(FileSystem& files) {
+  ReplacedHoldings held;
+  try {
+    if (files.Inspect(kReplacedFolder).kind != PathKind::kFolder) return held;
+    for (const FolderEntry& entry : files.ListFolder(kReplacedFolder)) {
+      if (entry.is_folder)
+        CountFolder(files, JoinToolPath(kReplacedFolder, entry.name), true, held);
+    }
+  } catch (const OperationError&) {
+    // What cannot be listed is not counted.
+  }
+  return held;
+}
 
 void ReplacedFiles::Add(const std::string& game_path, const std::string& incoming) {
   AtRisk file{game_path, game_path, {}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,18 @@ inline constexpr char kReplacedListName[] = "kept.lst";
 
 /// Said after a command that kept such files: %1 how many, %2 the folder they are in.
 inline constexpr char kReplacedFilesKept[] = "已把 %1 个其他程序写入的文件保存到 %2";
+
+/// What the folders of replaced files hold: how many kept files, and their bytes in all.
+struct ReplacedHoldings {
+  std::size_t files = 0;
+  std::uint64_t bytes = 0;
+};
+/// Counts the kept files below kReplacedFolder (their lists left out), never through a link.
+/// Nothing when there is none or it cannot be listed.
+ReplacedHoldings FindReplacedHoldings(FileSystem& files);
+/// Said by `--slots` when replaced files are kept: %1 how many, %2 their size in KiB.
+inline constexpr char kReplacedHoldingsLine[] =
+    "QuillterraBackup\\replaced 存有 %1 个其他程序写入的文件（%2 KiB），不再需要时可以删除";
 
 /// What a keep of replaced files did: how many files it kept, and where; no folder when none.
 struct ReplacedKeep {

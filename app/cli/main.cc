@@ -36,6 +36,7 @@
 #include "slots/slot_states.h"
 #include "swap/backup_check.h"
 #include "swap/originals.h"
+#include "swap/replaced.h"
 
 namespace {
 
@@ -129,6 +130,14 @@ int PrintSlots(orvanta::HostServices& host) {
     listing += orvanta::SlotListingLine(slots[i], states[i]) + "\n";
   }
   orvanta::cli::WriteStandardOutput(listing);
+  // How much the files another program wrote take, which the player may delete.
+  if (const orvanta::ReplacedHoldings held = orvanta::FindReplacedHoldings(host); held.files > 0) {
+    orvanta::cli::WriteStandardError(
+        orvanta::FillText(
+            orvanta::kReplacedHoldingsLine,
+            {std::to_string(held.files), std::to_string((held.bytes + 1023) / 1024)}) +
+        "\n");
+  }
   return 0;
 }
 

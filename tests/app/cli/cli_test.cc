@@ -366,8 +366,11 @@ TEST_F(CliTest, AdoptMakesTheFilesAnotherProgramWroteTheSlotsOriginals) {
   EXPECT_NE(one.err.find("已把 6 个其他程序写入的文件保存到 QuillterraBackup\\replaced\\"),
             std::string::npos)
       << one.err;
-  EXPECT_EQ(RunCli("--slots", install_.game()).out,
-            "0\t原版\t-\t-\n1\t原版\t-\t-\n2\t未知\t-\t-\n");
+  const CliRun slots = RunCli("--slots", install_.game());
+  EXPECT_EQ(slots.out, "0\t原版\t-\t-\n1\t原版\t-\t-\n2\t未知\t-\t-\n");
+  EXPECT_EQ(
+      slots.err,
+      "QuillterraBackup\\replaced 存有 6 个其他程序写入的文件（1 KiB），不再需要时可以删除\n");
   const CliRun all = RunCli("--adopt-all", install_.game());
   EXPECT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(RunCli("--slots", install_.game()).out,
