@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -84,7 +85,9 @@ struct Game {
   std::map<std::string, std::string> KeptFiles() const {
     std::map<std::string, std::string> kept;
     if (!std::filesystem::exists(Replaced())) return kept;
-    for (const auto& [path, bytes] : SnapshotFolder(Replaced())) {
+    for (const auto& [listed, bytes] : SnapshotFolder(Replaced())) {
+      std::string path = listed;
+      std::replace(path.begin(), path.end(), '\\', '/');  // As Windows spells it too.
       const size_t slash = path.find('/');
       if (path.back() == '/' || slash == std::string::npos) continue;
       const std::string inside = path.substr(slash + 1);
