@@ -151,6 +151,14 @@ void SequenceChanges::AddAdoption(const std::string& slot_number) {
   }
 }
 
+void SequenceChanges::RecordGameProgram() {
+  // With the first originals kept, and again once the player restored or adopted: the kept
+  // originals then belong to the game as it is now.
+  const bool first =
+      !swaps_.empty() && host_.Inspect(kGameProgramRecord).kind == PathKind::kNothing;
+  if (first || !restore_.empty() || !adopted_.empty()) orvanta::RecordGameProgram(host_);
+}
+
 void SequenceChanges::Adopt() {
   if (!adopted_.empty()) originals_.Adopt(adopted_);
 }
@@ -250,6 +258,7 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
       moving = false;
     }
     changes.Adopt();
+    changes.RecordGameProgram();
     changes.RequireNothingSkipped();
     // What the notice reports survives a power cut.
     lock->SyncChanges();

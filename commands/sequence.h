@@ -98,6 +98,9 @@ class SequenceChanges {
   void CarryOut();
   /// Carries out the adoptions: no game file changes, so the game goes on running.
   void Adopt();
+  /// Records the game's program (RecordGameProgram) when the first originals were kept, or
+  /// after a restore or an adoption.
+  void RecordGameProgram();
   /// Throws OperationError when the restore left slots out because their kept copies cannot be
   /// trusted, naming them and the first damaged path.
   void RequireNothingSkipped() const;

@@ -61,6 +61,9 @@ struct Whereabouts {
   /// The game folder the session opened by itself on start (the one remembered or found); empty
   /// when the player or the start chose it.
   std::string opened_found_game;
+  /// Whether the game's program differs from the one recorded with the kept originals (an
+  /// update); FindWhereabouts leaves it false, the session looks.
+  bool game_updated = false;
 };
 
 /// Looks at everything a Whereabouts holds.

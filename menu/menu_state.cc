@@ -224,6 +224,10 @@ std::vector<WhereaboutsLine> MenuState::WhereaboutsLines(std::size_t room) const
     WhereaboutsLine line;
     line.level = WhereaboutsLevel::kWarning;
     line.text = FillText(kWhereaboutsUnknownSlots, {FillIn("{}", unknown)});
+    // After an update of the game, the kept originals may be the old version's.
+    if (whereabouts_->game_updated) {
+      line.text = FillText(kWhereaboutsGameUpdated, {std::to_string(unknown.size())});
+    }
     line.action = WhereaboutsAction::kAdoptUnknownSlots;
     line.action_text = kAdoptUnknownAction;
     lines.push_back(std::move(line));

@@ -1,5 +1,6 @@
 #include "swap/replaced.h"
 
+#include <charconv>
 #include <exception>
 
 #include "data/game_layout.h"
@@ -44,6 +45,42 @@ void CountFolder(FileSystem& files, const std::string& folder, bool top, Replace
 }
 
 }  // namespace
+
+namespace {
+
+std::string GameProgramLine(FileSystem& files) {
+  const FileDigest digest = DigestFile(files, kGameExecutable);
+  char hex[24];
+  const char* end = std::to_chars(hex, hex + sizeof hex, digest.digest, 16).ptr;
+  return std::string(kGameExecutable) + "\t" + std::to_string(digest.size) + "\t" +
+         std::string(hex, static_cast<size_t>(end - hex));
+}
+
+}  // namespace
+
+void RecordGameProgram(FileSystem& files) {
+  RequireFolderOrNothing(files, kBackupFolder);
+  const std::string line = GameProgramLine(files) + "\r\n";
+  if (files.Inspect(kGameProgramRecord).kind == PathKind::kFile &&
+      ReadFileUpTo(files, kGameProgramRecord, 256).bytes == line) {
+    return;
+  }
+  files.CreateFolder(kBackupFolder);
+  files.WriteFile(kGameProgramRecord, line);
+}
+
+bool GameProgramChanged(FileSystem& files) {
+  try {
+    if (files.Inspect(kBackupFolder).kind != PathKind::kFolder ||
+        files.Inspect(kGameProgramRecord).kind != PathKind::kFile) {
+      return false;
+    }
+    const BoundedRead read = ReadFileUpTo(files, kGameProgramRecord, 256);
+    return !read.cut && read.bytes != GameProgramLine(files) + "\r\n";
+  } catch (const OperationError&) {
+    return false;
+  }
+}
 
 ReplacedHoldings FindReplacedHoldings(FileSystem& files) {
   ReplacedHoldings held;

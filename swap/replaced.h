@@ -32,6 +32,17 @@ ReplacedHoldings FindReplacedHoldings(FileSystem& files);
 inline constexpr char kReplacedHoldingsLine[] =
     "QuillterraBackup\\replaced 存有 %1 个其他程序写入的文件（%2 KiB），不再需要时可以删除";
 
+/// Beside the kept-copies list: the game's program as it was when the originals were first kept
+/// ("Meteor.exe TAB size TAB digest (hex)"), so that an update of the game is noticed.
+inline constexpr char kGameProgramRecord[] = "QuillterraBackup\\game.lst";
+/// Said when the game's program is no longer the one recorded.
+inline constexpr char kGameUpdatedLine[] = "游戏已更新：保存的原版可能来自旧版本";
+/// Records the game's program as it is now. Throws OperationError.
+void RecordGameProgram(FileSystem& files);
+/// Whether the game's program differs from the one recorded: false when none is recorded or
+/// anything cannot be read.
+bool GameProgramChanged(FileSystem& files);
+
 /// What a keep of replaced files did: how many files it kept, and where; no folder when none.
 struct ReplacedKeep {
   std::size_t count = 0;

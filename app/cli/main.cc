@@ -130,6 +130,9 @@ int PrintSlots(orvanta::HostServices& host) {
     listing += orvanta::SlotListingLine(slots[i], states[i]) + "\n";
   }
   orvanta::cli::WriteStandardOutput(listing);
+  if (orvanta::GameProgramChanged(host)) {
+    orvanta::cli::WriteStandardError(std::string(orvanta::kGameUpdatedLine) + "\n");
+  }
   // How much the files another program wrote take, which the player may delete.
   if (const orvanta::ReplacedHoldings held = orvanta::FindReplacedHoldings(host); held.files > 0) {
     orvanta::cli::WriteStandardError(

@@ -551,9 +551,15 @@ TEST_F(MenuSessionTest,
   ASSERT_TRUE(line);
   EXPECT_EQ(line->text, "这些号位存有其他程序写入的文件（未知）：2、4");
   EXPECT_EQ(line->action_text, "以当前文件为原版");
+  // An update of the game besides: the line says so.
+  testing::WriteFile(install_.game() / "Meteor.exe", "version 2");
+  session_.FolderChanged();
+  view_.FinishAllJobs();
+  ASSERT_TRUE(adopt_line());
+  EXPECT_EQ(adopt_line()->text, "游戏已更新：保存的原版可能来自旧版本（2 个号位未知）");
 
   notices_.texts.clear();
-  session_.WhereaboutsLinePressed(*line);
+  session_.WhereaboutsLinePressed(*adopt_line());
   view_.FinishAllJobs();
   EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
   EXPECT_FALSE(adopt_line());

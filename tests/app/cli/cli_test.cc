@@ -380,6 +380,22 @@ TEST_F(CliTest, AdoptMakesTheFilesAnotherProgramWroteTheSlotsOriginals) {
   EXPECT_EQ(ReadFile(install_.game() / "pmodel/p1.amb"), "updated p1.amb");
 }
 
+TEST_F(CliTest, AnUpdatedGameIsSaidUntilItsSlotsAreAdopted) {
+  install_.AddRole("p3");
+  install_.AddSlot("p1");
+  ASSERT_EQ(RunCli("p3 1", install_.game()).status, 0);
+  EXPECT_EQ(RunCli("--slots", install_.game()).err, "");
+  // The update: a new program and a new slot 1.
+  WriteFile(install_.game() / "Meteor.exe", "#!/bin/sh\n# version 2\nexit 0\n");
+  WriteFile(install_.game() / "pmodel/p1.POS", "version 2 p1.POS");
+  EXPECT_EQ(RunCli("--slots", install_.game()).err, "游戏已更新：保存的原版可能来自旧版本\n");
+
+  ASSERT_EQ(RunCli("--adopt-all", install_.game()).status, 0);
+  const CliRun after = RunCli("--slots", install_.game());
+  EXPECT_EQ(after.out, "1\t原版\t-\t-\n");
+  EXPECT_EQ(after.err.find("游戏已更新"), std::string::npos) << after.err;
+}
+
 TEST_F(CliTest, ALineupIsSavedToAFileAndPutBackOnInOneStep) {
   install_.AddRole("p3", /*with_portrait=*/true);
   install_.AddRole("p25");
