@@ -1,6 +1,6 @@
 #include "commands/dispatcher.h"
 
-#include <ctime>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -52,15 +52,23 @@ CommandResult RestoreAll(HostServices& host, NoticeSink& notices) {
                      });
 }
 
-std::string RepairStamp() {
-  const std::time_t now = std::time(nullptr);
-  char stamp[32] = {};
-  const std::tm* local = std::localtime(&now);
-  if (local == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local) == 0) {
-    return std::to_string(now);
+CommandResult AdoptCurrentFiles(HostServices& host, NoticeSink& notices,
+                                const std::vector<std::string>& slot_numbers) {
+  if (!IsGameFolder(host)) return RefuseOutsideGameFolder(notices);
+  std::vector<std::string> folders;
+  for (const std::string& slot_number : slot_numbers) {
+    for (std::string& folder : FoldersAdoptionWrites(slot_number)) {
+      if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        folders.push_back(std::move(folder));
+      }
+    }
   }
-  return stamp;
+  return RunSequence(host, notices, folders, [&](SequenceChanges& changes) {
+    for (const std::string& slot_number : slot_numbers) changes.AddAdoption(slot_number);
+  });
 }
+
+std::string RepairStamp() { return DateTimeStamp(); }
 
 CommandResult RepairBackupFolder(FileSystem& files, Installation& installation, NoticeSink& notices,
                                  const std::string& stamp, std::vector<BackupDamage>& damage) {

@@ -48,6 +48,15 @@ CommandResult RestoreSlot(HostServices& host, NoticeSink& notices, std::string s
 /// restored before it stays.
 CommandResult RestoreAll(HostServices& host, NoticeSink& notices);
 
+/// Makes the current files of each slot its kept originals ("以当前文件为原版"), for slots whose
+/// files another program wrote: its six model files and, for slot "0", its portrait; entry 17
+/// stays as it is. Refuses outside a game folder as every command does; under the game folder's
+/// lock, the kept copies it replaces are first kept in QuillterraBackup\replaced (unless the
+/// game or the library holds their bytes). The game files are not touched, so the game is not
+/// stopped. Ends with the same notices as a swap.
+CommandResult AdoptCurrentFiles(HostServices& host, NoticeSink& notices,
+                                const std::vector<std::string>& slot_numbers);
+
 /// Runs one command for a front end: DispatchPlayerCommand, with a failure it leaves to its caller
 /// (a program that cannot be started) shown as a notice, so the front end goes on.
 CommandResult RunPlayerCommand(HostServices& host, NoticeSink& notices, std::string& last_role_name,

@@ -1,7 +1,9 @@
 #include "commands/sequence.h"
 
+#include <ctime>
 #include <memory>
 
+#include "data/fill_text.h"
 #include "data/game_layout.h"
 #include "data/tool_path.h"
 #include "host/failure_texts.h"
@@ -52,6 +54,20 @@ bool PutBackInterruptedSlots(HostServices& host, NoticeSink& notices) {
 
 }  // namespace
 
+std::string DateTimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32] = {};
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr || std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local) == 0) {
+    return std::to_string(now);
+  }
+  return stamp;
+}
+
+std::string ReplacedKeptText(const ReplacedKeep& kept) {
+  return FillText(kReplacedFilesKept, {std::to_string(kept.count), kept.folder});
+}
+
 std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& slot_number) {
   std::vector<std::string> folders{kGameModelFolder};
   const bool named = IsNamedSlot(slot_number);
@@ -64,6 +80,12 @@ std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& sl
     folders.push_back(KeptOriginalPath(kGameModelFolder));
     if (named) folders.push_back(KeptOriginalPath(FolderOf(kSlotPortrait)));
   }
+  return folders;
+}
+
+std::vector<std::string> FoldersAdoptionWrites(const std::string& slot_number) {
+  std::vector<std::string> folders{kBackupFolder, KeptOriginalPath(kGameModelFolder)};
+  if (IsNamedSlot(slot_number)) folders.push_back(KeptOriginalPath(FolderOf(kSlotPortrait)));
   return folders;
 }
 
@@ -90,6 +112,20 @@ std::vector<std::string> PreparedSwap::Replaced() const {
   return replaced;
 }
 
+std::vector<FileCopy> PreparedSwap::Outgoing(const std::string& program_folder) const {
+  std::vector<FileCopy> outgoing;
+  const std::vector<std::string> role_files = RoleModelFiles(program_folder, role_key_);
+  for (size_t i = 0; i < model_.slot_files.size(); ++i) {
+    outgoing.push_back({role_files[i], model_.slot_files[i]});
+  }
+  if (portrait_.acts) {
+    outgoing.push_back(
+        {RoleHasPortrait(role_key_) ? RolePortraitPath(program_folder, role_key_) : std::string(),
+         kSlotPortrait});
+  }
+  return outgoing;
+}
+
 void PreparedSwap::CarryOut(FileSystem& files, StringTable& table, std::string& last_role_name) {
   model_.staged->Publish();
   UpdateSlotName(table, last_role_name, role_key_, slot_number_);
@@ -103,8 +139,49 @@ void SequenceChanges::AddSwap(std::string role_key, std::string slot_number,
   last_role_name_ = &last_role_name;
 }
 
-void SequenceChanges::Prepare() {
+void SequenceChanges::AddAdoption(const std::string& slot_number) {
+  RequirePlainFileName(kSlotPrefix + slot_number);
+  std::vector<std::string> paths = SlotModelFiles(slot_number);
+  if (IsNamedSlot(slot_number)) paths.push_back(kSlotPortrait);
+  for (const std::string& path : paths) {
+    const PathKind kind = host_.Inspect(path).kind;
+    if (kind == PathKind::kLink) throw OperationError(kFailGameFileIsLink, path);
+    if (kind != PathKind::kFile && kind != PathKind::kNothing) {
+      throw OperationError(kFailNotAFile, path);
+    }
+    originals_.Find(path);
+    adopted_.push_back(path);
+  }
+}
+
+void SequenceChanges::RecordGameProgram() {
+  // With the first originals kept, and again once the player restored or adopted: the kept
+  // originals then belong to the game as it is now.
+  const bool first =
+      !swaps_.empty() && host_.Inspect(kGameProgramRecord).kind == PathKind::kNothing;
+  if (first || !restore_.empty() || !adopted_.empty()) orvanta::RecordGameProgram(host_);
+}
+
+void SequenceChanges::Adopt() {
+  if (!adopted_.empty()) originals_.Adopt(adopted_);
+}
+
+void SequenceChanges::Prepare(const std::string& stamp) {
   if (!restore_.empty()) restore_.Prepare(host_);
+  // What another program wrote is kept before the game is stopped: a disk too full for it stops
+  // the command with the game folder as it was. Entry 17 alone of the string table changes, so
+  // the table's other lines are never lost.
+  const std::string program_folder = host_.ProgramFolder();
+  ReplacedFiles outgoing(host_, originals_, program_folder);
+  for (const PreparedSwap& swap : swaps_) {
+    for (const FileCopy& file : swap.Outgoing(program_folder)) {
+      outgoing.Add(file.destination, file.source);
+    }
+  }
+  for (const FileCopy& file : restore_.Outgoing()) outgoing.Add(file.destination, file.source);
+  // An adoption replaces kept copies rather than game files.
+  for (const std::string& path : adopted_) outgoing.AddKeptCopy(path);
+  replaced_ = outgoing.Keep(stamp);
 }
 
 std::vector<std::string> SequenceChanges::Slots() const {
@@ -155,6 +232,7 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
                           const std::function<void(SequenceChanges&)>& find_changes) {
   bool moving = false;
   bool closed_game = false;
+  ReplacedKeep kept;
   try {
     // Check.
     RequireWritableFolders(host, folders);
@@ -170,7 +248,8 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
     // Prepare: everything checked and the new files written beside the game's.
     SequenceChanges changes(host);
     find_changes(changes);
-    changes.Prepare();
+    changes.Prepare(DateTimeStamp());
+    kept = changes.replaced();
     if (!changes.empty()) {
       // Stop the game, then carry out. The slots it moves files into are named on the disk
       // before the first move (the host makes a change in one folder durable before it changes
@@ -182,6 +261,8 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
       RemoveSlotJournal(host);
       moving = false;
     }
+    changes.Adopt();
+    changes.RecordGameProgram();
     changes.RequireNothingSkipped();
     // What the notice reports survives a power cut.
     lock->SyncChanges();
@@ -200,13 +281,19 @@ CommandResult RunSequence(HostServices& host, NoticeSink& notices,
     CommandResult result{CommandOutcome::kStopped, FailureNotice(failure), closed_game};
     if (closed_game) notices.Log(kClosedRunningGame);
     notices.Log(result.reason);
+    if (kept.count > 0) notices.Log(ReplacedKeptText(kept));
     ShowNotice(notices, kSwapStoppedNotice);
     return result;
   }
   if (closed_game) notices.Log(kClosedRunningGame);
   // Notice.
+  CommandResult result{CommandOutcome::kDone, "", closed_game};
+  if (kept.count > 0) {
+    result.reason = ReplacedKeptText(kept);
+    notices.Log(result.reason);
+  }
   ShowNotice(notices, kSwapDoneNotice);
-  return {CommandOutcome::kDone, "", closed_game};
+  return result;
 }
 
 }  // namespace orvanta

@@ -9,6 +9,7 @@
 #include "swap/model_copy.h"
 #include "swap/originals.h"
 #include "swap/portrait.h"
+#include "swap/replaced.h"
 #include "swap/restore.h"
 
 namespace orvanta {
@@ -21,6 +22,15 @@ enum class SequenceKind { kSwap, kRestore };
 /// The folders in which a swap or restore of the slot creates, replaces or deletes files, in the
 /// tool's form ("" is the game folder itself, where the string table lies).
 std::vector<std::string> FoldersWritten(SequenceKind kind, const std::string& slot_number);
+
+/// The date and time now, as the name of a folder in the backup ("20261214-230512").
+std::string DateTimeStamp();
+/// What a command says when it kept files another program wrote before replacing them: how
+/// many, and where.
+std::string ReplacedKeptText(const ReplacedKeep& kept);
+
+/// The folders an adoption of the slot writes in: the backup's.
+std::vector<std::string> FoldersAdoptionWrites(const std::string& slot_number);
 
 /// Whether the working directory is a game folder: the game's program is there.
 bool IsGameFolder(FileSystem& files);
@@ -38,6 +48,9 @@ class PreparedSwap {
 
   /// The game files it replaces or deletes, in that order: their originals are kept first.
   std::vector<std::string> Replaced() const;
+  /// The slot's model files and portrait it replaces, each with the library file that takes its
+  /// place (no source for a portrait it deletes).
+  std::vector<FileCopy> Outgoing(const std::string& program_folder) const;
   const std::string& slot_number() const { return slot_number_; }
   /// Moves the files into place and, for the named slot, writes the role's name (or, for a role
   /// the name table lacks, `last_role_name`) and its portrait. The originals of Replaced() must
@@ -62,11 +75,19 @@ class SequenceChanges {
   /// Checks a swap of the role into the slot and writes its files beside the slot's; carried out
   /// with `last_role_name`, which the named slot's name step reads and updates.
   void AddSwap(std::string role_key, std::string slot_number, std::string& last_role_name);
+  /// Makes the slot's current files its kept originals: its six model files and, for the named
+  /// slot, its portrait (entry 17 stays as it is). Throws OperationError when the slot is not a
+  /// plain file name or one of its files is a link or a folder.
+  void AddAdoption(const std::string& slot_number);
   /// What the sequence puts back: the caller adds slots to it.
   RestorePlan& restore() { return restore_; }
 
-  /// Checks the restore and writes its kept copies beside the game's files.
-  void Prepare();
+  /// Checks the restore and writes its kept copies beside the game's files; then keeps the game
+  /// files it replaces or deletes whose bytes exist nowhere else (ReplacedFiles), stamped
+  /// `stamp`.
+  void Prepare(const std::string& stamp);
+  /// What Prepare kept of the files it replaces.
+  const ReplacedKeep& replaced() const { return replaced_; }
   bool empty() const { return swaps_.empty() && restore_.empty(); }
   /// The slots it moves files into.
   std::vector<std::string> Slots() const;
@@ -75,6 +96,11 @@ class SequenceChanges {
   /// the absent records it made for files still not there are taken back. Throws
   /// OperationError at the first failure; what was done before it stays.
   void CarryOut();
+  /// Carries out the adoptions: no game file changes, so the game goes on running.
+  void Adopt();
+  /// Records the game's program (RecordGameProgram) when the first originals were kept, or
+  /// after a restore or an adoption.
+  void RecordGameProgram();
   /// Throws OperationError when the restore left slots out because their kept copies cannot be
   /// trusted, naming them and the first damaged path.
   void RequireNothingSkipped() const;
@@ -85,6 +111,8 @@ class SequenceChanges {
   std::vector<PreparedSwap> swaps_;
   std::string* last_role_name_ = nullptr;
   RestorePlan restore_;
+  std::vector<std::string> adopted_;
+  ReplacedKeep replaced_;
 };
 
 /// The sequence: checks the folders it writes and locks the game folder; slots a killed run left

@@ -61,6 +61,9 @@ struct Whereabouts {
   /// The game folder the session opened by itself on start (the one remembered or found); empty
   /// when the player or the start chose it.
   std::string opened_found_game;
+  /// Whether the game's program differs from the one recorded with the kept originals (an
+  /// update); FindWhereabouts leaves it false, the session looks.
+  bool game_updated = false;
 };
 
 /// Looks at everything a Whereabouts holds.
@@ -82,6 +85,8 @@ enum class WhereaboutsAction {
   kOpenFoundGame,
   /// RepairBackupFolder, as a command: what is damaged in the backup folder is moved aside.
   kRepairBackup,
+  /// AdoptCurrentFiles, as a command, for every slot that holds files of another program.
+  kAdoptUnknownSlots,
 };
 
 enum class WhereaboutsLevel {

@@ -29,6 +29,13 @@ inline constexpr char kWhereaboutsGameOptionRefused[] = "没有使用 --game 指
 inline constexpr char kWhereaboutsBackupDamaged[] =
     "%1（修复会把损坏的条目移到 QuillterraBackup\\damaged，不删除任何文件）";
 inline constexpr char kRepairBackupAction[] = "修复备份";
+/// The slots that hold files of another program (%1 the slots), and the button that makes those
+/// files their originals.
+inline constexpr char kWhereaboutsUnknownSlots[] = "这些号位存有其他程序写入的文件（未知）：%1";
+/// The same line after an update of the game (%1 how many slots).
+inline constexpr char kWhereaboutsGameUpdated[] =
+    "游戏已更新：保存的原版可能来自旧版本（%1 个号位未知）";
+inline constexpr char kAdoptUnknownAction[] = "以当前文件为原版";
 
 /// Where the role library is; where it was looked for when it is nowhere.
 inline constexpr char kWhereaboutsLibrary[] = "角色库：%1";

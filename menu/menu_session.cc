@@ -17,6 +17,7 @@
 #include "lineups/lineups.h"
 #include "menu/window_notices.h"
 #include "slots/game_slots.h"
+#include "swap/replaced.h"
 
 namespace orvanta {
 namespace {
@@ -69,6 +70,7 @@ Whereabouts MenuSession::LookAround() {
   if (whereabouts.is_game_folder) {
     whereabouts.opened_found_game = opened_found_game_;
     whereabouts.damaged_backup = damaged_backup_;
+    whereabouts.game_updated = GameProgramChanged(host_);
   }
   return whereabouts;
 }
@@ -214,6 +216,13 @@ void MenuSession::WhereaboutsActionPressed(WhereaboutsAction action) {
         std::vector<BackupDamage> moved;
         return RepairBackupFolder(host_, host_, notices_, RepairStamp(), moved);
       });
+      return;
+    case WhereaboutsAction::kAdoptUnknownSlots:
+      // The slots as the last look saw them; each is adopted as it is when the command runs.
+      if (const std::vector<std::string> unknown = state_.UnknownSlots(); !unknown.empty()) {
+        Run({kRestoreSlotCommand, ""},
+            [this, unknown] { return AdoptCurrentFiles(host_, notices_, unknown); });
+      }
       return;
     case WhereaboutsAction::kOpenFoundGame:
     case WhereaboutsAction::kNone:
@@ -544,6 +553,13 @@ void MenuSession::LookDone(SlotScan::Result result) {
     StartLook(next);
   }
   if (!scan_.Finish(state_, std::move(result))) return;
+  // An update of the game shows in the slots it changed: whether the game's program changed
+  // too is looked at with them.
+  if (std::optional<Whereabouts> whereabouts = state_.whereabouts();
+      whereabouts && whereabouts->is_game_folder) {
+    whereabouts->game_updated = GameProgramChanged(host_);
+    state_.SetWhereabouts(std::move(*whereabouts));
+  }
   view_.ShowState();
   view_.SlotStatesKnown();
 }

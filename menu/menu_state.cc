@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "commands/dispatcher.h"
+#include "data/fill_text.h"
 #include "data/game_layout.h"
+#include "game_folder/whereabouts_texts.h"
 #include "slots/changed_slots.h"
 
 namespace orvanta {
@@ -205,9 +207,31 @@ bool MenuState::CanRestoreAll() const {
   return ShowsSlotContents() && !ChangedSlots(slot_numbers_, slot_states_).empty();
 }
 
+std::vector<std::string> MenuState::UnknownSlots() const {
+  std::vector<std::string> unknown;
+  for (std::size_t slot = 0; slot < slot_states_.size(); ++slot) {
+    if (slot_states_[slot].content == SlotContent::kUnknown) unknown.push_back(slot_numbers_[slot]);
+  }
+  return unknown;
+}
+
 std::vector<WhereaboutsLine> MenuState::WhereaboutsLines(std::size_t room) const {
   if (!whereabouts_) return {};
   std::vector<WhereaboutsLine> lines = orvanta::WhereaboutsLines(*whereabouts_);
+  // Slots another program wrote: their current files can become their originals.
+  if (const std::vector<std::string> unknown = UnknownSlots();
+      ShowsSlotContents() && !unknown.empty()) {
+    WhereaboutsLine line;
+    line.level = WhereaboutsLevel::kWarning;
+    line.text = FillText(kWhereaboutsUnknownSlots, {FillIn("{}", unknown)});
+    // After an update of the game, the kept originals may be the old version's.
+    if (whereabouts_->game_updated) {
+      line.text = FillText(kWhereaboutsGameUpdated, {std::to_string(unknown.size())});
+    }
+    line.action = WhereaboutsAction::kAdoptUnknownSlots;
+    line.action_text = kAdoptUnknownAction;
+    lines.push_back(std::move(line));
+  }
   if (lines.size() <= room) return lines;
   // Keeps the most important, in their order: problems (a missing library among them), the
   // found games outside a game folder (the way to open one), warnings, where things are, then the

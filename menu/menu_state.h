@@ -183,6 +183,8 @@ class MenuState {
   /// there are more, problems go before warnings and warnings before the rest, each kind in
   /// its order.
   std::vector<WhereaboutsLine> WhereaboutsLines(std::size_t room) const;
+  /// The slots the last look found to hold files of another program (未知), in their order.
+  std::vector<std::string> UnknownSlots() const;
 
   /// Whether the slot is the named one, whose name and portrait change too.
   bool IsNamedSlot(std::size_t slot) const;

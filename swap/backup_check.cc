@@ -8,6 +8,7 @@
 #include "data/tool_path.h"
 #include "host/failure_texts.h"
 #include "swap/originals.h"
+#include "swap/replaced.h"
 #include "swap/slot_journal.h"
 
 namespace orvanta {
@@ -108,6 +109,58 @@ void CheckUnrecordedCopy(FileSystem& files, const std::string& game_path, Findin
   }
 }
 
+// Each folder of replaced files with its list and copies as a keep left them; one that is not
+// goes aside whole, so that its list and copies stay together.
+void LookAtReplaced(FileSystem& files, Findings& found) {
+  const PathKind replaced = files.Inspect(kReplacedFolder).kind;
+  if (replaced == PathKind::kNothing) return;
+  if (replaced != PathKind::kFolder) {
+    found.Aside(kReplacedFolder, kNotAFolder);
+    return;
+  }
+  for (const FolderEntry& entry : files.ListFolder(kReplacedFolder)) {
+    const std::string folder = JoinToolPath(kReplacedFolder, entry.name);
+    if (files.Inspect(folder).kind != PathKind::kFolder) {
+      found.Aside(folder, kNotAFolder);
+      continue;
+    }
+    const std::string list = JoinToolPath(folder, kReplacedListName);
+    const PathStatus status = files.Inspect(list);
+    if (status.kind == PathKind::kNothing) continue;  // A keep that stopped before its list.
+    const char* reason = nullptr;
+    if (status.kind != PathKind::kFile) {
+      reason = kNotAFile;
+    } else if (const BoundedRead read = ReadFileUpTo(files, list, kMostBackupListBytes); read.cut) {
+      reason = kTooLarge;
+    } else {
+      ForEachKeptLine(read.bytes, [&](std::string line, size_t) {
+        if (reason != nullptr) return;
+        const std::optional<KeptRecord> record = ParseKeptRecord(line);
+        if (!record) {
+          reason = kNotARecord;
+          return;
+        }
+        const std::string copy = JoinToolPath(folder, record->path);
+        const PathStatus kept = files.Inspect(copy);
+        if (kept.kind == PathKind::kNothing) {
+          reason = kCopyMissing;
+        } else if (kept.kind != PathKind::kFile) {
+          reason = kNotAFile;
+        } else if (kept.size != record->digest.size) {
+          reason = kCopyChanged;
+        } else {
+          try {
+            if (!(DigestFile(files, copy) == record->digest)) reason = kCopyChanged;
+          } catch (const OperationError&) {
+            reason = kCopyUnreadable;
+          }
+        }
+      });
+    }
+    if (reason != nullptr) found.Aside(folder, reason);
+  }
+}
+
 Findings Look(FileSystem& files) {
   Findings found;
   const PathKind backup = files.Inspect(kBackupFolder).kind;
@@ -185,6 +238,7 @@ Findings Look(FileSystem& files) {
   for (const std::string& game_path : unrecorded) {
     if (!recorded.count(FoldedToolPath(game_path))) CheckUnrecordedCopy(files, game_path, found);
   }
+  LookAtReplaced(files, found);
   return found;
 }
 

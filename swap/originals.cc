@@ -349,6 +349,60 @@ void Originals::Keep(const std::vector<std::string>& game_paths) {
   }
 }
 
+void Originals::RemoveRecord(const std::string& game_path) {
+  std::vector<KeptRecord>& list = KeptList();
+  std::erase_if(list,
+                [&](const KeptRecord& record) { return SameToolPath(record.path, game_path); });
+  kept_index_.clear();
+  for (size_t i = 0; i < list.size(); ++i) kept_index_[FoldedToolPath(list[i].path)] = i;
+}
+
+void Originals::Adopt(const std::vector<std::string>& game_paths) {
+  // Everything looked at first: a file that cannot be adopted changes nothing.
+  std::vector<std::pair<std::string, bool>> to_adopt;  // The game path, and whether it is there.
+  for (const std::string& game_path : game_paths) {
+    const PathStatus game = files_.Inspect(game_path);
+    if (game.kind == PathKind::kLink) throw OperationError(kFailGameFileIsLink, game_path);
+    if (game.kind != PathKind::kFile && game.kind != PathKind::kNothing) {
+      throw OperationError(kFailNotAFile, game_path);
+    }
+    if (Find(game_path) == KeptOriginal::kNone || IsOriginal(game_path)) continue;
+    to_adopt.emplace_back(game_path, game.kind == PathKind::kFile);
+  }
+  if (to_adopt.empty()) return;
+  bool absent_changed = false;
+  std::vector<std::string> copies_to_remove;
+  for (const auto& [game_path, there] : to_adopt) {
+    const std::string key = FoldedToolPath(game_path);
+    const std::string kept = KeptOriginalPath(game_path);
+    if (!there) {
+      // Kept as a copy before: the game's own is now that the file is not there.
+      RemoveRecord(game_path);
+      copies_to_remove.push_back(kept);
+      AbsentList().push_back(game_path);
+      absent_index_.insert(key);
+      found_[key] = KeptOriginal::kAbsent;
+      absent_changed = true;
+      continue;
+    }
+    if (Find(game_path) == KeptOriginal::kAbsent) {
+      std::erase_if(AbsentList(),
+                    [&](const std::string& path) { return SameToolPath(path, game_path); });
+      absent_index_.erase(key);
+      absent_changed = true;
+    }
+    MakeFolder(FolderOf(kept));
+    files_.CopyFile(game_path, kept);
+    RemoveRecord(game_path);
+    AddRecord({game_path, DigestFile(files_, kept)});
+    found_[key] = KeptOriginal::kFile;
+  }
+  WriteKeptList();
+  unsaved_records_ = false;
+  if (absent_changed) WriteAbsentList();
+  for (const std::string& kept : copies_to_remove) files_.DeleteFile(kept);
+}
+
 void Originals::ForgetUnwrittenAbsentRecords() {
   try {
     bool changed = false;

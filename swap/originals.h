@@ -110,6 +110,12 @@ class Originals {
   void Keep(const std::string& game_path);
   /// Keep() for several files, with each list written once.
   void Keep(const std::vector<std::string>& game_paths);
+  /// Makes each game file as it is now its kept original: its bytes become the kept copy (with
+  /// a new record), or, when it is not there, its path goes into the absent list. What was kept
+  /// before is replaced or removed: keep it elsewhere first (ReplacedFiles::AddKeptCopy). A file
+  /// whose original was never kept stays so. A game file that is a link or not a file is refused
+  /// before anything is written. Each list is written once, after the copies it records.
+  void Adopt(const std::vector<std::string>& game_paths);
   /// Takes back the absent records this object made for files that are still not there: the
   /// tool added nothing there, so a file someone else adds later is kept first. Best effort.
   void ForgetUnwrittenAbsentRecords();
@@ -136,6 +142,7 @@ class Originals {
   void AddRecord(KeptRecord record);
   void TrustUnrecordedCopy(const std::string& game_path, const PathStatus& kept);
   void RemoveAbsentFrom(size_t count);
+  void RemoveRecord(const std::string& game_path);
   void RemoveRecordsFrom(size_t count);
   void WriteAbsentList();
   void WriteKeptList();

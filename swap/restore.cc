@@ -95,6 +95,12 @@ void RestorePlan::AddEverything(FileSystem& files, StringTable& table, Originals
   }
 }
 
+std::vector<FileCopy> RestorePlan::Outgoing() const {
+  std::vector<FileCopy> outgoing = copies_;
+  for (const std::string& path : deletions_) outgoing.push_back({"", path});
+  return outgoing;
+}
+
 void RestorePlan::Prepare(FileSystem& files) {
   for (const std::string& path : deletions_) RequireReplaceable(files, path, /*deleting=*/true);
   if (name_entry_) RequireReplaceable(files, kStringTable);

@@ -34,6 +34,9 @@ class RestorePlan {
     OperationError failure;
   };
   const std::vector<Skipped>& skipped() const { return skipped_; }
+  /// The game files it replaces, each with the kept copy that takes its place, and those it
+  /// deletes, with no source.
+  std::vector<FileCopy> Outgoing() const;
   /// The slots whose files it writes.
   std::vector<std::string> Slots() const { return {slots_.begin(), slots_.end()}; }
 

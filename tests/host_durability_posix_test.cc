@@ -233,9 +233,9 @@ TEST(PosixDurabilityTest, EachChangeIsOnTheDiskBeforeWhatReliesOnIt) {
     }
   }
   EXPECT_EQ(notices, std::vector<std::string>(3, "更新成功"));
-  // Five model files, the table and the portrait kept, the two lists written once, and the slot
-  // journal written before each command's moves.
-  EXPECT_EQ(kept.size(), 12u) << ::testing::PrintToString(kept);
+  // Five model files, the table and the portrait kept, the two lists written once, the game's
+  // program recorded with them, and the slot journal written before each command's moves.
+  EXPECT_EQ(kept.size(), 13u) << ::testing::PrintToString(kept);
   EXPECT_GE(game_changes, 3 * 8 - 2);
 }
 

@@ -36,6 +36,7 @@
 #include "slots/slot_states.h"
 #include "swap/backup_check.h"
 #include "swap/originals.h"
+#include "swap/replaced.h"
 
 namespace {
 
@@ -129,6 +130,17 @@ int PrintSlots(orvanta::HostServices& host) {
     listing += orvanta::SlotListingLine(slots[i], states[i]) + "\n";
   }
   orvanta::cli::WriteStandardOutput(listing);
+  if (orvanta::GameProgramChanged(host)) {
+    orvanta::cli::WriteStandardError(std::string(orvanta::kGameUpdatedLine) + "\n");
+  }
+  // How much the files another program wrote take, which the player may delete.
+  if (const orvanta::ReplacedHoldings held = orvanta::FindReplacedHoldings(host); held.files > 0) {
+    orvanta::cli::WriteStandardError(
+        orvanta::FillText(
+            orvanta::kReplacedHoldingsLine,
+            {std::to_string(held.files), std::to_string((held.bytes + 1023) / 1024)}) +
+        "\n");
+  }
   return 0;
 }
 
@@ -320,6 +332,22 @@ int RunRestoreAll(Invocation& call) {
   return orvanta::RestoreAll(call.host, call.sink).ok() ? 0 : 1;
 }
 
+// --adopt SLOT: the slot's current files become its kept originals.
+int RunAdopt(Invocation& call) {
+  return orvanta::AdoptCurrentFiles(call.host, call.sink, {call.arguments[0]}).ok() ? 0 : 1;
+}
+
+// --adopt-all: the same for every slot that holds files of another program (未知).
+int RunAdoptAll(Invocation& call) {
+  const std::vector<std::string> slots = orvanta::ListGameSlots(call.host);
+  const std::vector<orvanta::SlotState> states = orvanta::FindSlotStates(call.host, slots);
+  std::vector<std::string> unknown;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (states[i].content == orvanta::SlotContent::kUnknown) unknown.push_back(slots[i]);
+  }
+  return orvanta::AdoptCurrentFiles(call.host, call.sink, unknown).ok() ? 0 : 1;
+}
+
 int RunApplyLineup(Invocation& call) {
   std::string last_role_name;
   return orvanta::ApplyLineup(call.host, call.sink, last_role_name, *call.lineup).ok() ? 0 : 1;
@@ -373,6 +401,17 @@ constexpr Subcommand kSubcommands[] = {
      "  把所有不是原版的号位一次恢复原版。\n",
      "usage: orvanta-cli [--game DIR] --restore-all\n"
      "  Puts every slot that holds anything but the game's own files back, at once.\n"},
+    {"--adopt", 1, true, nullptr, RunAdopt,
+     "用法：orvanta-cli [--game 文件夹] --adopt 号位 | --adopt-all\n"
+     "  以当前文件为原版：把号位现在的文件（0 号位连同头像，名字不变）存为它的\n"
+     "  原版；--adopt-all 对所有“未知”的号位都这样做。原来保存的原版先移到\n"
+     "  QuillterraBackup\\replaced\\日期-时间，不删除任何文件。\n",
+     "usage: orvanta-cli [--game DIR] --adopt SLOT | --adopt-all\n"
+     "  Makes the slot's current files its originals (slot 0 with its portrait, its\n"
+     "  name as it is); --adopt-all does so for every slot shown as 未知. The\n"
+     "  originals kept before go to QuillterraBackup\\replaced\\DATE-TIME first;\n"
+     "  nothing is deleted.\n"},
+    {"--adopt-all", 0, true, nullptr, RunAdoptAll, "", ""},
     {"--check-backup", 0, true, nullptr,
      [](Invocation& call) { return CheckBackupFolder(call.host); },
      "用法：orvanta-cli [--game 文件夹] --check-backup | --repair-backup\n"

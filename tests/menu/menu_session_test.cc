@@ -583,6 +583,55 @@ TEST_F(MenuSessionTest, ADamagedBackupOffersTheRepairWhichMovesItAsideAndClearsT
   EXPECT_TRUE(session_.state().last_result().ok()) << session_.state().last_result().reason;
 }
 
+TEST_F(MenuSessionTest,
+       SlotsAnotherProgramWroteAreOfferedAsTheNewOriginalsAndTheReasonSaysWhatWasKept) {
+  install_.AddSlot("p2");
+  install_.AddSlot("p4");
+  session_.Drawn();
+  view_.FinishJob();
+  ASSERT_TRUE(session_.RunCommand("p25", "2"));
+  view_.FinishAllJobs();
+  ASSERT_TRUE(session_.RunCommand("p7", "4"));
+  view_.FinishAllJobs();
+  auto adopt_line = [&]() -> std::optional<WhereaboutsLine> {
+    for (const WhereaboutsLine& line : session_.state().WhereaboutsLines(5)) {
+      if (line.action == WhereaboutsAction::kAdoptUnknownSlots) return line;
+    }
+    return std::nullopt;
+  };
+  EXPECT_FALSE(adopt_line());
+  // Another program writes into slots 2 and 4; the watch starts a look.
+  testing::WriteFile(install_.game() / "pmodel/p2.amb", "another program's p2.amb");
+  testing::WriteFile(install_.game() / "pmodel/p4.skc", "another program's p4.skc");
+  session_.FolderChanged();
+  view_.FinishAllJobs();
+  const std::optional<WhereaboutsLine> line = adopt_line();
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text, "这些号位存有其他程序写入的文件（未知）：2、4");
+  EXPECT_EQ(line->action_text, "以当前文件为原版");
+  // An update of the game besides: the line says so.
+  testing::WriteFile(install_.game() / "Meteor.exe", "version 2");
+  session_.FolderChanged();
+  view_.FinishAllJobs();
+  ASSERT_TRUE(adopt_line());
+  EXPECT_EQ(adopt_line()->text, "游戏已更新：保存的原版可能来自旧版本（2 个号位未知）");
+
+  notices_.texts.clear();
+  session_.WhereaboutsLinePressed(*adopt_line());
+  view_.FinishAllJobs();
+  EXPECT_EQ(notices_.texts, std::vector<std::string>{"更新成功"});
+  EXPECT_FALSE(adopt_line());
+  EXPECT_EQ(session_.texts().SlotContentText(2), "原版");
+  EXPECT_EQ(session_.texts().SlotContentText(4), "原版");
+  // The copies kept before the first swaps went to replaced\, as the reason line says.
+  EXPECT_EQ(session_.texts().StopReasonText().rfind(
+                "已把 12 个其他程序写入的文件保存到 QuillterraBackup\\replaced\\", 0),
+            0u)
+      << session_.texts().StopReasonText();
+  EXPECT_EQ(testing::ReadFile(install_.game() / "QuillterraBackup/pmodel/p2.amb"),
+            "another program's p2.amb");
+}
+
 TEST_F(MenuSessionTest, ALineupsFileIsNamedAfterItWithWhatAFileNameCannotHoldReplaced) {
   const std::filesystem::path settings = install_.game().parent_path() / "settings";
   session_.StartFindingGames(settings.string(), OwnHosts,

@@ -261,7 +261,8 @@ TEST_F(CliTest, UsageErrorsNameTheArgumentAndChangeNothing) {
       {"p25 0 foo", "无法识别的参数：foo"},
       // An option the tool does not know is never taken as a role key, wherever it stands.
       {"--foo 3", "无法识别的参数：--foo"},
-      {"--adopt 3", "无法识别的参数：--adopt"},
+      {"--adopt", "--adopt 后面缺少参数"},
+      {"--adopt-all 3", "无法识别的参数：3"},
       {"p3 3 --foo 3", "无法识别的参数：--foo"},
       {"--slots 0", "无法识别的参数：0"},
       {"--restore-all 0", "无法识别的参数：0"},
@@ -346,6 +347,54 @@ TEST_F(CliTest, RestoreAllPutsEverySlotBackInOneStep) {
   EXPECT_EQ(RunCli("--slots", install_.game()).out,
             "0\t原版\t-\t-\n1\t原版\t-\t-\n2\t原版\t-\t-\n3\t原版\t-\t-\n");
   EXPECT_EQ(RunCli("--game . --restore-all", install_.program()).status, 1);  // Not a game folder.
+}
+
+TEST_F(CliTest, AdoptMakesTheFilesAnotherProgramWroteTheSlotsOriginals) {
+  install_.AddRole("p3");
+  for (const char* slot : {"p0", "p1", "p2"}) install_.AddSlot(slot);
+  WriteFile(install_.game() / "mgstringtable.ini", Table());
+  ASSERT_EQ(RunCli("p3 1 p3 2", install_.game()).status, 0);
+  // An update rewrites one file of slot 1 and one of slot 2.
+  WriteFile(install_.game() / "pmodel/p1.amb", "updated p1.amb");
+  WriteFile(install_.game() / "pmodel/p2.bnc", "updated p2.bnc");
+  ASSERT_EQ(RunCli("--slots", install_.game()).out,
+            "0\t原版\t-\t-\n1\t未知\t-\t-\n2\t未知\t-\t-\n");
+
+  const CliRun one = RunCli("--adopt 1", install_.game());
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.out, "更新成功\n");
+  // The six copies kept before the first swap: the game holds none of their bytes now.
+  EXPECT_NE(one.err.find("已把 6 个其他程序写入的文件保存到 QuillterraBackup\\replaced\\"),
+            std::string::npos)
+      << one.err;
+  const CliRun slots = RunCli("--slots", install_.game());
+  EXPECT_EQ(slots.out, "0\t原版\t-\t-\n1\t原版\t-\t-\n2\t未知\t-\t-\n");
+  EXPECT_EQ(
+      slots.err,
+      "QuillterraBackup\\replaced 存有 6 个其他程序写入的文件（1 KiB），不再需要时可以删除\n");
+  const CliRun all = RunCli("--adopt-all", install_.game());
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(RunCli("--slots", install_.game()).out,
+            "0\t原版\t-\t-\n1\t原版\t-\t-\n2\t原版\t-\t-\n");
+  // Restoring now gives back what the update wrote.
+  ASSERT_EQ(RunCli("p3 1 hfyb 1", install_.game()).status, 0);
+  EXPECT_EQ(ReadFile(install_.game() / "pmodel/p1.amb"), "updated p1.amb");
+}
+
+TEST_F(CliTest, AnUpdatedGameIsSaidUntilItsSlotsAreAdopted) {
+  install_.AddRole("p3");
+  install_.AddSlot("p1");
+  ASSERT_EQ(RunCli("p3 1", install_.game()).status, 0);
+  EXPECT_EQ(RunCli("--slots", install_.game()).err, "");
+  // The update: a new program and a new slot 1.
+  WriteFile(install_.game() / "Meteor.exe", "#!/bin/sh\n# version 2\nexit 0\n");
+  WriteFile(install_.game() / "pmodel/p1.POS", "version 2 p1.POS");
+  EXPECT_EQ(RunCli("--slots", install_.game()).err, "游戏已更新：保存的原版可能来自旧版本\n");
+
+  ASSERT_EQ(RunCli("--adopt-all", install_.game()).status, 0);
+  const CliRun after = RunCli("--slots", install_.game());
+  EXPECT_EQ(after.out, "1\t原版\t-\t-\n");
+  EXPECT_EQ(after.err.find("游戏已更新"), std::string::npos) << after.err;
 }
 
 TEST_F(CliTest, ALineupIsSavedToAFileAndPutBackOnInOneStep) {
