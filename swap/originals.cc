@@ -386,8 +386,9 @@ void Originals::Adopt(const std::vector<std::string>& game_paths) {
       continue;
     }
     if (Find(game_path) == KeptOriginal::kAbsent) {
+      const std::string& adopted = game_path;  // A lambda captures no structured binding here.
       std::erase_if(AbsentList(),
-                    [&](const std::string& path) { return SameToolPath(path, game_path); });
+                    [&](const std::string& path) { return SameToolPath(path, adopted); });
       absent_index_.erase(key);
       absent_changed = true;
     }
